@@ -1,0 +1,22 @@
+# Compiler settings shared by every target of the project.
+set(QO_SANITIZE "" CACHE STRING "Sanitizers for the Linux build (address,undefined or thread)")
+
+# Audio results must not depend on contraction or fast-math.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+
+if(QO_SANITIZE)
+  add_compile_options(-fsanitize=${QO_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${QO_SANITIZE})
+endif()
+
+# Our own code builds warning-free; third-party code does not link this.
+add_library(qo_warnings INTERFACE)
+target_compile_options(qo_warnings INTERFACE -Wall -Wextra -Werror)
+
+if(WIN32)
+  set(QO_TARGET_NAME win${CMAKE_SIZEOF_VOID_P}0)
+  string(REPLACE "win80" "win64" QO_TARGET_NAME ${QO_TARGET_NAME})
+  string(REPLACE "win40" "win32" QO_TARGET_NAME ${QO_TARGET_NAME})
+else()
+  set(QO_TARGET_NAME linux-x86_64)
+endif()

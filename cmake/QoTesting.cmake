@@ -1,0 +1,14 @@
+enable_testing()
+
+# One test executable per source folder; under wine, one program start per executable.
+function(qo_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main qo_warnings)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  if(WIN32)
+    # Wine tests share the prefix's pointer, focus and clipboard.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine)
+  endif()
+endfunction()

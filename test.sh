@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds and runs every test on every target; ends with one summary line per target.
+set -uo pipefail
+cd "$(dirname "$0")"
+tools/install-deps.sh || exit 1
+. tools/test-env.sh
+trap qo_stop_started EXIT
+qo_start_display || exit 1
+qo_start_wine || exit 1
+
+targets=(${QO_TARGETS:-linux linux-asan linux-tsan win64 win32})
+summary=()
+failed=0
+jobs=$(nproc)
+
+for target in "${targets[@]}"; do
+  echo "== $target"
+  start=$(date +%s)
+  log=build/test-$target.log
+  mkdir -p build
+  if ! { cmake --preset "$target" >/dev/null && cmake --build --preset "$target"; }; then
+    summary+=("$target: FAIL (build)")
+    failed=1
+    continue
+  fi
+  ctest --preset "$target" -j "$jobs" 2>&1 | tee "$log"
+  status=${PIPESTATUS[0]}
+  counts=$(grep -Eo '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
+  secs=$(( $(date +%s) - start ))
+  if [ "$status" -eq 0 ]; then
+    summary+=("$target: PASS ($counts; ${secs} s)")
+  else
+    summary+=("$target: FAIL ($counts; ${secs} s)")
+    failed=1
+  fi
+done
+
+echo
+echo "== summary"
+printf '%s\n' "${summary[@]}"
+exit $failed
