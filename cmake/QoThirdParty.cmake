@@ -23,3 +23,25 @@ if(WIN32)
 else()
   find_package(PNG REQUIRED)
 endif()
+
+# libsndfile (qo-host's WAV files): Debian's on Linux; for Windows, cross-built once
+# from Debian's source package with the external codecs left out.
+if(WIN32)
+  if(NOT EXISTS ${QO_MINGW_PREFIX}/lib/libsndfile.a)
+    execute_process(
+      COMMAND ${CMAKE_SOURCE_DIR}/tools/build-libsndfile-mingw.sh ${QO_MINGW_TRIPLE} ${QO_MINGW_PREFIX}
+      RESULT_VARIABLE qo_sndfile_result)
+    if(NOT qo_sndfile_result EQUAL 0)
+      message(FATAL_ERROR "building libsndfile for ${QO_MINGW_TRIPLE} failed")
+    endif()
+  endif()
+  add_library(qo_sndfile STATIC IMPORTED GLOBAL)
+  set_target_properties(qo_sndfile PROPERTIES
+    IMPORTED_LOCATION ${QO_MINGW_PREFIX}/lib/libsndfile.a
+    INTERFACE_INCLUDE_DIRECTORIES ${QO_MINGW_PREFIX}/include)
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(QO_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+  add_library(qo_sndfile INTERFACE)
+  target_link_libraries(qo_sndfile INTERFACE PkgConfig::QO_SNDFILE)
+endif()
