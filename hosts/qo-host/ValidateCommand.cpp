@@ -551,6 +551,15 @@ class Validator {
     }
   }
 
+  // Gives every automatable parameter but bypass a random value through a 0-frame call.
+  static void RandomizeThroughQueues(PluginInstance& plugin, AudioRunner& runner, Rng& rng)
+  {
+    for (const ParameterInfo& p : Automatable(plugin, false)) {
+      runner.changes().add(p.id, 0, rng.uniform());
+    }
+    runner.process(0);
+  }
+
   void checkBypass()
   {
     for (int32 size : sampleSizes()) {
@@ -573,6 +582,8 @@ class Validator {
       std::vector<std::vector<double>> in(static_cast<size_t>(channels)), out(static_cast<size_t>(channels));
       Rng rng(13);
       std::string failure = runner.started() ? "" : "setupProcessing refused";
+      // Random settings first: at its defaults an effect may pass its input through anyway.
+      RandomizeThroughQueues(*plugin, runner, rng);
       runner.changes().add(bypass->id, 0, 1.0);
       for (int i = 0; failure.empty() && i < 24; ++i) {
         FillNoise(runner, block, rng);
@@ -617,15 +628,6 @@ class Validator {
       }
       check(std::string("bypass off processes again, ") + SizeName(size), off.empty(), off);
     }
-  }
-
-  // Gives every automatable parameter but bypass a random value through a 0-frame call.
-  static void RandomizeThroughQueues(PluginInstance& plugin, AudioRunner& runner, Rng& rng)
-  {
-    for (const ParameterInfo& p : Automatable(plugin, false)) {
-      runner.changes().add(p.id, 0, rng.uniform());
-    }
-    runner.process(0);
   }
 
   void checkState()
