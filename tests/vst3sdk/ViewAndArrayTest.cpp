@@ -1,9 +1,14 @@
-// The view base and the plain-pointer array.
+// The view base, the plain-pointer array and the module handle.
 
 #include <gtest/gtest.h>
 
 #include "platform/vst3sdk/CPluginView.h"
 #include "platform/vst3sdk/TArray.h"
+#include "platform/vst3sdk/VstModule.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -65,5 +70,14 @@ TEST(TArray, StoresPlainPointersAndGrowsByTen)
   EXPECT_EQ(list.total(), 0);
   EXPECT_EQ(list.at(0), nullptr);
 }
+
+#if defined(_WIN32)
+// In a test executable the code's module is the executable (the gain fixture's
+// InitDll checks the DLL side under a real loader).
+TEST(Module, InstanceHandleIsTheModuleHoldingTheCode)
+{
+  EXPECT_EQ(ModuleInstanceHandle(), static_cast<void*>(GetModuleHandleW(nullptr)));
+}
+#endif
 
 }  // namespace
