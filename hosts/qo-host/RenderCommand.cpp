@@ -63,12 +63,12 @@ bool ParseOptions(const std::vector<std::string>& args, RenderOptions& o, std::s
         o.tempo = number;
       }
     } else if (a == "--param") {
-      const std::string spec = hasValue ? args[++i] : "";
-      const size_t eq = spec.find('=');
+      const std::string setting = hasValue ? args[++i] : "";
+      const size_t eq = setting.find('=');
       ParamID id = 0;
-      if (eq == std::string::npos || !ParseParamId(spec.substr(0, eq), id) ||
-          !ParseNumber(spec.substr(eq + 1), number)) {
-        error = "--param needs ID=PLAIN, not \"" + spec + "\"";
+      if (eq == std::string::npos || !ParseParamId(setting.substr(0, eq), id) ||
+          !ParseNumber(setting.substr(eq + 1), number)) {
+        error = "--param needs ID=PLAIN, not \"" + setting + "\"";
         return false;
       }
       o.params.emplace_back(id, number);

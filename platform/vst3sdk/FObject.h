@@ -1,5 +1,5 @@
 #pragma once
-// Reference-counted base of the SDK service objects, with class-name type tests.
+// Reference-counted base of the VST 3 service objects, with class-name type tests.
 
 #include <atomic>
 

@@ -62,7 +62,7 @@ class Effect : public SingleComponentEffect {
 };
 
 template <class I>
-I* Part(FUnknown* object)
+I* Ask(FUnknown* object)
 {
   void* obj = nullptr;
   EXPECT_EQ(object->queryInterface(I::iid.bytes, &obj), kResultOk);
@@ -81,22 +81,22 @@ TEST(SingleComponentEffect, StartsWithOneReferenceAndDiesAtZero)
   EXPECT_TRUE(destroyed);
 }
 
-TEST(SingleComponentEffect, EveryPartAnswersForTheSameObject)
+TEST(SingleComponentEffect, EveryInterfaceAnswersForTheSameObject)
 {
   auto* effect = new Effect;
   IAudioProcessor* processor = effect;
 
-  IComponent* component = Part<IComponent>(processor);
-  IEditController* controller = Part<IEditController>(component);
-  IEditController2* controller2 = Part<IEditController2>(controller);
-  IConnectionPoint* connection = Part<IConnectionPoint>(controller2);
-  IPluginBase* base = Part<IPluginBase>(connection);
-  FUnknown* unknown = Part<FUnknown>(base);
+  IComponent* component = Ask<IComponent>(processor);
+  IEditController* controller = Ask<IEditController>(component);
+  IEditController2* controller2 = Ask<IEditController2>(controller);
+  IConnectionPoint* connection = Ask<IConnectionPoint>(controller2);
+  IPluginBase* base = Ask<IPluginBase>(connection);
+  FUnknown* unknown = Ask<FUnknown>(base);
   EXPECT_EQ(component, static_cast<IComponent*>(effect));
   EXPECT_EQ(controller, static_cast<IEditController*>(effect));
   EXPECT_EQ(base, static_cast<IPluginBase*>(component));
-  EXPECT_EQ(Part<IAudioProcessor>(unknown), processor);
-  EXPECT_EQ(processor->canProcessSampleSize(kSample32), kResultTrue);  // calls reach the object through each part
+  EXPECT_EQ(Ask<IAudioProcessor>(unknown), processor);
+  EXPECT_EQ(processor->canProcessSampleSize(kSample32), kResultTrue);  // calls reach the object through each interface
   EXPECT_EQ(controller->getParameterCount(), 0);
 
   void* obj = &obj;
