@@ -244,13 +244,33 @@ def knob_strip(pan):
 
 # ---------------------------------------------------------------- meter
 
+RED_ZONE = SWEEP * 0.6  # meter angles from here up are drawn red
+
+
 def meter_angle(frame_index):
     return -SWEEP + 2 * SWEEP * frame_index / (METER_FRAMES - 1)
 
 
+def meter_ticks(draw, count, lit, mask=False):
+    """The first count scale ticks, one per frame, dim or lit (or white on a mask)."""
+    c = METER / 2
+    for k in range(count):
+        a = meter_angle(k)
+        red = a >= RED_ZONE - 0.01
+        if lit:
+            colour = (255, 92, 60, 255) if red else (255, 200, 96, 255)
+        else:
+            colour = (170, 52, 38, 255) if red else (112, 110, 104, 255)
+        if mask:
+            colour = 255
+        major = k % 5 == 0
+        draw.line([polar(c, c, 31.2 if major else 32.4, a), polar(c, c, 34.6, a)],
+                  fill=colour, width=int((1.3 if major else 0.9) * SS))
+
+
 def meter_static():
-    """The input knob covers the meter's centre: scale, glow and needle tip live
-    in the ring outside radius 31, so the level shows around the knob."""
+    """The input knob covers the meter's centre: scale, lit ticks and needle tip
+    live in the ring outside radius 31, so the level shows around the knob."""
     c = METER / 2
     img = canvas(METER, METER)
     img = Image.alpha_composite(img, soft_shadow(
@@ -269,15 +289,8 @@ def meter_static():
     img = Image.alpha_composite(img, shaded_disc(METER, METER, c, c, 38.0, bezel))
     img = Image.alpha_composite(img, shaded_disc(METER, METER, c, c, 36.0, face))
     d = ImageDraw.Draw(img)
-    red_from = SWEEP * 0.6
-    arc(d, c, c, 35.0, 1.4, red_from, SWEEP, (150, 34, 22, 255), caps=False)
-    for k in range(METER_FRAMES):
-        a = meter_angle(k)
-        major = k % 5 == 0
-        colour = (210, 70, 50, 255) if a >= red_from - 0.01 else (150, 146, 136, 255)
-        r0 = 31.2 if major else 32.6
-        d.line([polar(c, c, r0, a), polar(c, c, 34.4, a)], fill=colour,
-               width=int((1.2 if major else 0.8) * SS))
+    arc(d, c, c, 35.4, 1.0, RED_ZONE, SWEEP, (120, 30, 20, 255), caps=False)
+    meter_ticks(d, METER_FRAMES, lit=False)
     return img
 
 
@@ -287,22 +300,19 @@ def meter_frame(static, k):
     img = static
     if k > 0:
         img = Image.alpha_composite(img, glow(
-            METER, METER, lambda m: arc(m, c, c, 33.2, 2.4, -SWEEP, a, 255),
-            1.6, 0.9, (255, 150, 30)))
-        trail = canvas(METER, METER)
-        arc(ImageDraw.Draw(trail), c, c, 33.2, 1.2, -SWEEP, a, (255, 196, 90, 150))
-        img = Image.alpha_composite(img, trail)
+            METER, METER, lambda m: meter_ticks(m, k + 1, True, mask=True), 1.3, 1.0,
+            (255, 140, 30)))
+        meter_ticks(ImageDraw.Draw(img), k + 1, lit=True)
     img = Image.alpha_composite(img, glow(
         METER, METER, lambda m: round_line(m, polar(c, c, 8, a), polar(c, c, 35.5, a),
                                            2.0, 255),
         1.4, 0.9, (255, 120, 20)))
     needle = canvas(METER, METER)
     n = ImageDraw.Draw(needle)
-    round_line(n, polar(c, c, 0.0, a), polar(c, c, 35.5, a), 1.4, (255, 226, 170, 255))
+    round_line(n, polar(c, c, 0.0, a), polar(c, c, 35.5, a), 1.4, (255, 236, 196, 255))
     n.ellipse(disc_box(c, c, 4.5), fill=(40, 41, 44, 255))
     n.ellipse(disc_box(c, c, 3.2), fill=(70, 72, 76, 255))
-    img = Image.alpha_composite(img, needle)
-    return downsample(img)
+    return downsample(Image.alpha_composite(img, needle))
 
 
 def meter_strip():
