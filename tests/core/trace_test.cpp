@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
-#include <regex>
+#include <cctype>
 #include <string>
 
 namespace {
@@ -42,6 +42,22 @@ private:
   std::string mOldZone;
 };
 
+// "20160414 10:23 +0530": digits where the pattern has 9.
+bool HasStampForm(const std::string& stamp)
+{
+  const std::string pattern = "99999999 99:99 +9999";
+  if (stamp.size() != pattern.size()) return false;
+  for (size_t i = 0; i < pattern.size(); ++i)
+  {
+    const char c = stamp[i];
+    const bool fits = pattern[i] == '9' ? std::isdigit(static_cast<unsigned char>(c)) != 0
+                      : pattern[i] == '+' ? (c == '+' || c == '-')
+                                          : c == pattern[i];
+    if (!fits) return false;
+  }
+  return true;
+}
+
 std::string Suffix(const std::string& stamp)
 {
   return stamp.size() >= 5 ? stamp.substr(stamp.size() - 5) : stamp;
@@ -49,16 +65,14 @@ std::string Suffix(const std::string& stamp)
 
 TEST_F(TimeZoneTest, LocalTimeStampCarriesTheZoneOffset)
 {
-  const std::regex form("[0-9]{8} [0-9]{2}:[0-9]{2} [+-][0-9]{4}");
-
   SetTimeZone("IST-5:30");
   const std::string india = LocalTimeStamp();
-  EXPECT_TRUE(std::regex_match(india, form)) << india;
+  EXPECT_TRUE(HasStampForm(india)) << india;
   EXPECT_EQ(Suffix(india), "+0530");
 
   SetTimeZone("UTC0");
   const std::string utc = LocalTimeStamp();
-  EXPECT_TRUE(std::regex_match(utc, form)) << utc;
+  EXPECT_TRUE(HasStampForm(utc)) << utc;
   EXPECT_EQ(Suffix(utc), "+0000");
 }
 
