@@ -75,6 +75,8 @@ public:
   virtual void ReceiveMidi(const MidiMessage* message);
   virtual void SpareHook2() {}
   virtual bool SpareTextQuery(int32_t index, char* text);
+  // The state hooks WriteState, ReadState and StateMatches take their slots
+  // here, together with the preset slots.
   virtual void EditorResizeDone() {}
   virtual bool SpareFlag1() { return false; }
   virtual void HostSetupDone() {}

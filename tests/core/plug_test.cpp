@@ -74,6 +74,20 @@ TEST(IPlugBase, ChannelRecordsPointAtTheirOwnEntries)
   EXPECT_TRUE(plug.OutputConnected(1));
 }
 
+TEST(IPlugBase, ExtraChannelsResetFromTheThird)
+{
+  TestHostPlug plug(0, "4-4");
+  plug.SetMaxBlockSize(2);
+  plug.SetOutputConnections(0, 4, false);
+  plug.ResetExtraChannelConnections();
+  EXPECT_TRUE(plug.InputConnected(1));
+  EXPECT_FALSE(plug.InputConnected(2));
+  EXPECT_EQ(plug.mInputPointers.Get()[3], plug.mInputChannels.Get(3)->mScratchBuffer.Get());
+  EXPECT_FALSE(plug.OutputConnected(1));
+  EXPECT_TRUE(plug.OutputConnected(2));
+  EXPECT_TRUE(plug.OutputConnected(3));
+}
+
 TEST(IPlugBase, ConstructionStoresIdentityAndDefaults)
 {
   const std::string longName(300, 'q');
