@@ -128,9 +128,12 @@ TEST(LiceFont, AlignsWithinTheRectangleFromItsTop)
   EXPECT_GE(maxX, 10 + 47 - 3);
   EXPECT_GE(minY, 5);
   EXPECT_LE(maxY, 5 + 14 - 1);
-  // Centred and right-aligned text is the same text moved along.
-  EXPECT_EQ(Shifted(left, (100 - 47) / 2), Draw(font.get(), "5000 ms", box, DT_CENTER));
-  EXPECT_EQ(Shifted(left, 100 - 47), Draw(font.get(), "5000 ms", box, DT_RIGHT));
+  // Centred and right-aligned text is the same text moved along (unclipped:
+  // a glyph may reach a pixel beyond its advance, past the right edge).
+  const Points free = Draw(font.get(), "5000 ms", box, DT_LEFT | DT_NOCLIP);
+  EXPECT_EQ(Shifted(free, (100 - 47) / 2), Draw(font.get(), "5000 ms", box, DT_CENTER | DT_NOCLIP));
+  EXPECT_EQ(Shifted(free, 100 - 47), Draw(font.get(), "5000 ms", box, DT_RIGHT | DT_NOCLIP));
+  for (const auto& p : Draw(font.get(), "5000 ms", box, DT_RIGHT)) EXPECT_LT(p.first, 110);
 }
 
 TEST(LiceFont, ClipsToTheRectangleUnlessToldNotTo)
