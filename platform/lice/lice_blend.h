@@ -5,6 +5,8 @@
 
 #include "platform/lice/lice.h"
 
+#include <type_traits>
+
 namespace lice_detail {
 
 constexpr int kShiftR = 8 * LICE_PIXEL_R;
@@ -65,6 +67,7 @@ struct Combiner
     const int da = static_cast<int>((d >> kShiftA) & 0xFF);
     if (UseSourceAlpha) w = (ByteWeight(sa) * w) >> 8;
     if (w <= 0) return d;
+    if (std::is_same<Op, CopyOp>::value && w >= 256) return s;  // an opaque source pixel
     const int r = Op::Channel(static_cast<int>((d >> kShiftR) & 0xFF), static_cast<int>((s >> kShiftR) & 0xFF), w);
     const int g = Op::Channel(static_cast<int>((d >> kShiftG) & 0xFF), static_cast<int>((s >> kShiftG) & 0xFF), w);
     const int b = Op::Channel(static_cast<int>((d >> kShiftB) & 0xFF), static_cast<int>((s >> kShiftB) & 0xFF), w);
