@@ -235,9 +235,10 @@ BOOL QoGdiTextOut(HFONT font, int x, int y, const char* text, int length,
     const int y1 = std::min(g.height, height - top);
     for (int gy = y0; gy < y1; ++gy) {
       const unsigned char* cov = &g.coverage[static_cast<size_t>(gy) * g.width];
-      unsigned int* out = pixels + static_cast<size_t>(top + gy) * rowSpan + left;
+      unsigned int* out = pixels + static_cast<size_t>(top + gy) * rowSpan;
       for (int gx = x0; gx < x1; ++gx) {
-        if (cov[gx] > (out[gx] & 0xFF)) out[gx] = cov[gx] * 0x01010101u;
+        unsigned int& p = out[left + gx];
+        if (cov[gx] > (p & 0xFF)) p = cov[gx] * 0x01010101u;
       }
     }
     pen += g.advance;

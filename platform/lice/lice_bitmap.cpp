@@ -1,5 +1,6 @@
 #include "platform/lice/lice.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -22,8 +23,8 @@ bool LICE_MemBitmap::resize(int width, int height)
   if (width == m_width && height == m_height) return false;
   const long long span = (static_cast<long long>(width) + m_lineAlign - 1) / m_lineAlign * m_lineAlign;
   const long long count = span * height;
-  if (static_cast<unsigned long long>(count) > m_capacity) {
-    LICE_pixel* bits = count > 0 && static_cast<unsigned long long>(count) <= SIZE_MAX / sizeof(LICE_pixel)
+  if (span > INT_MAX || static_cast<unsigned long long>(count) > m_capacity) {
+    LICE_pixel* bits = span <= INT_MAX && static_cast<unsigned long long>(count) <= SIZE_MAX / sizeof(LICE_pixel)
                          ? new (std::nothrow) LICE_pixel[static_cast<size_t>(count)]
                          : nullptr;
     if (!bits) {

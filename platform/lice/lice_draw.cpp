@@ -87,9 +87,12 @@ long long CeilDiv(long long n, long long d)
   return -FloorDiv(-n, d);
 }
 
+// Farther away, a circle of the largest radius cannot reach any bitmap.
+constexpr double kMaxCentre = 1e9;
+
 bool RadiusUsable(double cx, double cy, double r)
 {
-  return std::isfinite(cx) && std::isfinite(cy) && r >= 0.0 && r <= kMaxRadius;
+  return std::fabs(cx) < kMaxCentre && std::fabs(cy) < kMaxCentre && r >= 0.0 && r <= kMaxRadius;
 }
 
 // Which points of a circle an outline keeps, by offset from the centre.

@@ -131,10 +131,10 @@ int LICE_CachedFont::DrawText(LICE_IBitmap* bm, const char* str, int strcnt, REC
   LICE_pixel* bits = bm->getBits();
   const long long span = bm->getRowSpan();
   for (long long y = y0; y < y1; ++y) {
-    const LICE_pixel* cover = m_scratch.getBits() + (y - top) * m_scratch.getRowSpan() - originX;
+    const LICE_pixel* cover = m_scratch.getBits() + (y - top) * m_scratch.getRowSpan();
     LICE_pixel* out = bits + y * span;
     for (long long x = x0; x < x1; ++x) {
-      const int coverage = static_cast<int>(LICE_GETG(cover[x]));
+      const int coverage = static_cast<int>(LICE_GETG(cover[x - originX]));
       if (coverage) out[x] = combine(out[x], ink, (ByteWeight(coverage) * colorWeight) >> 8);
     }
   }
