@@ -57,3 +57,15 @@ private:
   int32_t mSize = 0;
   int32_t mCapacity = 0;
 };
+
+// The 8-byte header that starts the state block of program and bank files:
+// the int32 0x70666674 (bytes "tffp") and a version that readers skip.
+constexpr int32_t kChunkHeaderMagic = 0x70666674;
+constexpr int32_t kChunkHeaderVersion = 0x00010000;
+
+// Clears chunk, then appends the header.
+void WriteChunkHeader(ChunkBuffer* chunk);
+// When the header starts at *pos: returns its version and moves *pos past
+// it (to -1 when the version does not fit). Otherwise returns 0 and leaves
+// *pos alone.
+int32_t ReadChunkHeader(const ChunkBuffer* chunk, int32_t* pos);

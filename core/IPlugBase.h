@@ -178,6 +178,12 @@ public:
   void WriteCurrentPresetBlobSource(const char* path);
   void WriteAllPresetBlobsSource(const char* path);
 
+  // Program and bank files (big-endian records). A refused file changes nothing.
+  bool SaveProgramFile(const WDL_String* path);
+  bool LoadProgramFile(const WDL_String* path);
+  bool SaveBankFile(const WDL_String* path);
+  bool LoadBankFile(const WDL_String* path);
+
   // Binding host buffers and processing a block; every block is cut to
   // mMaxBlockFrames frames.
   void BindInputBuffers(int32_t first, int32_t count, double** buffers, int32_t nFrames);
@@ -224,9 +230,20 @@ protected:
   WDL_PtrList<WDL_String> mInputBusNames;
   WDL_PtrList<WDL_String> mOutputBusNames;
 
+  // The images of program and bank files, as the file operations write and read them.
+  bool WriteProgramImage(ChunkBuffer* image);
+  bool ReadProgramImage(const ChunkBuffer* image);
+  bool WriteBankImage(ChunkBuffer* image);
+  bool ReadBankImage(const ChunkBuffer* image);
+
 private:
   // The first free slot, now in use under name with an empty state; null when none is free.
   PresetSlot* TakeFreeSlot(const char* name);
+  // Reads a state at pos; when it does not read whole, the parameters take back
+  // their values and the result is false.
+  bool ReadStateOrRestore(const ChunkBuffer* chunk, int32_t pos);
+  // One normalised value per parameter, in index order.
+  void SetNormalizedValues(const double* normalized);
   void ParseChannelIOString(const char* channelIOString, int32_t* maxInputs, int32_t* maxOutputs);
   int32_t BlockFrames(int32_t nFrames) const;
   void ConvertOutputsToHost(int32_t nFrames, bool accumulate);

@@ -81,4 +81,8 @@ public:
   using IPlugBase::mPresetSlots;
   using IPlugBase::mProductTitle;
   using IPlugBase::mSampleRateHz;
+  using IPlugBase::ReadBankImage;
+  using IPlugBase::ReadProgramImage;
+  using IPlugBase::WriteBankImage;
+  using IPlugBase::WriteProgramImage;
 };
