@@ -17,9 +17,10 @@ namespace {
 const std::vector<double> kValues = {1234.5, 7, 1, -12.3};
 const std::vector<double> kDefaults = {250, 2, 0, 0};
 
+// Read as text: the writers write text, with line ends of the platform.
 std::string ReadText(const std::string& path)
 {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
