@@ -153,8 +153,8 @@ public:
   bool SerializeParamValues(ChunkBuffer* chunk);
   int32_t UnserializeParams(const ChunkBuffer* chunk, int32_t startPos);
 
-  // Preset slots. Each operation holds the instance lock; making a preset
-  // takes the first free slot and does nothing when none is free.
+  // Preset slots. Operations that change slots hold the instance lock; making
+  // a preset takes the first free slot and does nothing when none is free.
   void AddCurrentStatePresets(const char* name, int32_t count);
   void MakePresetFromBlob(const char* name, const char* base64Text, int32_t chunkSize);
   void AddPresetFromChunk(const char* name, const ChunkBuffer* chunk);
@@ -169,7 +169,7 @@ public:
   bool ApplyPreset(int32_t idx);
   bool ApplyPresetByName(const char* name);
   const char* PresetName(int32_t idx) const;
-  void ModifyCurrentPreset(const char* name = nullptr);
+  void ModifyCurrentPreset(const char* name);
 
   // The whole preset list, and source text that rebuilds presets.
   bool SerializePresets(ChunkBuffer* chunk);

@@ -92,7 +92,7 @@ int32_t IPlugBase::ReadState(const ChunkBuffer* chunk, int32_t startPos)
 bool IPlugBase::StateMatches(const uint8_t* data, int32_t dataSize, int32_t firstValue)
 {
   const int32_t n = ParamCount();
-  if (firstValue < 0 || (static_cast<int64_t>(firstValue) + n) * 8 > dataSize) return false;
+  if (firstValue < 0 || (static_cast<int64_t>(firstValue) + n) * 8 > dataSize || (n > 0 && !data)) return false;
   for (int32_t i = 0; i < n; ++i)
   {
     double stored;

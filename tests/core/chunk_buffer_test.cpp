@@ -1,4 +1,4 @@
-// Byte buffer, base64 and the preset-name field: the pieces every state reader stands on.
+// Byte buffer, base64 and the preset-name field, which every state reader stands on.
 #include "core/Base64.h"
 #include "core/ChunkBuffer.h"
 #include "core/PresetSlot.h"
