@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/wdl/WdlHeapBuf.h"
+#include "platform/wdl/WdlString.h"
+
+#include <cstdint>
+
+// One legal input/output channel count pair of the channel string.
+struct ChannelIOPair
+{
+  int32_t mInputs = 0;
+  int32_t mOutputs = 0;
+};
+
+// Binding record of one input channel. mSlot is the channel's own entry of
+// the plug-in's input pointers.
+struct InputChannel
+{
+  bool mIsConnected = false;
+  double** mSlot = nullptr;
+  WDL_TypedBuf<double> mScratchBuffer;
+  WDL_String mChannelName;
+};
+
+// Binding record of one output channel; mHostFloatBuffer receives converted
+// output in the 32-bit path.
+struct OutputChannel
+{
+  bool mIsConnected = false;
+  double** mSlot = nullptr;
+  float* mHostFloatBuffer = nullptr;
+  WDL_TypedBuf<double> mScratchBuffer;
+  WDL_String mChannelName;
+};

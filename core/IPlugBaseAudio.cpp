@@ -1,0 +1,209 @@
+#include "core/ConsoleOutput.h"
+#include "core/IPlugBase.h"
+#include "core/LatencyDelayLine.h"
+
+#include <cstring>
+
+namespace {
+template <class Sample>
+void ZeroChannels(Sample** channels, int32_t first, int32_t end, int32_t nFrames)
+{
+  if (nFrames <= 0) return;
+  for (int32_t i = first; i < end; ++i) std::memset(channels[i], 0, sizeof(Sample) * static_cast<size_t>(nFrames));
+}
+
+// Copies the shared channels and zeroes the outputs beyond the inputs. An
+// output may be the same buffer as its input.
+template <class Sample>
+void CopyInputsToOutputs(Sample** inputs, Sample** outputs, int32_t nInputs, int32_t nOutputs, int32_t nFrames)
+{
+  if (nFrames <= 0) return;
+  const int32_t shared = nInputs < nOutputs ? nInputs : nOutputs;
+  for (int32_t i = 0; i < shared; ++i)
+  {
+    if (outputs[i] != inputs[i]) std::memmove(outputs[i], inputs[i], sizeof(Sample) * static_cast<size_t>(nFrames));
+  }
+  ZeroChannels(outputs, shared, nOutputs, nFrames);
+}
+
+void ClearScratch(WDL_TypedBuf<double>* scratch)
+{
+  if (scratch->GetSize() > 0) std::memset(scratch->Get(), 0, sizeof(double) * static_cast<size_t>(scratch->GetSize()));
+}
+
+// The channels from first up to first + count that exist.
+int32_t RangeStart(int32_t first)
+{
+  return first > 0 ? first : 0;
+}
+
+int32_t RangeEnd(int32_t first, int32_t count, int32_t records)
+{
+  const int64_t end = static_cast<int64_t>(first) + count;
+  return end < records ? static_cast<int32_t>(end) : records;
+}
+}  // namespace
+
+int32_t IPlugBase::BlockFrames(int32_t nFrames) const
+{
+  if (nFrames < 0) return 0;
+  return nFrames < mMaxBlockFrames ? nFrames : mMaxBlockFrames;
+}
+
+void IPlugBase::ProcessBlockDouble(double** inputs, double** outputs, int32_t nFrames)
+{
+  CopyInputsToOutputs(inputs, outputs, mInputChannels.GetSize(), mOutputChannels.GetSize(), nFrames);
+}
+
+void IPlugBase::ProcessBlockFloat(float** inputs, float** outputs, int32_t nFrames)
+{
+  CopyInputsToOutputs(inputs, outputs, mInputChannels.GetSize(), mOutputChannels.GetSize(), nFrames);
+}
+
+void IPlugBase::SetMaxBlockSize(int32_t frames)
+{
+  if (frames < 0) frames = 0;
+  if (frames == mMaxBlockFrames) return;
+  for (int32_t i = 0; i < mInputChannels.GetSize(); ++i)
+  {
+    InputChannel* channel = mInputChannels.Get(i);
+    channel->mScratchBuffer.Resize(frames);
+    ClearScratch(&channel->mScratchBuffer);
+    if (!channel->mIsConnected) *channel->mSlot = channel->mScratchBuffer.Get();
+  }
+  for (int32_t i = 0; i < mOutputChannels.GetSize(); ++i)
+  {
+    OutputChannel* channel = mOutputChannels.Get(i);
+    channel->mScratchBuffer.Resize(frames);
+    ClearScratch(&channel->mScratchBuffer);
+    if (!channel->mIsConnected) *channel->mSlot = channel->mScratchBuffer.Get();
+  }
+  mMaxBlockFrames = frames;
+}
+
+void IPlugBase::SetLatencySamples(int32_t frames)
+{
+  mLatencyFrames = frames > 0 ? frames : 0;
+  if (mLatencyDelay) mLatencyDelay->SetDelay(mLatencyFrames);
+}
+
+void IPlugBase::ClearScratchBuffers()
+{
+  for (int32_t i = 0; i < mInputChannels.GetSize(); ++i) ClearScratch(&mInputChannels.Get(i)->mScratchBuffer);
+  for (int32_t i = 0; i < mOutputChannels.GetSize(); ++i) ClearScratch(&mOutputChannels.Get(i)->mScratchBuffer);
+}
+
+void IPlugBase::BindInputBuffers(int32_t first, int32_t count, double** buffers, int32_t)
+{
+  const int32_t end = RangeEnd(first, count, mInputChannels.GetSize());
+  for (int32_t i = RangeStart(first); i < end; ++i)
+  {
+    InputChannel* channel = mInputChannels.Get(i);
+    if (channel->mIsConnected) *channel->mSlot = *buffers++;
+  }
+}
+
+void IPlugBase::BindInputBuffers(int32_t first, int32_t count, float** buffers, int32_t nFrames)
+{
+  const int32_t frames = BlockFrames(nFrames);
+  const int32_t end = RangeEnd(first, count, mInputChannels.GetSize());
+  for (int32_t i = RangeStart(first); i < end; ++i)
+  {
+    ConsolePrintf("attaching channel %d ...", static_cast<int>(i));
+    InputChannel* channel = mInputChannels.Get(i);
+    if (channel->mIsConnected)
+    {
+      const float* in = *buffers++;
+      double* scratch = channel->mScratchBuffer.Get();
+      for (int32_t s = 0; s < frames; ++s) scratch[s] = in[s];
+      *channel->mSlot = scratch;
+    }
+    ConsolePrintf("done\n");
+  }
+}
+
+void IPlugBase::BindOutputBuffers(int32_t first, int32_t count, double** buffers)
+{
+  const int32_t end = RangeEnd(first, count, mOutputChannels.GetSize());
+  for (int32_t i = RangeStart(first); i < end; ++i)
+  {
+    OutputChannel* channel = mOutputChannels.Get(i);
+    if (channel->mIsConnected) *channel->mSlot = *buffers++;
+  }
+}
+
+void IPlugBase::BindOutputBuffers(int32_t first, int32_t count, float** buffers)
+{
+  const int32_t end = RangeEnd(first, count, mOutputChannels.GetSize());
+  for (int32_t i = RangeStart(first); i < end; ++i)
+  {
+    OutputChannel* channel = mOutputChannels.Get(i);
+    if (channel->mIsConnected)
+    {
+      *channel->mSlot = channel->mScratchBuffer.Get();
+      channel->mHostFloatBuffer = *buffers++;
+    }
+  }
+}
+
+void IPlugBase::ConvertOutputsToHost(int32_t nFrames, bool accumulate)
+{
+  for (int32_t i = 0; i < mOutputChannels.GetSize(); ++i)
+  {
+    const OutputChannel* channel = mOutputChannels.Get(i);
+    if (!channel->mIsConnected) continue;
+    const double* out = *channel->mSlot;
+    float* host = channel->mHostFloatBuffer;
+    if (accumulate)
+    {
+      for (int32_t s = 0; s < nFrames; ++s) host[s] += static_cast<float>(out[s]);
+    }
+    else
+    {
+      for (int32_t s = 0; s < nFrames; ++s) host[s] = static_cast<float>(out[s]);
+    }
+  }
+}
+
+void IPlugBase::ProcessBoundBuffers(double, int32_t nFrames)
+{
+  ProcessBlockDouble(mInputPointers.Get(), mOutputPointers.Get(), BlockFrames(nFrames));
+}
+
+void IPlugBase::ProcessBoundBuffers(float, int32_t nFrames)
+{
+  ProcessBoundBuffers(0.0, nFrames);
+  ConvertOutputsToHost(BlockFrames(nFrames), false);
+}
+
+void IPlugBase::ProcessBoundBuffersAccumulating(float, int32_t nFrames)
+{
+  ProcessBoundBuffers(0.0, nFrames);
+  ConvertOutputsToHost(BlockFrames(nFrames), true);
+}
+
+void IPlugBase::PassThroughBoundBuffers(double, int32_t nFrames)
+{
+  const int32_t frames = BlockFrames(nFrames);
+  double** inputs = mInputPointers.Get();
+  double** outputs = mOutputPointers.Get();
+  if (mLatencyFrames != 0 && mLatencyDelay)
+  {
+    mLatencyDelay->ProcessBlock(inputs, outputs, frames);
+    // Outputs the delay line does not write get silence.
+    const int32_t delayed = mLatencyDelay->InputCount() < mLatencyDelay->OutputCount()
+                              ? mLatencyDelay->InputCount()
+                              : mLatencyDelay->OutputCount();
+    ZeroChannels(outputs, delayed, mOutputChannels.GetSize(), frames);
+  }
+  else
+  {
+    IPlugBase::ProcessBlockDouble(inputs, outputs, frames);
+  }
+}
+
+void IPlugBase::PassThroughBoundBuffers(float, int32_t nFrames)
+{
+  PassThroughBoundBuffers(0.0, nFrames);
+  ConvertOutputsToHost(BlockFrames(nFrames), false);
+}

@@ -1,0 +1,28 @@
+#include "platform/wdl/WdlHeapBuf.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+WDL_HeapBuf::WDL_HeapBuf(int granularity) : mGranularity(granularity > 0 ? granularity : 1) {}
+
+WDL_HeapBuf::~WDL_HeapBuf()
+{
+  std::free(mData);
+}
+
+void* WDL_HeapBuf::Resize(int newSize)
+{
+  if (newSize < 0) newSize = 0;
+  if (newSize > mCapacity)
+  {
+    const int64_t steps = (static_cast<int64_t>(newSize) + mGranularity - 1) / mGranularity;
+    int64_t capacity = steps * mGranularity;
+    if (capacity > INT32_MAX) capacity = newSize;
+    void* grown = std::realloc(mData, static_cast<size_t>(capacity));
+    if (!grown) return nullptr;
+    mData = grown;
+    mCapacity = static_cast<int>(capacity);
+  }
+  mSize = newSize;
+  return Get();
+}

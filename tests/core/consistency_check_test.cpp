@@ -1,0 +1,31 @@
+// Built with the checks on, as the Windows VST 3 modules build the core.
+#define QO_CONSISTENCY_CHECKS
+#include "core/ConsistencyCheck.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+
+TEST(ConsistencyCheckDeathTest, ReportsExpressionFileAndLineThroughTheRuntime)
+{
+  const bool channelIOStrValid = false;
+  const int line = __LINE__ + 1;
+  EXPECT_DEATH(QO_CHECK(channelIOStrValid),
+               AllOf(HasSubstr("channelIOStrValid"), HasSubstr("consistency_check_test.cpp"),
+                     HasSubstr(std::to_string(line))));
+}
+
+TEST(ConsistencyCheck, PassingCheckReportsNothing)
+{
+  const bool channelIOStrValid = true;
+  QO_CHECK(channelIOStrValid);
+  SUCCEED();
+}
+
+}  // namespace
