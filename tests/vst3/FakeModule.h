@@ -1,0 +1,6 @@
+#pragma once
+
+#include "vst3/IPlugVST3Entry.h"
+
+// The next MakePlug throws, as a failed construction would.
+extern bool gFailNextConstruction;

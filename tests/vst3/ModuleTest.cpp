@@ -1,0 +1,128 @@
+// The factory export, the class record, instance creation and the platform entry functions.
+
+#include "FakeEffect.h"
+#include "FakeModule.h"
+
+#include "platform/vst3sdk/CPluginFactory.h"
+#include "platform/vst3sdk/VstModule.h"
+
+#if defined(_WIN32)
+#include "win/ModuleHandle.h"
+#include "win/VST3ModuleEntry.h"
+#endif
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using namespace Vst;
+
+namespace {
+
+std::string Hex(const char8* bytes, int n)
+{
+  std::string text;
+  char two[3];
+  for (int i = 0; i < n; ++i)
+  {
+    std::snprintf(two, sizeof(two), "%02X", static_cast<unsigned char>(bytes[i]));
+    text += two;
+  }
+  return text;
+}
+
+TEST(Module, GetPluginFactoryAnswersOneFactoryAndForgetsItOnceDestroyed)
+{
+  IPluginFactory* first = GetPluginFactory();
+  ASSERT_NE(first, nullptr);
+  IPluginFactory* second = GetPluginFactory();
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(second->release(), 1u);
+  EXPECT_EQ(first->release(), 0u);
+  EXPECT_EQ(gPluginFactory, nullptr);
+  IPluginFactory* again = GetPluginFactory();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->countClasses(), 1);
+  again->release();
+}
+
+TEST(Module, ClassRecordOfTheQuorlaOrvaneIdentity)
+{
+  const PlugVST3Class plug = {"QuorlaOrvane", "Quorla", "u", "e", "Fx|Delay", 0x10300, 0xF2AEE70D, 0x00DE4F4E,
+                              0x516F526C /* QoRl */, 0x516F566E /* QoVn */};
+  const PClassInfo2 info = MakeClassInfo(plug);
+#if defined(_WIN32)
+  EXPECT_EQ(Hex(info.cid, 16), "0DE7AEF2DE004E4F516F526C516F566E");
+#else
+  EXPECT_EQ(Hex(info.cid, 16), "F2AEE70D00DE4F4E516F526C516F566E");
+#endif
+  EXPECT_EQ(info.cardinality, 0x7FFFFFFF);
+  EXPECT_STREQ(info.category, "Audio Module Class");
+  EXPECT_STREQ(info.name, "QuorlaOrvane");
+  EXPECT_EQ(info.classFlags, 2u);
+  EXPECT_STREQ(info.subCategories, "Fx|Delay");
+  EXPECT_STREQ(info.vendor, "");
+  EXPECT_STREQ(info.version, "1.3.0");
+  EXPECT_STREQ(info.sdkVersion, "VST 3.5.2");
+
+  const PFactoryInfo factory = MakeFactoryInfo(plug);
+  EXPECT_STREQ(factory.vendor, "Quorla");
+  EXPECT_EQ(factory.flags, 16);
+}
+
+TEST(Module, CreateInstanceMakesTheEffectAndAnswersNullWhenConstructionFails)
+{
+  IPluginFactory* factory = GetPluginFactory();
+  PClassInfo record{};
+  ASSERT_EQ(factory->getClassInfo(0, &record), kResultOk);
+
+  void* obj = nullptr;
+  ASSERT_EQ(factory->createInstance(record.cid, IComponent::iid.bytes, &obj), kResultOk);
+  auto* component = static_cast<IComponent*>(obj);
+  void* processor = nullptr;
+  EXPECT_EQ(component->queryInterface(IAudioProcessor::iid.bytes, &processor), kResultOk);
+  EXPECT_TRUE(static_cast<FakeEffect*>(static_cast<IAudioProcessor*>(processor))->isTypeOf("IPlugVST3", false));
+  static_cast<IAudioProcessor*>(processor)->release();
+  EXPECT_EQ(component->release(), 0u);
+
+  gFailNextConstruction = true;
+  obj = &record;
+  EXPECT_NE(factory->createInstance(record.cid, IComponent::iid.bytes, &obj), kResultOk);
+  EXPECT_EQ(obj, nullptr);
+  factory->release();
+}
+
+#if defined(__linux__)
+TEST(Module, EntryAndExitCountNeverBelowZero)
+{
+  int handle = 0;
+  EXPECT_TRUE(ModuleEntry(nullptr));
+  EXPECT_EQ(LoadedModuleHandle(), nullptr);
+  EXPECT_TRUE(ModuleEntry(&handle));
+  EXPECT_TRUE(ModuleEntry(&handle));
+  EXPECT_EQ(LoadedModuleHandle(), &handle);
+  EXPECT_TRUE(ModuleExit());
+  EXPECT_EQ(LoadedModuleHandle(), &handle);
+  EXPECT_TRUE(ModuleExit());
+  EXPECT_EQ(LoadedModuleHandle(), nullptr);
+  EXPECT_TRUE(ModuleExit());  // one exit too many
+  EXPECT_TRUE(ModuleEntry(&handle));
+  EXPECT_EQ(LoadedModuleHandle(), &handle);
+  EXPECT_TRUE(ModuleExit());
+  EXPECT_EQ(LoadedModuleHandle(), nullptr);
+}
+#endif
+
+#if defined(_WIN32)
+TEST(Module, InitDllRecordsTheModuleHandle)
+{
+  gModuleHandle = nullptr;
+  EXPECT_TRUE(InitDll());
+  EXPECT_EQ(gModuleHandle, ModuleInstanceHandle());
+  EXPECT_NE(gModuleHandle, nullptr);
+  EXPECT_TRUE(ExitDll());
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The state stream of the edit controller: the parameter state, then the bypass flag.
+
+#include "FakeEffect.h"
+#include "FakeHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace Vst;
+
+namespace {
+
+constexpr int32_t kParams = 17;
+
+std::vector<uint8_t> Doubles(const std::vector<double>& values)
+{
+  std::vector<uint8_t> bytes(values.size() * 8);
+  for (size_t i = 0; i < values.size(); ++i)
+  {
+    uint64_t word;
+    std::memcpy(&word, &values[i], 8);
+    for (int b = 0; b < 8; ++b) bytes[8 * i + b] = static_cast<uint8_t>(word >> (8 * b));
+  }
+  return bytes;
+}
+
+class State : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    FakeOptions options;
+    options.paramCount = kParams;
+    plug = new FakeEffect(options);
+    ASSERT_EQ(plug->initialize(nullptr), kResultOk);
+  }
+  void TearDown() override
+  {
+    plug->terminate();
+    EXPECT_EQ(plug->release(), 0u);
+  }
+  std::vector<double> Values()
+  {
+    std::vector<double> values;
+    for (int32_t i = 0; i < kParams; ++i) values.push_back(plug->Param(i)->mPlainValue);
+    return values;
+  }
+
+  FakeEffect* plug = nullptr;
+};
+
+TEST_F(State, GetStateWritesTheValuesThenTheBypassFlag)
+{
+  plug->Param(kGain)->mPlainValue = -3.5;
+  plug->mBypassed = true;
+  FakeStream stream;
+  ASSERT_EQ(plug->getState(&stream), kResultOk);
+  ASSERT_EQ(stream.mData.size(), 140u);
+  std::vector<uint8_t> expected = Doubles(Values());
+  expected.insert(expected.end(), {1, 0, 0, 0});
+  EXPECT_EQ(stream.mData, expected);
+
+  plug->mBypassed = false;
+  FakeStream off;
+  ASSERT_EQ(plug->getState(&off), kResultOk);
+  EXPECT_EQ(std::vector<uint8_t>(off.mData.begin() + 136, off.mData.end()), (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+TEST_F(State, SetStateRestoresEveryValueAndTheBypassFlag)
+{
+  std::vector<double> values = Values();
+  values[kGain] = 7.5;
+  values[kTime] = 1234.0;
+  values[kMode] = 3.0;
+  values[kTone] = 1.0;
+  values[kParams - 1] = 0.25;
+  std::vector<uint8_t> bytes = Doubles(values);
+  bytes.insert(bytes.end(), {1, 0, 0, 0});
+  FakeStream stream(bytes);
+  plug->mChanges.clear();
+  ASSERT_EQ(plug->setState(&stream), kResultOk);
+  EXPECT_EQ(Values(), values);
+  EXPECT_TRUE(plug->mBypassed);
+  EXPECT_EQ(plug->getParamNormalized(kBypassParamId), 1.0);
+  ASSERT_EQ(plug->mChanges.size(), static_cast<size_t>(kParams));
+  for (int32_t i = 0; i < kParams; ++i)
+  {
+    EXPECT_EQ(plug->mChanges[static_cast<size_t>(i)].idx, i);
+    EXPECT_TRUE(plug->mChanges[static_cast<size_t>(i)].fromRestore);
+  }
+}
+
+TEST_F(State, ValuesOutsideTheRangeAreClamped)
+{
+  std::vector<double> values = Values();
+  values[kGain] = 99.0;
+  values[kTime] = -5.0;
+  std::vector<uint8_t> bytes = Doubles(values);
+  bytes.insert(bytes.end(), {0, 0, 0, 0});
+  FakeStream stream(bytes);
+  ASSERT_EQ(plug->setState(&stream), kResultOk);
+  EXPECT_EQ(plug->Param(kGain)->mPlainValue, 12.0);
+  EXPECT_EQ(plug->Param(kTime)->mPlainValue, 10.0);
+}
+
+TEST_F(State, ShortStreamsChangeWhatTheyCarry)
+{
+  const std::vector<double> before = Values();
+  std::vector<double> values;
+  for (int32_t i = 0; i < kParams; ++i) values.push_back(plug->Param(i)->mUpperBound);
+  const std::vector<uint8_t> bytes = Doubles(values);
+
+  plug->mBypassed = true;
+  FakeStream succeeding(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 80));
+  EXPECT_EQ(plug->setState(&succeeding), kResultOk);
+  for (int32_t i = 0; i < kParams; ++i)
+  {
+    EXPECT_EQ(plug->Param(i)->mPlainValue, (i < 10 ? values : before)[static_cast<size_t>(i)]) << i;
+  }
+  EXPECT_FALSE(plug->mBypassed);  // the flag read nothing and stays 0
+
+  plug->mBypassed = true;
+  FakeStream failing(bytes);
+  failing.mFailAtEnd = true;
+  EXPECT_EQ(plug->setState(&failing), kResultFalse);
+  EXPECT_EQ(Values(), values);  // the values are restored still
+  EXPECT_TRUE(plug->mBypassed);
+}
+
+TEST_F(State, FailedWritesAreReported)
+{
+  FakeStream refusing;
+  refusing.mWriteLimit = 0;
+  refusing.mRefuseOverLimit = true;
+  EXPECT_EQ(plug->getState(&refusing), kResultFalse);
+  FakeStream shortening;
+  shortening.mWriteLimit = 139;
+  EXPECT_EQ(plug->getState(&shortening), kResultFalse);
+  EXPECT_EQ(plug->getState(nullptr), kInvalidArgument);
+  EXPECT_EQ(plug->setState(nullptr), kInvalidArgument);
+}
+
+TEST_F(State, TheComponentCarriesNoState)
+{
+  plug->Param(kGain)->mPlainValue = 2.0;
+  FakeStream stream;
+  EXPECT_EQ(plug->getStateOfComponent(&stream), kNotImplemented);
+  EXPECT_TRUE(stream.mData.empty());
+  FakeStream full(std::vector<uint8_t>(140, 0));
+  EXPECT_EQ(plug->setStateOfComponent(&full), kNotImplemented);
+  EXPECT_EQ(plug->Param(kGain)->mPlainValue, 2.0);
+  EXPECT_EQ(full.mPos, 0u);
+}
+
+}  // namespace

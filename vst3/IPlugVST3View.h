@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/vst3sdk/CPluginView.h"
+
+class IPlugVST3;
+
+// The view a host asks the effect for. It holds a reference on its effect,
+// which lists it among its views while it lives.
+class IPlugVST3View : public Vst::CPluginView
+{
+public:
+  explicit IPlugVST3View(IPlugVST3* plug);
+  ~IPlugVST3View() override;
+
+  const Vst::char8* isA() const override { return "IPlugVST3View"; }
+
+  // Opening the editor in the host's window comes with the editor's platform
+  // window; until then the view supports no platform type, opens nothing and has no size.
+  Vst::tresult PLUGIN_API isPlatformTypeSupported(Vst::FIDString type) override;
+  Vst::tresult PLUGIN_API attached(void* parent, Vst::FIDString type) override;
+  Vst::tresult PLUGIN_API getSize(Vst::ViewRect* size) override;
+  // Records the rectangle; the first one after a resize request completes it.
+  Vst::tresult PLUGIN_API onSize(Vst::ViewRect* newSize) override;
+
+private:
+  friend class IPlugVST3;
+
+  IPlugVST3* mPlug;
+  bool mResizePending = false;
+};

@@ -1,0 +1,3 @@
+#include "win/ModuleHandle.h"
+
+void* gModuleHandle = nullptr;
