@@ -3,6 +3,7 @@
 #include "platform/vst3sdk/CPluginFactory.h"
 #include "platform/vst3sdk/VstStrings.h"
 #include "platform/wdl/WdlMutex.h"
+#include "vst3/BufferedConsole.h"
 
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,7 @@ WDL_Mutex& InstanceLock()
 IPlugVST3* CreatePlugInstance()
 {
   WDL_MutexLock lock(&InstanceLock());
+  UseBufferedConsole();
   return MakePlug();
 }
 

@@ -379,10 +379,14 @@ class Validator {
 
     std::string texts, mapping, roundTrip;
     for (const ParameterInfo& p : params) {
+      // Hosts show bypass and program changes themselves: their texts are optional.
+      const bool textOptional = (p.flags & (ParameterInfo::kIsBypass | ParameterInfo::kIsProgramChange)) != 0;
       for (double v : {0.0, 0.25, 0.5, 0.75, 1.0, p.defaultNormalizedValue}) {
         String128 first{}, second{};
         if (c->getParamStringByValue(p.id, v, first) != kResultOk) {
-          texts = "no text for " + IdText(p.id) + Format(" at %g", v);
+          if (!textOptional) {
+            texts = "no text for " + IdText(p.id) + Format(" at %g", v);
+          }
           continue;
         }
         ParamValue back = 0;
@@ -397,7 +401,7 @@ class Validator {
         }
       }
     }
-    check("value texts at 0, 1/4, 1/2, 3/4, 1 and the default", texts.empty(), texts);
+    check("value texts at 0, 1/4, 1/2, 3/4, 1 and the default (optional for bypass and programs)", texts.empty(), texts);
     check("normalised to plain and back agree", mapping.empty(), mapping);
     check("value texts read back to the same text", roundTrip.empty(), roundTrip);
 
