@@ -27,6 +27,8 @@ void IControl::TakeValueFromPlug(double normalized)
   // A value that is not a number counts as a change.
   if (normalized == mNormValue) return;
   mNormValue = normalized;
+  // Pending before needs-draw: a frame that marks the control clean between
+  // the two still leaves it dirty.
   SetRedrawPending();
   MarkDirty(false);
 }
