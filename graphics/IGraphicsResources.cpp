@@ -110,9 +110,19 @@ private:
   WDL_PtrList<FontEntry> mEntries;
 };
 
-// Set up when the module loads, torn down when it unloads.
-LoadedImageCache gImageCache;
-LoadedFontCache gFontCache;
+// Made on first use, so after the platform's own font registry, and torn
+// down when the module unloads, before that registry.
+LoadedImageCache& ImageCache()
+{
+  static LoadedImageCache cache;
+  return cache;
+}
+
+LoadedFontCache& FontCache()
+{
+  static LoadedFontCache cache;
+  return cache;
+}
 
 IFrameBitmap MakeFrameBitmap(LICE_IBitmap* image, int32_t frameCount, bool stripIsHorizontal)
 {
@@ -170,15 +180,16 @@ private:
 
 IFrameBitmap IGraphics::LoadBitmapResource(int32_t id, const char* name, int32_t frameCount, bool stripIsHorizontal)
 {
-  WDL_MutexLock lock(&gImageCache.mLock);
-  LICE_IBitmap* image = gImageCache.Find(id);
+  LoadedImageCache& cache = ImageCache();
+  WDL_MutexLock lock(&cache.mLock);
+  LICE_IBitmap* image = cache.Find(id);
   if (!image)
   {
     image = LoadPlatformBitmap(id, name);
     const bool imgResourceFound = image != nullptr;
     QO_CHECK(imgResourceFound);
     // A missing image is not cached: the next editor tries again.
-    if (image) gImageCache.Add(id, image);
+    if (image) cache.Add(id, image);
   }
   return MakeFrameBitmap(image, frameCount, stripIsHorizontal);
 }
@@ -186,14 +197,16 @@ IFrameBitmap IGraphics::LoadBitmapResource(int32_t id, const char* name, int32_t
 void IGraphics::KeepBitmap(IFrameBitmap* bitmap)
 {
   if (!bitmap->mImage) return;
-  WDL_MutexLock lock(&gImageCache.mLock);
-  gImageCache.Add(-1, bitmap->mImage);
+  LoadedImageCache& cache = ImageCache();
+  WDL_MutexLock lock(&cache.mLock);
+  cache.Add(-1, bitmap->mImage);
 }
 
 void IGraphics::ForgetBitmap(IFrameBitmap* bitmap)
 {
-  WDL_MutexLock lock(&gImageCache.mLock);
-  gImageCache.Forget(bitmap->mImage);
+  LoadedImageCache& cache = ImageCache();
+  WDL_MutexLock lock(&cache.mLock);
+  cache.Forget(bitmap->mImage);
 }
 
 IFrameBitmap IGraphics::MakeScaledBitmap(IFrameBitmap* source, int32_t width, int32_t height)
@@ -219,8 +232,9 @@ IFrameBitmap IGraphics::MakeCroppedBitmap(IFrameBitmap* source, IRECT* r)
 
 LICE_CachedFont* IGraphics::FindOrCreateFont(IText* text)
 {
-  WDL_MutexLock lock(&gFontCache.mLock);
-  LICE_CachedFont* font = gFontCache.Find(text);
+  LoadedFontCache& cache = FontCache();
+  WDL_MutexLock lock(&cache.mLock);
+  LICE_CachedFont* font = cache.Find(text);
   if (!font)
   {
     const int escapement = text->mAngle * 10;
@@ -231,7 +245,7 @@ LICE_CachedFont* IGraphics::FindOrCreateFont(IText* text)
     if (!platformFont) return nullptr;
     font = new LICE_CachedFont;
     font->SetFromHFont(platformFont, LICE_FONT_FLAG_OWNS_HFONT | LICE_FONT_FLAG_FORCE_NATIVE);
-    gFontCache.Add(text, font);
+    cache.Add(text, font);
   }
   text->mCachedFont = font;
   return font;
