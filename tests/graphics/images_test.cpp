@@ -102,25 +102,35 @@ TEST(ImageCache, EditorsShareOneImageLoadedOnce)
 
 TEST(ImageCache, EditorsOnTwoThreadsStillLoadOnce)
 {
+  // The first load waits until the other thread is about to ask too, then a
+  // little longer, so the two requests overlap. (Two threads only: more make
+  // the 32-bit emulator under wine crash.)
   std::atomic<int> loads(0);
-  const auto slowLoader = [&loads](int32_t, const char*) -> LICE_IBitmap* {
+  std::atomic<int> asking(0);
+  const auto slowLoader = [&](int32_t, const char*) -> LICE_IBitmap* {
     ++loads;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const auto start = std::chrono::steady_clock::now();
+    while (asking < 2 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+    {
+    }
+    const auto overlap = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    while (std::chrono::steady_clock::now() < overlap)
+    {
+    }
     return new LICE_MemBitmap(2, 2);
   };
-  LICE_IBitmap* images[4] = {};
-  std::vector<std::thread> threads;
-  for (int i = 0; i < 4; ++i)
-  {
-    threads.emplace_back([&, i] {
-      ProbeEditor editor(nullptr, 10, 10, 0, "");
-      editor.mLoader = slowLoader;
-      images[i] = editor.LoadBitmapResource(9202, "b.png", 1, false).mImage;
-    });
-  }
-  for (std::thread& t : threads) t.join();
+  auto load = [&] {
+    ProbeEditor editor(nullptr, 10, 10, 0, "");
+    editor.mLoader = slowLoader;
+    ++asking;
+    return editor.LoadBitmapResource(9202, "b.png", 1, false).mImage;
+  };
+  LICE_IBitmap* other = nullptr;
+  std::thread thread([&] { other = load(); });
+  LICE_IBitmap* mine = load();
+  thread.join();
   EXPECT_EQ(1, loads.load());
-  for (LICE_IBitmap* image : images) EXPECT_EQ(images[0], image);
+  EXPECT_EQ(mine, other);
 }
 
 TEST(ImageCache, AMissingImageIsNotCached)
