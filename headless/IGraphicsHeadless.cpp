@@ -9,6 +9,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <climits>
 #include <dlfcn.h>
 #include <unistd.h>
 #endif
@@ -143,9 +144,13 @@ void IGraphicsHeadless::GetPluginFolder(WDL_String* out)
                      reinterpret_cast<LPCSTR>(&LastPathComponent), &module);
   SetToModuleFolder(out, module);
 #else
+  // The module's name as it was loaded, which may be relative.
   Dl_info info = {};
-  if (!dladdr(reinterpret_cast<void*>(&LastPathComponent), &info) || !info.dli_fname) return out->Set("");
-  SetToFolderOf(out, info.dli_fname);
+  char path[PATH_MAX] = {};
+  if (!dladdr(reinterpret_cast<void*>(&LastPathComponent), &info) || !info.dli_fname ||
+      !realpath(info.dli_fname, path))
+    return out->Set("");
+  SetToFolderOf(out, path);
 #endif
 }
 

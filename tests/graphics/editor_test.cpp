@@ -111,7 +111,7 @@ TEST(IGraphics, AttachingTwiceKeepsOneSetOfBitmaps)
   EXPECT_EQ(0, editor->mScratchBitmap->getWidth());
 }
 
-TEST(IGraphics, OpeningAndClosingWithoutAWindow)
+TEST(IGraphics, NativeServicesWithoutAWindow)
 {
   IGraphicsHeadless editor(nullptr, 10, 10, 0, "");
   EXPECT_FALSE(editor.IsEditorOpen());
@@ -124,6 +124,15 @@ TEST(IGraphics, OpeningAndClosingWithoutAWindow)
   editor.AskForFile(&file, 1, nullptr, "fxp");
   EXPECT_STREQ("", file.Get()) << "a dialog nobody answers is cancelled";
   EXPECT_EQ(nullptr, editor.RunPopupMenu(nullptr, nullptr));
+
+  // This test program is both the host and the module holding the editor.
+  WDL_String host, plugin;
+  editor.GetHostFolder(&host);
+  editor.GetPluginFolder(&plugin);
+  const std::string hostFolder = host.Get();
+  EXPECT_EQ(hostFolder, plugin.Get());
+  ASSERT_GT(hostFolder.size(), 8u);
+  EXPECT_EQ("graphics", hostFolder.substr(hostFolder.size() - 8)) << hostFolder;
 }
 
 class PushTest : public ::testing::Test
