@@ -1,5 +1,5 @@
 // Nanoseconds per stereo frame of the effect's block processor at 48 kHz in
-// 512-frame blocks; the counter "ns_per_frame" is the figure to read.
+// 512-frame blocks; the counter "per_frame" is the figure to read.
 #include "effect/QuorlaOrvane.h"
 
 #include <benchmark/benchmark.h>
@@ -102,8 +102,9 @@ void BM_Process(benchmark::State& state, Case which)
       ++block;
     }
   }
-  state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock * 1e-9,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // CPU seconds per frame, shown with an SI prefix ("21.5n" is 21.5 ns).
+  state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 }  // namespace
 

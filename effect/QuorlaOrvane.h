@@ -59,8 +59,9 @@ public:
 
 protected:
   void UpdateSyncedDelayTimes();
+  // Moves the meter envelope (a working copy of mMeterEnvelope) and shows the level.
   template <bool kWithEditor>
-  void UpdateInputMeter(double a, double b);
+  void UpdateInputMeter(double a, double b, double* envelope);
 
   int32_t mBufferRate = 0;
   int32_t mDelayLength = 0;

@@ -3,6 +3,8 @@
 #include "graphics/IGraphics.h"
 #include "platform/dsp/PortableMath.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -13,14 +15,63 @@ constexpr double kLnToDecibel = 8.685889638065037;
 constexpr double kLongestTime = 5000.0;
 constexpr double kShortestFraction = 0.002;
 constexpr double kSaturationLimit = 1e150;
+constexpr int32_t kChunkFrames = 32;
 
-double SaturateValue(double x)
+// Saturates two values at once; each lane is computed exactly as alone.
+__m128d SaturatePair(__m128d x)
 {
-  const double y = x * 0.00985468 * x * x * x * x + (x * 0.16489087 * x * x + x);
-  // y * y would overflow; the curve is +-1 there.
-  if (std::fabs(y) > kSaturationLimit) return std::copysign(1.0, y);
-  return y / std::sqrt(y * y + 1.0);
+  const __m128d y = _mm_add_pd(
+    _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(x, _mm_set1_pd(0.00985468)), x), x), x), x),
+    _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(x, _mm_set1_pd(0.16489087)), x), x), x));
+  const __m128d curve = _mm_div_pd(y, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(y, y), _mm_set1_pd(1.0))));
+  // Where y * y would overflow, the curve is +-1.
+  const __m128d signBit = _mm_set1_pd(-0.0);
+  const __m128d huge = _mm_cmpgt_pd(_mm_andnot_pd(signBit, y), _mm_set1_pd(kSaturationLimit));
+  const __m128d unit = _mm_or_pd(_mm_and_pd(signBit, y), _mm_set1_pd(1.0));
+  return _mm_or_pd(_mm_and_pd(huge, unit), _mm_andnot_pd(huge, curve));
 }
+
+void SaturatePair(double* a, double* b)
+{
+  const __m128d both = SaturatePair(_mm_set_pd(*b, *a));
+  _mm_storel_pd(a, both);
+  _mm_storeh_pd(b, both);
+}
+
+// A smoother's working copy for a block, with its constant term computed
+// once. A smoother that has reached its target, or a value that its step
+// maps onto itself (the recurrence often settles a few ulps off the target),
+// returns that value for good, so the step is not repeated.
+struct BlockSmoother
+{
+  explicit BlockSmoother(const ParamSmoother& s)
+    : mCurrent(s.mCurrent), mCoefficient(s.mCoefficient), mTarget(s.mTarget), mStep(s.mTarget * (1.0 - s.mCoefficient))
+  {
+    mSettled = mCurrent == mTarget || mCurrent * mCoefficient + mStep == mCurrent;
+    mSettledValue = mCurrent == mTarget ? mTarget : mCurrent;
+  }
+
+  // ParamSmoother::Next to the bit.
+  double Next()
+  {
+    if (mSettled) return mSettledValue;
+    if (mCurrent != mTarget)
+    {
+      mCurrent = mCurrent * mCoefficient + mStep;
+      return mCurrent;
+    }
+    return mTarget;
+  }
+
+  void StoreInto(ParamSmoother* s) const { s->mCurrent = mCurrent; }
+
+  double mCurrent;
+  double mCoefficient;
+  double mTarget;
+  double mStep;
+  bool mSettled;
+  double mSettledValue;
+};
 
 // Read position as a fraction of the ring: 10 ms to 5 s. NaN reads 10 ms.
 double ClampReadFraction(double x)
@@ -75,19 +126,25 @@ struct NoiseGenerator
 
 void QuorlaOrvane::Saturate(double* values, int32_t count)
 {
-  for (int32_t i = 0; i < count; ++i) values[i] = SaturateValue(values[i]);
+  int32_t i = 0;
+  for (; i + 1 < count; i += 2) SaturatePair(&values[i], &values[i + 1]);
+  if (i < count)
+  {
+    double spare = 0.0;
+    SaturatePair(&values[i], &spare);
+  }
 }
 
 template <bool kWithEditor>
-void QuorlaOrvane::UpdateInputMeter(double a, double b)
+void QuorlaOrvane::UpdateInputMeter(double a, double b, double* envelope)
 {
   const double x = std::fabs((a + b) * 0.5);
-  const double c = mMeterEnvelope < x ? mMeterAttack : mMeterRelease;
-  mMeterEnvelope = x + (mMeterEnvelope - x) * c;
+  const double c = *envelope < x ? mMeterAttack : mMeterRelease;
+  *envelope = x + (*envelope - x) * c;
   // The level is only shown, so without an editor it is not computed.
   if constexpr (kWithEditor)
   {
-    const double level = std::log(std::fabs(mMeterEnvelope)) * kLnToDecibel;
+    const double level = std::log(std::fabs(*envelope)) * kLnToDecibel;
     double v = 0.0;
     if (level > -30.0)
     {
@@ -133,17 +190,20 @@ void QuorlaOrvane::ProcessFrames(const double* inL, const double* inR, double* o
 {
   // Working copies, so the compiler can keep them in registers across the
   // output stores.
-  ParamSmoother timeL = mSmoothers[LeftDelayTime];
-  ParamSmoother timeR = mSmoothers[RightDelayTime];
-  ParamSmoother feedbackL = mSmoothers[LeftFeedback];
-  ParamSmoother feedbackR = mSmoothers[RightFeedback];
-  ParamSmoother lfoAmount = mSmoothers[LfoModAmount];
-  ParamSmoother gain = mSmoothers[InputLevel];
-  ParamSmoother mix = mSmoothers[DryWet];
-  ParamSmoother feedbackPanL = mSmoothers[LeftFeedbackPan];
-  ParamSmoother feedbackPanR = mSmoothers[RightFeedbackPan];
-  ParamSmoother delayPanL = mSmoothers[LeftDelayPan];
-  ParamSmoother delayPanR = mSmoothers[RightDelayPan];
+  BlockSmoother timeL(mSmoothers[LeftDelayTime]);
+  BlockSmoother timeR(mSmoothers[RightDelayTime]);
+  BlockSmoother feedbackL(mSmoothers[LeftFeedback]);
+  BlockSmoother feedbackR(mSmoothers[RightFeedback]);
+  BlockSmoother lfoAmount(mSmoothers[LfoModAmount]);
+  BlockSmoother gain(mSmoothers[InputLevel]);
+  BlockSmoother mix(mSmoothers[DryWet]);
+  BlockSmoother feedbackPanL(mSmoothers[LeftFeedbackPan]);
+  BlockSmoother feedbackPanR(mSmoothers[RightFeedbackPan]);
+  BlockSmoother delayPanL(mSmoothers[LeftDelayPan]);
+  BlockSmoother delayPanR(mSmoothers[RightDelayPan]);
+  auto highPass = mHighPass;
+  auto lowPass = mLowPass;
+  double meterEnvelope = mMeterEnvelope;
   double* const lineL = mDelayLineL;
   double* const lineR = mDelayLineR;
   const RingRead readL{lineL, mDelayLength, static_cast<double>(mDelayLength)};
@@ -158,95 +218,119 @@ void QuorlaOrvane::ProcessFrames(const double* inL, const double* inR, double* o
   NoiseGenerator noise{static_cast<uint32_t>(mNoiseState[0]), static_cast<uint32_t>(mNoiseState[1])};
   const double noiseScale = mNoiseScale * 1e-7;
 
-  for (int32_t i = 0; i < nFrames; ++i)
+  // The block goes in short chunks through three passes: input side, delay
+  // lines, output side. Each pass owns its smoothers and states, so every
+  // value sees the same operations in the same order as frame by frame, but
+  // the long saturation chains of neighbouring frames can overlap.
+  double dryL[kChunkFrames], dryR[kChunkFrames], lineInL[kChunkFrames], lineInR[kChunkFrames];
+  double wetL[kChunkFrames], wetR[kChunkFrames];
+  for (int32_t start = 0; start < nFrames; start += kChunkFrames)
   {
-    double dryL = inL[i];
-    double dryR = inR[i];
-    const double tL = timeL.Next();
-    const double fbL = feedbackL.Next();
-    const double tR = timeR.Next();
-    const double fbR = feedbackR.Next();
+    const int32_t n = nFrames - start < kChunkFrames ? nFrames - start : kChunkFrames;
 
-    double phase = lfoPhase;
-    if (phase > kTwoPi) phase = 0.0;
-    lfoPhase = phase + lfoIncrement;
-    const double aL = lfoAmount.Next();
-    const double aR = lfoAmount.Next();
-
-    dryL = dryL * gain.Next();
-    dryR = dryR * gain.Next();
-    // One bad sample must not stay in the delay lines for good.
-    if (!std::isfinite(dryL)) dryL = 0.0;
-    if (!std::isfinite(dryR)) dryR = 0.0;
-    UpdateInputMeter<kWithEditor>(dryL, dryR);
-
-    double xL = tL / kLongestTime;
-    double xR = tR / kLongestTime;
-    // A zero depth adds a zero, which the clamp below makes irrelevant.
-    if (aL != 0.0 || aR != 0.0 || !std::isfinite(phase))
+    for (int32_t i = 0; i < n; ++i)
     {
-      const double s = PortableMath::Sin(phase);
-      xL = xL + aL * s;
-      xR = xR + aR * s;
-    }
-    xL = ClampReadFraction(xL);
-    xR = ClampReadFraction(xR);
-
-    double lineInL = dryL;
-    double lineInR = dryR;
-    if constexpr (kVintage)
-    {
-      dryL = SaturateValue(dryL);
-      dryR = SaturateValue(dryR);
-      lineInL = QuantiseToLineInput(dryL);
-      lineInR = QuantiseToLineInput(dryR);
+      double l = inL[start + i] * gain.Next();
+      double r = inR[start + i] * gain.Next();
+      // One bad sample must not stay in the delay lines for good.
+      if (!std::isfinite(l)) l = 0.0;
+      if (!std::isfinite(r)) r = 0.0;
+      UpdateInputMeter<kWithEditor>(l, r, &meterEnvelope);
+      lineInL[i] = l;
+      lineInR[i] = r;
+      if constexpr (kVintage)
+      {
+        SaturatePair(&l, &r);
+        lineInL[i] = QuantiseToLineInput(l);
+        lineInR[i] = QuantiseToLineInput(r);
+      }
+      dryL[i] = l;
+      dryR[i] = r;
     }
 
-    const double yL = readL.Read(xL, writeL, &allpassL);
-    const double yR = readR.Read(xR, writeR, &allpassR);
-
-    const double u1 = feedbackPanL.Next();
-    const double u2 = feedbackPanL.Next();
-    const double w1 = feedbackPanR.Next();
-    const double w2 = feedbackPanR.Next();
-    const double feedL = fbL * yL;
-    const double feedR = fbR * yR;
-    lineL[writeL] = lineInL + ((1.0 - w1) * feedR + (1.0 - u1) * feedL);
-    lineR[writeR] = lineInR + (u2 * feedL + w2 * feedR);
-    if (++writeL == length) writeL = 0;
-    if (++writeR == length) writeR = 0;
-
-    const double q1 = delayPanL.Next();
-    const double q2 = delayPanL.Next();
-    const double r1 = delayPanR.Next();
-    const double r2 = delayPanR.Next();
-    double wet[2] = {(1.0 - q1) * yL + (1.0 - r1) * yR, q2 * yL + r2 * yR};
-    if constexpr (kVintage)
+    for (int32_t i = 0; i < n; ++i)
     {
-      mHighPass.ProcessFrame(wet);
-      mLowPass.ProcessFrame(wet);
-    }
-    wet[0] = SaturateValue(wet[0]);
-    wet[1] = SaturateValue(wet[1]);
+      const double tL = timeL.Next();
+      const double fbL = feedbackL.Next();
+      const double tR = timeR.Next();
+      const double fbR = feedbackR.Next();
 
-    const double m1 = mix.Next();
-    const double m2 = mix.Next();
-    outL[i] = noise.Next() * noiseScale + (dryL * (1.0 - m1) + wet[0] * m2);
-    const double m3 = mix.Next();
-    outR[i] = noise.Next() * noiseScale + ((1.0 - m1) * dryR + wet[1] * m3);
+      double phase = lfoPhase;
+      if (phase > kTwoPi) phase = 0.0;
+      lfoPhase = phase + lfoIncrement;
+      const double aL = lfoAmount.Next();
+      const double aR = lfoAmount.Next();
+
+      double xL = tL / kLongestTime;
+      double xR = tR / kLongestTime;
+      // A zero depth adds a zero, which the clamp below makes irrelevant.
+      if (aL != 0.0 || aR != 0.0 || !std::isfinite(phase))
+      {
+        const double s = PortableMath::Sin(phase);
+        xL = xL + aL * s;
+        xR = xR + aR * s;
+      }
+      xL = ClampReadFraction(xL);
+      xR = ClampReadFraction(xR);
+
+      const double yL = readL.Read(xL, writeL, &allpassL);
+      const double yR = readR.Read(xR, writeR, &allpassR);
+
+      const double u1 = feedbackPanL.Next();
+      const double u2 = feedbackPanL.Next();
+      const double w1 = feedbackPanR.Next();
+      const double w2 = feedbackPanR.Next();
+      const double feedL = fbL * yL;
+      const double feedR = fbR * yR;
+      lineL[writeL] = lineInL[i] + ((1.0 - w1) * feedR + (1.0 - u1) * feedL);
+      lineR[writeR] = lineInR[i] + (u2 * feedL + w2 * feedR);
+      if (++writeL == length) writeL = 0;
+      if (++writeR == length) writeR = 0;
+      wetL[i] = yL;
+      wetR[i] = yR;
+    }
+
+    for (int32_t i = 0; i < n; ++i)
+    {
+      const double yL = wetL[i];
+      const double yR = wetR[i];
+      const double q1 = delayPanL.Next();
+      const double q2 = delayPanL.Next();
+      const double r1 = delayPanR.Next();
+      const double r2 = delayPanR.Next();
+      double wet[2] = {(1.0 - q1) * yL + (1.0 - r1) * yR, q2 * yL + r2 * yR};
+      if constexpr (kVintage)
+      {
+        highPass.ProcessFrame(wet);
+        lowPass.ProcessFrame(wet);
+      }
+      SaturatePair(&wet[0], &wet[1]);
+
+      const double m1 = mix.Next();
+      const double m2 = mix.Next();
+      outL[start + i] = noise.Next() * noiseScale + (dryL[i] * (1.0 - m1) + wet[0] * m2);
+      const double m3 = mix.Next();
+      outR[start + i] = noise.Next() * noiseScale + ((1.0 - m1) * dryR[i] + wet[1] * m3);
+    }
   }
 
-  mSmoothers[LeftDelayTime] = timeL;
-  mSmoothers[RightDelayTime] = timeR;
-  mSmoothers[LeftFeedback] = feedbackL;
-  mSmoothers[RightFeedback] = feedbackR;
-  mSmoothers[LfoModAmount] = lfoAmount;
-  mSmoothers[InputLevel] = gain;
-  mSmoothers[DryWet] = mix;
-  mSmoothers[LeftFeedbackPan] = feedbackPanL;
-  mSmoothers[RightFeedbackPan] = feedbackPanR;
-  mSmoothers[LeftDelayPan] = delayPanL;
-  mSmoothers[RightDelayPan] = delayPanR;
+  timeL.StoreInto(&mSmoothers[LeftDelayTime]);
+  timeR.StoreInto(&mSmoothers[RightDelayTime]);
+  feedbackL.StoreInto(&mSmoothers[LeftFeedback]);
+  feedbackR.StoreInto(&mSmoothers[RightFeedback]);
+  lfoAmount.StoreInto(&mSmoothers[LfoModAmount]);
+  gain.StoreInto(&mSmoothers[InputLevel]);
+  mix.StoreInto(&mSmoothers[DryWet]);
+  feedbackPanL.StoreInto(&mSmoothers[LeftFeedbackPan]);
+  feedbackPanR.StoreInto(&mSmoothers[RightFeedbackPan]);
+  delayPanL.StoreInto(&mSmoothers[LeftDelayPan]);
+  delayPanR.StoreInto(&mSmoothers[RightDelayPan]);
+  if constexpr (kVintage)
+  {
+    mHighPass = highPass;
+    mLowPass = lowPass;
+  }
+  mMeterEnvelope = meterEnvelope;
   mWritePosL = writeL;
   mWritePosR = writeR;
   mAllpassStateL = allpassL;
