@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -108,9 +110,35 @@ void BM_Process(benchmark::State& state, Case which)
 }
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Process, defaults_silence, Case::DefaultsSilence);
-BENCHMARK_CAPTURE(BM_Process, vintage_lfo50_feedback87_noise, Case::VintageLfoFeedbackNoise);
-BENCHMARK_CAPTURE(BM_Process, vintage_off_noise, Case::VintageOffNoise);
-BENCHMARK_CAPTURE(BM_Process, pans_extreme_drywet0_noise, Case::PansExtremeDry);
-
-BENCHMARK_MAIN();
+// --frames=N (our own flag) runs every case for exactly N frames, N / 512
+// blocks, so the figures compare with another program timed on N frames.
+int main(int argc, char** argv)
+{
+  int64_t frames = 0;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i)
+  {
+    const std::string arg = argv[i];
+    if (arg.rfind("--frames=", 0) == 0)
+      frames = std::stoll(arg.substr(9));
+    else
+      args.push_back(argv[i]);
+  }
+  const std::pair<const char*, Case> cases[] = {
+    {"defaults_silence", Case::DefaultsSilence},
+    {"vintage_lfo50_feedback87_noise", Case::VintageLfoFeedbackNoise},
+    {"vintage_off_noise", Case::VintageOffNoise},
+    {"pans_extreme_drywet0_noise", Case::PansExtremeDry},
+  };
+  for (const auto& [name, which] : cases)
+  {
+    auto* bench = benchmark::RegisterBenchmark(name, BM_Process, which);
+    if (frames > 0) bench->Iterations(frames / kBlock);
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

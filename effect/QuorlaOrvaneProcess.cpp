@@ -17,6 +17,20 @@ constexpr double kShortestFraction = 0.002;
 constexpr double kSaturationLimit = 1e150;
 constexpr int32_t kChunkFrames = 32;
 
+// x + (envelope - x) * c with c the attack while the level rises, else the
+// release. Both candidates are computed and one is picked without a branch:
+// the choice follows the signal and a branch would be mispredicted often.
+double NextEnvelope(double envelope, double x, double attack, double release)
+{
+  const __m128d e = _mm_set_sd(envelope);
+  const __m128d level = _mm_set_sd(x);
+  const __m128d towards = _mm_sub_sd(e, level);
+  const __m128d rising = _mm_add_sd(level, _mm_mul_sd(towards, _mm_set_sd(attack)));
+  const __m128d falling = _mm_add_sd(level, _mm_mul_sd(towards, _mm_set_sd(release)));
+  const __m128d rises = _mm_cmplt_sd(e, level);
+  return _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(rises, rising), _mm_andnot_pd(rises, falling)));
+}
+
 // Saturates two values at once; each lane is computed exactly as alone.
 __m128d SaturatePair(__m128d x)
 {
@@ -139,8 +153,7 @@ template <bool kWithEditor>
 void QuorlaOrvane::UpdateInputMeter(double a, double b, double* envelope)
 {
   const double x = std::fabs((a + b) * 0.5);
-  const double c = *envelope < x ? mMeterAttack : mMeterRelease;
-  *envelope = x + (*envelope - x) * c;
+  *envelope = NextEnvelope(*envelope, x, mMeterAttack, mMeterRelease);
   // The level is only shown, so without an editor it is not computed.
   if constexpr (kWithEditor)
   {
@@ -218,12 +231,12 @@ void QuorlaOrvane::ProcessFrames(const double* inL, const double* inR, double* o
   NoiseGenerator noise{static_cast<uint32_t>(mNoiseState[0]), static_cast<uint32_t>(mNoiseState[1])};
   const double noiseScale = mNoiseScale * 1e-7;
 
-  // The block goes in short chunks through three passes: input side, delay
-  // lines, output side. Each pass owns its smoothers and states, so every
+  // The block goes in short chunks through four passes: input side, LFO,
+  // delay lines, output side. Each pass owns its smoothers and states, so every
   // value sees the same operations in the same order as frame by frame, but
   // the long saturation chains of neighbouring frames can overlap.
   double dryL[kChunkFrames], dryR[kChunkFrames], lineInL[kChunkFrames], lineInR[kChunkFrames];
-  double wetL[kChunkFrames], wetR[kChunkFrames];
+  double modL[kChunkFrames], modR[kChunkFrames], wetL[kChunkFrames], wetR[kChunkFrames];
   for (int32_t start = 0; start < nFrames; start += kChunkFrames)
   {
     const int32_t n = nFrames - start < kChunkFrames ? nFrames - start : kChunkFrames;
@@ -250,28 +263,31 @@ void QuorlaOrvane::ProcessFrames(const double* inL, const double* inR, double* o
 
     for (int32_t i = 0; i < n; ++i)
     {
-      const double tL = timeL.Next();
-      const double fbL = feedbackL.Next();
-      const double tR = timeR.Next();
-      const double fbR = feedbackR.Next();
-
       double phase = lfoPhase;
       if (phase > kTwoPi) phase = 0.0;
       lfoPhase = phase + lfoIncrement;
       const double aL = lfoAmount.Next();
       const double aR = lfoAmount.Next();
-
-      double xL = tL / kLongestTime;
-      double xR = tR / kLongestTime;
-      // A zero depth adds a zero, which the clamp below makes irrelevant.
+      // A zero depth adds a zero to the read position, which its clamp
+      // makes irrelevant; so without depth the sine is not needed.
+      modL[i] = 0.0;
+      modR[i] = 0.0;
       if (aL != 0.0 || aR != 0.0 || !std::isfinite(phase))
       {
         const double s = PortableMath::Sin(phase);
-        xL = xL + aL * s;
-        xR = xR + aR * s;
+        modL[i] = aL * s;
+        modR[i] = aR * s;
       }
-      xL = ClampReadFraction(xL);
-      xR = ClampReadFraction(xR);
+    }
+
+    for (int32_t i = 0; i < n; ++i)
+    {
+      const double tL = timeL.Next();
+      const double fbL = feedbackL.Next();
+      const double tR = timeR.Next();
+      const double fbR = feedbackR.Next();
+      const double xL = ClampReadFraction(tL / kLongestTime + modL[i]);
+      const double xR = ClampReadFraction(tR / kLongestTime + modR[i]);
 
       const double yL = readL.Read(xL, writeL, &allpassL);
       const double yR = readR.Read(xR, writeR, &allpassR);
