@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace
 {
@@ -86,6 +87,14 @@ struct BlockSmoother
   bool mSettled;
   double mSettledValue;
 };
+
+// One read of a smoother; a block whose smoothers are all settled reads constants.
+template <bool kSettled>
+double Step(BlockSmoother& s)
+{
+  if constexpr (kSettled) return s.mSettledValue;
+  return s.Next();
+}
 
 // Read position as a fraction of the ring: 10 ms to 5 s. NaN reads 10 ms.
 double ClampReadFraction(double x)
@@ -237,98 +246,114 @@ void QuorlaOrvane::ProcessFrames(const double* inL, const double* inR, double* o
   // the long saturation chains of neighbouring frames can overlap.
   double dryL[kChunkFrames], dryR[kChunkFrames], lineInL[kChunkFrames], lineInR[kChunkFrames];
   double modL[kChunkFrames], modR[kChunkFrames], wetL[kChunkFrames], wetR[kChunkFrames];
-  for (int32_t start = 0; start < nFrames; start += kChunkFrames)
-  {
-    const int32_t n = nFrames - start < kChunkFrames ? nFrames - start : kChunkFrames;
+  // With every smoother settled and no LFO depth, the read positions stay
+  // put for the whole block (a zero depth adds a zero, which the clamp makes
+  // irrelevant, as long as the LFO phase stays finite).
+  const BlockSmoother* const all[] = {&timeL, &timeR, &feedbackL, &feedbackR, &lfoAmount, &gain,
+                                      &mix, &feedbackPanL, &feedbackPanR, &delayPanL, &delayPanR};
+  bool allSettled = true;
+  for (const BlockSmoother* smoother : all) allSettled = allSettled && smoother->mSettled;
+  const bool noDepth = lfoAmount.mSettledValue == 0.0 && std::isfinite(lfoPhase) && std::isfinite(lfoIncrement);
+  const double fixedXL = ClampReadFraction(timeL.mSettledValue / kLongestTime);
+  const double fixedXR = ClampReadFraction(timeR.mSettledValue / kLongestTime);
 
-    for (int32_t i = 0; i < n; ++i)
+  auto run = [&](auto settled) {
+    constexpr bool kSettled = decltype(settled)::value;
+    for (int32_t start = 0; start < nFrames; start += kChunkFrames)
     {
-      double l = inL[start + i] * gain.Next();
-      double r = inR[start + i] * gain.Next();
-      // One bad sample must not stay in the delay lines for good.
-      if (!std::isfinite(l)) l = 0.0;
-      if (!std::isfinite(r)) r = 0.0;
-      UpdateInputMeter<kWithEditor>(l, r, &meterEnvelope);
-      lineInL[i] = l;
-      lineInR[i] = r;
-      if constexpr (kVintage)
+      const int32_t n = nFrames - start < kChunkFrames ? nFrames - start : kChunkFrames;
+
+      for (int32_t i = 0; i < n; ++i)
       {
-        SaturatePair(&l, &r);
-        lineInL[i] = QuantiseToLineInput(l);
-        lineInR[i] = QuantiseToLineInput(r);
+        double l = inL[start + i] * Step<kSettled>(gain);
+        double r = inR[start + i] * Step<kSettled>(gain);
+        // One bad sample must not stay in the delay lines for good.
+        if (!std::isfinite(l)) l = 0.0;
+        if (!std::isfinite(r)) r = 0.0;
+        UpdateInputMeter<kWithEditor>(l, r, &meterEnvelope);
+        lineInL[i] = l;
+        lineInR[i] = r;
+        if constexpr (kVintage)
+        {
+          SaturatePair(&l, &r);
+          lineInL[i] = QuantiseToLineInput(l);
+          lineInR[i] = QuantiseToLineInput(r);
+        }
+        dryL[i] = l;
+        dryR[i] = r;
       }
-      dryL[i] = l;
-      dryR[i] = r;
-    }
 
-    for (int32_t i = 0; i < n; ++i)
-    {
-      double phase = lfoPhase;
-      if (phase > kTwoPi) phase = 0.0;
-      lfoPhase = phase + lfoIncrement;
-      const double aL = lfoAmount.Next();
-      const double aR = lfoAmount.Next();
-      // A zero depth adds a zero to the read position, which its clamp
-      // makes irrelevant; so without depth the sine is not needed.
-      modL[i] = 0.0;
-      modR[i] = 0.0;
-      if (aL != 0.0 || aR != 0.0 || !std::isfinite(phase))
+      for (int32_t i = 0; i < n; ++i)
       {
-        const double s = PortableMath::Sin(phase);
-        modL[i] = aL * s;
-        modR[i] = aR * s;
+        const double phase = lfoPhase > kTwoPi ? 0.0 : lfoPhase;
+        lfoPhase = phase + lfoIncrement;
+        if (kSettled && noDepth) continue;
+        const double aL = Step<kSettled>(lfoAmount);
+        const double aR = Step<kSettled>(lfoAmount);
+        // A zero depth adds a zero to the read position, which its clamp
+        // makes irrelevant; so without depth the sine is not needed.
+        modL[i] = 0.0;
+        modR[i] = 0.0;
+        if (aL != 0.0 || aR != 0.0 || !std::isfinite(phase))
+        {
+          const double s = PortableMath::Sin(phase);
+          modL[i] = aL * s;
+          modR[i] = aR * s;
+        }
       }
-    }
 
-    for (int32_t i = 0; i < n; ++i)
-    {
-      const double tL = timeL.Next();
-      const double fbL = feedbackL.Next();
-      const double tR = timeR.Next();
-      const double fbR = feedbackR.Next();
-      const double xL = ClampReadFraction(tL / kLongestTime + modL[i]);
-      const double xR = ClampReadFraction(tR / kLongestTime + modR[i]);
-
-      const double yL = readL.Read(xL, writeL, &allpassL);
-      const double yR = readR.Read(xR, writeR, &allpassR);
-
-      const double u1 = feedbackPanL.Next();
-      const double u2 = feedbackPanL.Next();
-      const double w1 = feedbackPanR.Next();
-      const double w2 = feedbackPanR.Next();
-      const double feedL = fbL * yL;
-      const double feedR = fbR * yR;
-      lineL[writeL] = lineInL[i] + ((1.0 - w1) * feedR + (1.0 - u1) * feedL);
-      lineR[writeR] = lineInR[i] + (u2 * feedL + w2 * feedR);
-      if (++writeL == length) writeL = 0;
-      if (++writeR == length) writeR = 0;
-      wetL[i] = yL;
-      wetR[i] = yR;
-    }
-
-    for (int32_t i = 0; i < n; ++i)
-    {
-      const double yL = wetL[i];
-      const double yR = wetR[i];
-      const double q1 = delayPanL.Next();
-      const double q2 = delayPanL.Next();
-      const double r1 = delayPanR.Next();
-      const double r2 = delayPanR.Next();
-      double wet[2] = {(1.0 - q1) * yL + (1.0 - r1) * yR, q2 * yL + r2 * yR};
-      if constexpr (kVintage)
+      for (int32_t i = 0; i < n; ++i)
       {
-        highPass.ProcessFrame(wet);
-        lowPass.ProcessFrame(wet);
-      }
-      SaturatePair(&wet[0], &wet[1]);
+        const double tL = Step<kSettled>(timeL);
+        const double fbL = Step<kSettled>(feedbackL);
+        const double tR = Step<kSettled>(timeR);
+        const double fbR = Step<kSettled>(feedbackR);
+        const double xL = kSettled && noDepth ? fixedXL : ClampReadFraction(tL / kLongestTime + modL[i]);
+        const double xR = kSettled && noDepth ? fixedXR : ClampReadFraction(tR / kLongestTime + modR[i]);
 
-      const double m1 = mix.Next();
-      const double m2 = mix.Next();
-      outL[start + i] = noise.Next() * noiseScale + (dryL[i] * (1.0 - m1) + wet[0] * m2);
-      const double m3 = mix.Next();
-      outR[start + i] = noise.Next() * noiseScale + ((1.0 - m1) * dryR[i] + wet[1] * m3);
+        const double yL = readL.Read(xL, writeL, &allpassL);
+        const double yR = readR.Read(xR, writeR, &allpassR);
+
+        const double u1 = Step<kSettled>(feedbackPanL);
+        const double u2 = Step<kSettled>(feedbackPanL);
+        const double w1 = Step<kSettled>(feedbackPanR);
+        const double w2 = Step<kSettled>(feedbackPanR);
+        const double feedL = fbL * yL;
+        const double feedR = fbR * yR;
+        lineL[writeL] = lineInL[i] + ((1.0 - w1) * feedR + (1.0 - u1) * feedL);
+        lineR[writeR] = lineInR[i] + (u2 * feedL + w2 * feedR);
+        if (++writeL == length) writeL = 0;
+        if (++writeR == length) writeR = 0;
+        wetL[i] = yL;
+        wetR[i] = yR;
+      }
+
+      for (int32_t i = 0; i < n; ++i)
+      {
+        const double yL = wetL[i];
+        const double yR = wetR[i];
+        const double q1 = Step<kSettled>(delayPanL);
+        const double q2 = Step<kSettled>(delayPanL);
+        const double r1 = Step<kSettled>(delayPanR);
+        const double r2 = Step<kSettled>(delayPanR);
+        double wet[2] = {(1.0 - q1) * yL + (1.0 - r1) * yR, q2 * yL + r2 * yR};
+        if constexpr (kVintage)
+        {
+          highPass.ProcessFrame(wet);
+          lowPass.ProcessFrame(wet);
+        }
+        SaturatePair(&wet[0], &wet[1]);
+
+        const double m1 = Step<kSettled>(mix);
+        const double m2 = Step<kSettled>(mix);
+        outL[start + i] = noise.Next() * noiseScale + (dryL[i] * (1.0 - m1) + wet[0] * m2);
+        const double m3 = Step<kSettled>(mix);
+        outR[start + i] = noise.Next() * noiseScale + ((1.0 - m1) * dryR[i] + wet[1] * m3);
+      }
     }
-  }
+  };
+  if (allSettled) run(std::true_type{});
+  else run(std::false_type{});
 
   timeL.StoreInto(&mSmoothers[LeftDelayTime]);
   timeR.StoreInto(&mSmoothers[RightDelayTime]);
