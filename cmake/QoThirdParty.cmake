@@ -1,24 +1,31 @@
-# GoogleTest from Debian's source package, built for each target.
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-
-# libpng: Debian's on Linux; for Windows, cross-built once from Debian's source package.
+# GoogleTest: Debian's prebuilt libraries on Linux; built from Debian's source for mingw.
 if(WIN32)
-  set(QO_MINGW_PREFIX ${CMAKE_SOURCE_DIR}/build/thirdparty/${QO_MINGW_TRIPLE})
-  if(NOT EXISTS ${QO_MINGW_PREFIX}/lib/libpng16.a)
-    execute_process(
-      COMMAND ${CMAKE_SOURCE_DIR}/tools/build-libpng-mingw.sh ${QO_MINGW_TRIPLE} ${QO_MINGW_PREFIX}
-      RESULT_VARIABLE qo_png_result)
-    if(NOT qo_png_result EQUAL 0)
-      message(FATAL_ERROR "building libpng for ${QO_MINGW_TRIPLE} failed")
-    endif()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+else()
+  find_package(GTest REQUIRED)
+endif()
+
+# libpng: Debian's on Linux; for mingw, compiled here from Debian's source package
+# (downloaded once into build/thirdparty, never committed) against Debian's mingw zlib.
+set(QO_THIRDPARTY_DIR ${CMAKE_SOURCE_DIR}/build/thirdparty CACHE PATH "Downloaded third-party sources")
+if(WIN32)
+  set(png_src ${QO_THIRDPARTY_DIR}/libpng1.6)
+  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/fetch-debian-source.sh libpng1.6 ${png_src}
+                  RESULT_VARIABLE png_fetch)
+  if(NOT png_fetch EQUAL 0)
+    message(FATAL_ERROR "fetching libpng's source failed")
   endif()
-  add_library(qo_png STATIC IMPORTED GLOBAL)
-  set_target_properties(qo_png PROPERTIES
-    IMPORTED_LOCATION ${QO_MINGW_PREFIX}/lib/libpng16.a
-    INTERFACE_INCLUDE_DIRECTORIES ${QO_MINGW_PREFIX}/include
-    INTERFACE_LINK_LIBRARIES /usr/${QO_MINGW_TRIPLE}/lib/libz.a)
+  configure_file(${png_src}/scripts/pnglibconf.h.prebuilt ${CMAKE_BINARY_DIR}/libpng/pnglibconf.h COPYONLY)
+  add_library(qo_png STATIC EXCLUDE_FROM_ALL)
+  foreach(f png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset
+            pngtrans pngwio pngwrite pngwtran pngwutil)
+    target_sources(qo_png PRIVATE ${png_src}/${f}.c)
+  endforeach()
+  target_include_directories(qo_png SYSTEM PUBLIC ${png_src} ${CMAKE_BINARY_DIR}/libpng)
+  target_compile_options(qo_png PRIVATE -w)
+  target_link_libraries(qo_png PUBLIC /usr/${QO_MINGW_TRIPLE}/lib/libz.a)
   add_library(PNG::PNG ALIAS qo_png)
 else()
   find_package(PNG REQUIRED)

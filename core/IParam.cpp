@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-// Truncates toward zero, saturating at the int32 limits; not-a-number gives 0.
 int32_t TruncateToInt32(double value)
 {
   if (std::isnan(value)) return 0;
@@ -15,7 +13,6 @@ int32_t TruncateToInt32(double value)
   if (value <= -2147483648.0) return INT32_MIN;
   return static_cast<int32_t>(value);
 }
-}  // namespace
 
 IParam::IParam()
 {

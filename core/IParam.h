@@ -14,6 +14,9 @@ enum ParamType : int32_t
   DoubleParam = 4,
 };
 
+// Truncates toward zero, saturating at the int32 limits; not-a-number gives 0.
+int32_t TruncateToInt32(double value);
+
 // Size of a parameter's text fields and of the buffer FormatValue fills.
 constexpr int kParamTextSize = 32;
 

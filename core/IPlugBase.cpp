@@ -32,9 +32,7 @@ void FormatVersion(int32_t version, char* text)
                 static_cast<int>(revision));
 }
 
-// Preset slots are added to the object with the preset code; nPresets is kept
-// in the signature every host interface passes on.
-IPlugBase::IPlugBase(int32_t nParams, const char* channelIOString, [[maybe_unused]] int32_t nPresets,
+IPlugBase::IPlugBase(int32_t nParams, const char* channelIOString, int32_t nPresets,
                      const char* pluginName, const char* productTitle, const char* makerName, int32_t version,
                      int32_t pluginCode, int32_t makerCode, int32_t latencyFrames, bool wantsMidi,
                      bool doesStateChunks, bool isInstrument, int32_t apiId)
@@ -50,6 +48,7 @@ IPlugBase::IPlugBase(int32_t nParams, const char* channelIOString, [[maybe_unuse
   WriteTrace(QO_TRACE_NAME("IPlugBase::IPlugBase", "IPlugBase"), 88, "%s:%s", pluginName, LocalTimeStamp());
 
   for (int32_t i = 0; i < nParams; ++i) mParamList.Add(new IParam);
+  for (int32_t i = 0; i < nPresets; ++i) mPresetSlots.Add(new PresetSlot);
 
   CopyTextToField(mPluginName, kPlugNameSize, pluginName);
   CopyTextToField(mProductTitle, kPlugNameSize, productTitle);
@@ -81,6 +80,7 @@ IPlugBase::~IPlugBase()
   delete mEditorGraphics;
   mEditorGraphics = nullptr;
   mParamList.Empty(true);
+  mPresetSlots.Empty(true);
   mInputChannels.Empty(true);
   mOutputChannels.Empty(true);
   mChannelIOPairs.Empty(true);

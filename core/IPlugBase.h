@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/ChannelRecords.h"
+#include "core/ChunkBuffer.h"
 #include "core/HostId.h"
 #include "core/IParam.h"
 #include "core/MidiMessage.h"
+#include "core/PresetSlot.h"
 #include "platform/wdl/WdlHeapBuf.h"
 #include "platform/wdl/WdlMutex.h"
 #include "platform/wdl/WdlPtrList.h"
@@ -75,8 +77,14 @@ public:
   virtual void ReceiveMidi(const MidiMessage* message);
   virtual void SpareHook2() {}
   virtual bool SpareTextQuery(int32_t index, char* text);
-  // The state hooks WriteState, ReadState and StateMatches take their slots
-  // here, together with the preset slots.
+  // Appends the state to chunk (the parameter values by default).
+  virtual bool WriteState(ChunkBuffer* chunk);
+  // Reads a state at startPos; returns the position after it or -1.
+  virtual int32_t ReadState(const ChunkBuffer* chunk, int32_t startPos);
+  // Whether the parameters equal the stored values that start firstValue
+  // values into data, which holds dataSize bytes; data too short for them
+  // does not match.
+  virtual bool StateMatches(const uint8_t* data, int32_t dataSize, int32_t firstValue);
   virtual void EditorResizeDone() {}
   virtual bool SpareFlag1() { return false; }
   virtual void HostSetupDone() {}
@@ -128,6 +136,7 @@ public:
   // Parameters, editor and processing set-up.
   IParam* Param(int32_t idx) const { return mParamList.Get(idx); }
   int32_t ParamCount() const { return mParamList.GetSize(); }
+  int32_t PresetCount() const { return mPresetSlots.GetSize(); }
   int32_t CurrentPresetIndex() const { return mCurrentPreset; }
   double SampleRate() const { return mSampleRateHz; }
   int32_t BlockSize() const { return mMaxBlockFrames; }
@@ -138,6 +147,42 @@ public:
   void NotifyAllParamsChanged(bool fromStateRestore = false);
   void InformHostOfAllParams();
   bool SendMidiList(const MidiMessage* messages, int32_t count);
+
+  // Parameter state: every parameter's plain value as a little-endian
+  // float64, in index order.
+  bool SerializeParamValues(ChunkBuffer* chunk);
+  int32_t UnserializeParams(const ChunkBuffer* chunk, int32_t startPos);
+
+  // Preset slots. Operations that change slots hold the instance lock; making
+  // a preset takes the first free slot and does nothing when none is free.
+  void AddCurrentStatePresets(const char* name, int32_t count);
+  void MakePresetFromBlob(const char* name, const char* base64Text, int32_t chunkSize);
+  void AddPresetFromChunk(const char* name, const ChunkBuffer* chunk);
+  // One value per parameter: int for boolean, integer and list parameters,
+  // double for the others.
+  void AddPresetFromValues(const char* name, ...);
+  // nPairs pairs of an int parameter index and its value (typed as above;
+  // an index outside the list takes a double and is ignored).
+  void MakePresetFromNamedParams(const char* name, int32_t nPairs, ...);
+  void FillUnusedPresets();
+  void RemoveUnusedPresets();
+  bool ApplyPreset(int32_t idx);
+  bool ApplyPresetByName(const char* name);
+  const char* PresetName(int32_t idx) const;
+  void ModifyCurrentPreset(const char* name);
+
+  // The whole preset list, and source text that rebuilds presets.
+  bool SerializePresets(ChunkBuffer* chunk);
+  int32_t UnserializePresets(const ChunkBuffer* chunk, int32_t startPos);
+  void WriteNamedParamsSource(const char* path, const char** paramIdNames);
+  void WriteCurrentPresetBlobSource(const char* path);
+  void WriteAllPresetBlobsSource(const char* path);
+
+  // Program and bank files (big-endian records). A refused file changes nothing.
+  bool SaveProgramFile(const WDL_String* path);
+  bool LoadProgramFile(const WDL_String* path);
+  bool SaveBankFile(const WDL_String* path);
+  bool LoadBankFile(const WDL_String* path);
 
   // Binding host buffers and processing a block; every block is cut to
   // mMaxBlockFrames frames.
@@ -177,6 +222,7 @@ protected:
   WDL_PtrList<const char> mParamGroupNames;
   IGraphics* mEditorGraphics = nullptr;
   WDL_PtrList<IParam> mParamList;
+  WDL_PtrList<PresetSlot> mPresetSlots;
   WDL_TypedBuf<double*> mInputPointers;
   WDL_TypedBuf<double*> mOutputPointers;
   WDL_PtrList<InputChannel> mInputChannels;
@@ -184,7 +230,20 @@ protected:
   WDL_PtrList<WDL_String> mInputBusNames;
   WDL_PtrList<WDL_String> mOutputBusNames;
 
+  // The images of program and bank files, as the file operations write and read them.
+  bool WriteProgramImage(ChunkBuffer* image);
+  bool ReadProgramImage(const ChunkBuffer* image);
+  bool WriteBankImage(ChunkBuffer* image);
+  bool ReadBankImage(const ChunkBuffer* image);
+
 private:
+  // The first free slot, now in use under name with an empty state; null when none is free.
+  PresetSlot* TakeFreeSlot(const char* name);
+  // Reads a state at pos; when it does not read whole, the parameters take back
+  // their values and the result is false.
+  bool ReadStateOrRestore(const ChunkBuffer* chunk, int32_t pos);
+  // One normalised value per parameter, in index order.
+  void SetNormalizedValues(const double* normalized);
   void ParseChannelIOString(const char* channelIOString, int32_t* maxInputs, int32_t* maxOutputs);
   int32_t BlockFrames(int32_t nFrames) const;
   void ConvertOutputsToHost(int32_t nFrames, bool accumulate);

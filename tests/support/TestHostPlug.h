@@ -62,6 +62,8 @@ public:
   using IPlugBase::mApiId;
   using IPlugBase::mBypassed;
   using IPlugBase::mChannelIOPairs;
+  using IPlugBase::mCurrentPreset;
+  using IPlugBase::mDoesStateChunks;
   using IPlugBase::mEditorGraphics;
   using IPlugBase::mHostId;
   using IPlugBase::mHostVersionCode;
@@ -76,6 +78,11 @@ public:
   using IPlugBase::mOutputPointers;
   using IPlugBase::mPlugLock;
   using IPlugBase::mPluginName;
+  using IPlugBase::mPresetSlots;
   using IPlugBase::mProductTitle;
   using IPlugBase::mSampleRateHz;
+  using IPlugBase::ReadBankImage;
+  using IPlugBase::ReadProgramImage;
+  using IPlugBase::WriteBankImage;
+  using IPlugBase::WriteProgramImage;
 };
