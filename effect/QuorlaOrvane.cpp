@@ -1,5 +1,6 @@
 #include "effect/QuorlaOrvane.h"
 
+#include "effect/FactoryPresets.h"
 #include "graphics/IGraphics.h"
 #include "platform/dsp/PortableMath.h"
 
@@ -73,6 +74,12 @@ void QuorlaOrvane::DefineParameters()
 
 void QuorlaOrvane::MakePresets()
 {
+  AddCurrentStatePresets("Default", 1);
+  for (const FactoryPreset& preset : kFactoryPresets)
+  {
+    MakePresetFromBlob(preset.mName, preset.mStateBase64, kFactoryPresetStateSize);
+  }
+  AddCurrentStatePresets("- User -", kQuorlaOrvanePresetCount);
 }
 
 QuorlaOrvane::~QuorlaOrvane()
