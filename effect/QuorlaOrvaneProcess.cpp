@@ -104,11 +104,14 @@ double ClampReadFraction(double x)
   return x;
 }
 
-// trunc(x * 2048) / 2048 for |x| <= 1, keeping the sign of a zero result.
-double QuantiseToLineInput(double x)
+// trunc(x * 2048) / 2048 of two values with |x| <= 1, keeping the sign of a zero result.
+__m128d QuantisePair(__m128d x)
 {
-  const double scaled = x * 2048.0;
-  return std::copysign(static_cast<double>(static_cast<int32_t>(scaled)), scaled) * 0.00048828125;
+  const __m128d scaled = _mm_mul_pd(x, _mm_set1_pd(2048.0));
+  const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(scaled));
+  const __m128d signBit = _mm_set1_pd(-0.0);
+  const __m128d truncated = _mm_or_pd(_mm_andnot_pd(signBit, whole), _mm_and_pd(signBit, scaled));
+  return _mm_mul_pd(truncated, _mm_set1_pd(0.00048828125));
 }
 
 // One step of the interpolated read of a ring of length lengthD (as a double).
@@ -273,14 +276,17 @@ void QuorlaOrvane::ProcessFrames(const double* inL, const double* inR, double* o
         UpdateInputMeter<kWithEditor>(l, r, &meterEnvelope);
         lineInL[i] = l;
         lineInR[i] = r;
-        if constexpr (kVintage)
-        {
-          SaturatePair(&l, &r);
-          lineInL[i] = QuantiseToLineInput(l);
-          lineInR[i] = QuantiseToLineInput(r);
-        }
         dryL[i] = l;
         dryR[i] = r;
+        if constexpr (kVintage)
+        {
+          const __m128d saturated = SaturatePair(_mm_set_pd(r, l));
+          _mm_storel_pd(&dryL[i], saturated);
+          _mm_storeh_pd(&dryR[i], saturated);
+          const __m128d quantised = QuantisePair(saturated);
+          _mm_storel_pd(&lineInL[i], quantised);
+          _mm_storeh_pd(&lineInR[i], quantised);
+        }
       }
 
       for (int32_t i = 0; i < n; ++i)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 // First-order Butterworth high-pass and low-pass filters over several
@@ -45,6 +47,18 @@ public:
   // Filters one frame in place: frame[c] is the sample of channel c.
   void ProcessFrame(double* frame)
   {
+    if constexpr (Channels == 2)
+    {
+      // Both channels at once; each lane computes exactly what the loop below does.
+      const __m128d x = _mm_loadu_pd(frame);
+      const __m128d state = _mm_loadu_pd(mState);
+      const __m128d w = _mm_add_pd(_mm_sub_pd(x, _mm_mul_pd(_mm_set1_pd(mCoefficients.a1), state)),
+                                   _mm_set1_pd(kDenormalGuard));
+      _mm_storeu_pd(frame, _mm_add_pd(_mm_mul_pd(_mm_set1_pd(mCoefficients.b0), w),
+                                      _mm_mul_pd(_mm_set1_pd(mCoefficients.b1), state)));
+      _mm_storeu_pd(mState, w);
+      return;
+    }
     for (int32_t c = 0; c < Channels; ++c)
     {
       const double w = (frame[c] - mCoefficients.a1 * mState[c]) + kDenormalGuard;
