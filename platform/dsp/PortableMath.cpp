@@ -38,10 +38,19 @@ constexpr double kP5 = 4.13813679705723846039e-08;
 constexpr double kExpOverflow = 7.09782712893383973096e+02;
 constexpr double kExpUnderflow = -7.45133219101941108420e+02;
 
+// floor(v) for |v| < 2^31, through an integer conversion (cheaper than
+// the library's floor without SSE4.1); larger values take std::floor.
+double FloorOf(double v)
+{
+  if (!(std::fabs(v) < 2147483647.0)) return std::floor(v);
+  const double whole = static_cast<double>(static_cast<int32_t>(v));
+  return whole > v ? whole - 1.0 : whole;
+}
+
 // x - k pi/2 as hi + lo with |hi| <= pi/4 (a little more far from 0); returns k mod 4.
 int32_t ReduceByHalfPi(double x, double* hi, double* lo)
 {
-  const double k = std::floor(x * kTwoOverPi + 0.5);
+  const double k = FloorOf(x * kTwoOverPi + 0.5);
   const double t = x - k * kPio2Part1;  // exact: k has at most 20 bits
   const double w = k * kPio2Part2;      // exact
   const double s = t - w;
@@ -50,7 +59,7 @@ int32_t ReduceByHalfPi(double x, double* hi, double* lo)
   tail -= k * kPio2Part2Tail;
   *hi = s + tail;
   *lo = tail - (*hi - s);
-  const double quarter = k - 4.0 * std::floor(k * 0.25);
+  const double quarter = k - 4.0 * FloorOf(k * 0.25);
   return static_cast<int32_t>(quarter);
 }
 
@@ -112,7 +121,7 @@ double Exp(double x)
   if (std::isnan(x)) return x;
   if (x > kExpOverflow) return HUGE_VAL;
   if (x < kExpUnderflow) return 0.0;
-  const double k = std::floor(x * kInvLn2 + 0.5);
+  const double k = FloorOf(x * kInvLn2 + 0.5);
   const double hi = x - k * kLn2Hi;  // exact: k has at most 11 bits
   const double lo = k * kLn2Lo;
   const double r = hi - lo;
