@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -223,6 +224,21 @@ TEST(EffectProcessing, NaNParametersNeverReachTheDelayLines)
   shortest->mSmoothers[LeftDelayTime].mCurrent = 10.0;
   const Stereo in = TestSignal(5000);
   EXPECT_EQ(Render(*nanTime, in).left, Render(*shortest, in).left);
+}
+
+TEST(EffectProcessing, NaNInARestoredStateLeavesTheOutputFinite)
+{
+  for (int32_t idx = 0; idx < DelayParamCount; ++idx)
+  {
+    SCOPED_TRACE(idx);
+    auto effect = MakeEffect(44100.0);
+    ChunkBuffer state;
+    ASSERT_TRUE(effect->SerializeParamValues(&state));
+    const double nan = kNaN;
+    std::memcpy(state.Data() + 8 * idx, &nan, 8);
+    effect->UnserializeParams(&state, 0);
+    EXPECT_TRUE(AllFinite(Render(*effect, TestSignal(8000))));
+  }
 }
 
 TEST(EffectProcessing, InvalidSampleRatesPassBlocksThrough)
