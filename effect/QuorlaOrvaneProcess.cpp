@@ -248,7 +248,7 @@ void QuorlaOrvane::ProcessFrames(const double* inL, const double* inR, double* o
   // value sees the same operations in the same order as frame by frame, but
   // the long saturation chains of neighbouring frames can overlap.
   double dryL[kChunkFrames], dryR[kChunkFrames], lineInL[kChunkFrames], lineInR[kChunkFrames];
-  double modL[kChunkFrames], modR[kChunkFrames], wetL[kChunkFrames], wetR[kChunkFrames];
+  double sine[kChunkFrames], modL[kChunkFrames], modR[kChunkFrames], wetL[kChunkFrames], wetR[kChunkFrames];
   // With every smoother settled and no LFO depth, the read positions stay
   // put for the whole block (a zero depth adds a zero, which the clamp makes
   // irrelevant, as long as the LFO phase stays finite).
@@ -289,23 +289,34 @@ void QuorlaOrvane::ProcessFrames(const double* inL, const double* inR, double* o
         }
       }
 
+      bool anyDepth = false;
       for (int32_t i = 0; i < n; ++i)
       {
         const double phase = lfoPhase > kTwoPi ? 0.0 : lfoPhase;
         lfoPhase = phase + lfoIncrement;
         if (kSettled && noDepth) continue;
-        const double aL = Step<kSettled>(lfoAmount);
-        const double aR = Step<kSettled>(lfoAmount);
+        modL[i] = Step<kSettled>(lfoAmount);  // the depths for now
+        modR[i] = Step<kSettled>(lfoAmount);
+        sine[i] = phase;
         // A zero depth adds a zero to the read position, which its clamp
         // makes irrelevant; so without depth the sine is not needed.
-        modL[i] = 0.0;
-        modR[i] = 0.0;
-        if (aL != 0.0 || aR != 0.0 || !std::isfinite(phase))
+        anyDepth = anyDepth || modL[i] != 0.0 || modR[i] != 0.0 || !std::isfinite(phase);
+      }
+      if (anyDepth)
+      {
+        // Sines two frames at a time: their long chains overlap.
+        int32_t i = 0;
+        for (; i + 1 < n; i += 2) _mm_storeu_pd(&sine[i], PortableMath::SinPair(_mm_loadu_pd(&sine[i])));
+        if (i < n) sine[i] = PortableMath::Sin(sine[i]);
+        for (i = 0; i < n; ++i)
         {
-          const double s = PortableMath::Sin(phase);
-          modL[i] = aL * s;
-          modR[i] = aR * s;
+          modL[i] = modL[i] * sine[i];
+          modR[i] = modR[i] * sine[i];
         }
+      }
+      else if (!(kSettled && noDepth))
+      {
+        for (int32_t i = 0; i < n; ++i) modL[i] = modR[i] = 0.0;
       }
 
       for (int32_t i = 0; i < n; ++i)

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -54,6 +56,20 @@ TEST(PortableMath, EdgeValues)
   EXPECT_TRUE(std::isnan(PortableMath::Exp(nan)));
   EXPECT_GT(PortableMath::Exp(-740.0), 0.0);  // denormal results are kept
   EXPECT_NEAR(PortableMath::Exp(709.7), std::exp(709.7), std::exp(709.7) * 1e-15);
+}
+
+TEST(PortableMath, SinPairGivesEachLaneWhatSinGives)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> xs = {0.0, -0.0, 1e-300, -2.5, 3.141592653589793, 1e6, -1e7, 3e9, 1e300, nan, HUGE_VAL, -HUGE_VAL};
+  for (int i = 0; i < 20000; ++i) xs.push_back(-7.0 + 14.0 * i / 20000.0 + 1e-7 * i);
+  for (size_t i = 0; i + 1 < xs.size(); ++i)
+  {
+    double lanes[2];
+    _mm_storeu_pd(lanes, PortableMath::SinPair(_mm_set_pd(xs[i + 1], xs[i])));
+    const double expected[2] = {PortableMath::Sin(xs[i]), PortableMath::Sin(xs[i + 1])};
+    ASSERT_EQ(std::memcmp(lanes, expected, sizeof lanes), 0) << xs[i] << " " << xs[i + 1];
+  }
 }
 
 // Amplitude of the filter's steady response to a unit sine of the given
