@@ -114,22 +114,34 @@ __m128d QuantisePair(__m128d x)
   return _mm_mul_pd(truncated, _mm_set1_pd(0.00048828125));
 }
 
-// One step of the interpolated read of a ring of length lengthD (as a double).
+// Where a read position falls in a ring: k whole samples back, and the
+// interpolator's weight.
+struct ReadGeometry
+{
+  int32_t k;
+  double eta;
+};
+
+// The interpolated read of a ring of length lengthD (as a double).
 struct RingRead
 {
   const double* line;
   int32_t length;
   double lengthD;
 
-  double Read(double fraction, int32_t writePos, double* allpassState) const
+  ReadGeometry Locate(double fraction) const
   {
     const double d = fraction * lengthD;
     const int32_t k = static_cast<int32_t>(d);  // d > 0, so this is floor
-    int32_t j = writePos - k;
+    return {k, 1.0 - (d - k)};
+  }
+
+  double Read(ReadGeometry at, int32_t writePos, double* allpassState) const
+  {
+    int32_t j = writePos - at.k;
     if (j < 0) j += length;
     const int32_t before = j == 0 ? length - 1 : j - 1;
-    const double eta = 1.0 - (d - k);
-    const double y = eta * line[j] + line[before] - eta * *allpassState;
+    const double y = at.eta * line[j] + line[before] - at.eta * *allpassState;
     *allpassState = y;
     return y;
   }
@@ -257,8 +269,8 @@ void QuorlaOrvane::ProcessFrames(const double* inL, const double* inR, double* o
   bool allSettled = true;
   for (const BlockSmoother* smoother : all) allSettled = allSettled && smoother->mSettled;
   const bool noDepth = lfoAmount.mSettledValue == 0.0 && std::isfinite(lfoPhase) && std::isfinite(lfoIncrement);
-  const double fixedXL = ClampReadFraction(timeL.mSettledValue / kLongestTime);
-  const double fixedXR = ClampReadFraction(timeR.mSettledValue / kLongestTime);
+  const ReadGeometry fixedL = readL.Locate(ClampReadFraction(timeL.mSettledValue / kLongestTime));
+  const ReadGeometry fixedR = readR.Locate(ClampReadFraction(timeR.mSettledValue / kLongestTime));
 
   auto run = [&](auto settled) {
     constexpr bool kSettled = decltype(settled)::value;
@@ -278,7 +290,9 @@ void QuorlaOrvane::ProcessFrames(const double* inL, const double* inR, double* o
         lineInR[i] = r;
         dryL[i] = l;
         dryR[i] = r;
-        if constexpr (kVintage)
+        // Saturation and quantisation keep a zero (of either sign) as it
+        // is, so silence skips them.
+        if (kVintage && (l != 0.0 || r != 0.0))
         {
           const __m128d saturated = SaturatePair(_mm_set_pd(r, l));
           _mm_storel_pd(&dryL[i], saturated);
@@ -319,31 +333,39 @@ void QuorlaOrvane::ProcessFrames(const double* inL, const double* inR, double* o
         for (int32_t i = 0; i < n; ++i) modL[i] = modR[i] = 0.0;
       }
 
-      for (int32_t i = 0; i < n; ++i)
-      {
-        const double tL = Step<kSettled>(timeL);
-        const double fbL = Step<kSettled>(feedbackL);
-        const double tR = Step<kSettled>(timeR);
-        const double fbR = Step<kSettled>(feedbackR);
-        const double xL = kSettled && noDepth ? fixedXL : ClampReadFraction(tL / kLongestTime + modL[i]);
-        const double xR = kSettled && noDepth ? fixedXR : ClampReadFraction(tR / kLongestTime + modR[i]);
+      auto delayLines = [&](auto fixed) {
+        constexpr bool kFixed = decltype(fixed)::value;
+        for (int32_t i = 0; i < n; ++i)
+        {
+          const double tL = Step<kSettled>(timeL);
+          const double fbL = Step<kSettled>(feedbackL);
+          const double tR = Step<kSettled>(timeR);
+          const double fbR = Step<kSettled>(feedbackR);
+          ReadGeometry atL = fixedL, atR = fixedR;
+          if constexpr (!kFixed)
+          {
+            atL = readL.Locate(ClampReadFraction(tL / kLongestTime + modL[i]));
+            atR = readR.Locate(ClampReadFraction(tR / kLongestTime + modR[i]));
+          }
+          const double yL = readL.Read(atL, writeL, &allpassL);
+          const double yR = readR.Read(atR, writeR, &allpassR);
 
-        const double yL = readL.Read(xL, writeL, &allpassL);
-        const double yR = readR.Read(xR, writeR, &allpassR);
-
-        const double u1 = Step<kSettled>(feedbackPanL);
-        const double u2 = Step<kSettled>(feedbackPanL);
-        const double w1 = Step<kSettled>(feedbackPanR);
-        const double w2 = Step<kSettled>(feedbackPanR);
-        const double feedL = fbL * yL;
-        const double feedR = fbR * yR;
-        lineL[writeL] = lineInL[i] + ((1.0 - w1) * feedR + (1.0 - u1) * feedL);
-        lineR[writeR] = lineInR[i] + (u2 * feedL + w2 * feedR);
-        if (++writeL == length) writeL = 0;
-        if (++writeR == length) writeR = 0;
-        wetL[i] = yL;
-        wetR[i] = yR;
-      }
+          const double u1 = Step<kSettled>(feedbackPanL);
+          const double u2 = Step<kSettled>(feedbackPanL);
+          const double w1 = Step<kSettled>(feedbackPanR);
+          const double w2 = Step<kSettled>(feedbackPanR);
+          const double feedL = fbL * yL;
+          const double feedR = fbR * yR;
+          lineL[writeL] = lineInL[i] + ((1.0 - w1) * feedR + (1.0 - u1) * feedL);
+          lineR[writeR] = lineInR[i] + (u2 * feedL + w2 * feedR);
+          if (++writeL == length) writeL = 0;
+          if (++writeR == length) writeR = 0;
+          wetL[i] = yL;
+          wetR[i] = yR;
+        }
+      };
+      if (kSettled && noDepth) delayLines(std::true_type{});
+      else delayLines(std::false_type{});
 
       for (int32_t i = 0; i < n; ++i)
       {
