@@ -32,7 +32,8 @@ double NextEnvelope(double envelope, double x, double attack, double release)
   return _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(rises, rising), _mm_andnot_pd(rises, falling)));
 }
 
-// Saturates two values at once; each lane is computed exactly as alone.
+// Saturates two values at once, each lane exactly as alone:
+// y = x 0.00985468 x x x x + (x 0.16489087 x x + x), then y / sqrt(y y + 1).
 __m128d SaturatePair(__m128d x)
 {
   const __m128d y = _mm_add_pd(
