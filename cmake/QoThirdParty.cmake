@@ -30,3 +30,27 @@ if(WIN32)
 else()
   find_package(PNG REQUIRED)
 endif()
+
+# libsndfile (qo-host's WAV files): Debian's on Linux; for mingw, built once with its
+# own CMake project from Debian's source package (Debian's patches applied, external
+# codecs left out) and installed into build/thirdparty; never committed.
+if(WIN32)
+  set(sndfile_prefix ${QO_THIRDPARTY_DIR}/libsndfile-${QO_MINGW_TRIPLE})
+  if(NOT EXISTS ${sndfile_prefix}/lib/libsndfile.a)
+    execute_process(
+      COMMAND ${CMAKE_SOURCE_DIR}/tools/build-libsndfile-mingw.sh ${QO_MINGW_TRIPLE} ${sndfile_prefix}
+      RESULT_VARIABLE sndfile_result)
+    if(NOT sndfile_result EQUAL 0)
+      message(FATAL_ERROR "building libsndfile for ${QO_MINGW_TRIPLE} failed")
+    endif()
+  endif()
+  add_library(qo_sndfile STATIC IMPORTED GLOBAL)
+  set_target_properties(qo_sndfile PROPERTIES
+    IMPORTED_LOCATION ${sndfile_prefix}/lib/libsndfile.a
+    INTERFACE_INCLUDE_DIRECTORIES ${sndfile_prefix}/include)
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(QO_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+  add_library(qo_sndfile INTERFACE)
+  target_link_libraries(qo_sndfile INTERFACE PkgConfig::QO_SNDFILE)
+endif()

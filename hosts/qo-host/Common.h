@@ -1,0 +1,28 @@
+#pragma once
+// What the qo-host commands share: class records, program values, the commands.
+
+#include <string>
+#include <vector>
+
+#include "hosts/qo-host/HostObjects.h"
+
+namespace qohost {
+
+// A class record; only the fields of the first record when the factory has no second.
+struct ClassRecord {
+  PClassInfo2 info{};
+  bool hasInfo2 = false;
+  bool isAudioEffect() const;
+};
+
+std::vector<ClassRecord> ReadClasses(IPluginFactory* factory);
+
+// The normalised value that selects program index of a program-change
+// parameter with stepCount steps: index / stepCount, never below it when scaled back.
+double ProgramValue(int32 index, int32 stepCount);
+
+int RunInfo(const std::vector<std::string>& args);
+int RunRender(const std::vector<std::string>& args);
+int RunValidate(const std::vector<std::string>& args);
+
+}  // namespace qohost

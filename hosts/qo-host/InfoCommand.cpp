@@ -1,0 +1,182 @@
+// qo-host info: the factory and class records, and for each audio effect class
+// its buses, latency, parameters, units and (with --presets) its programs.
+
+#include <cstdio>
+#include <memory>
+
+#include "hosts/qo-host/AudioRunner.h"
+#include "hosts/qo-host/Common.h"
+#include "hosts/qo-host/Module.h"
+#include "hosts/qo-host/PluginInstance.h"
+#include "hosts/qo-host/Text.h"
+
+namespace qohost {
+
+namespace {
+
+const char* BusTypeText(BusType type)
+{
+  return type == kMain ? "main" : type == kAux ? "aux" : "other";
+}
+
+void PrintBuses(const PluginInstance& plugin)
+{
+  static const struct {
+    MediaType type;
+    BusDirection dir;
+    const char* name;
+  } kLists[] = {{kAudio, kInput, "audio input"},
+                {kAudio, kOutput, "audio output"},
+                {kEvent, kInput, "event input"},
+                {kEvent, kOutput, "event output"}};
+  for (const auto& list : kLists) {
+    const std::vector<BusInfo> buses = plugin.buses(list.type, list.dir);
+    for (size_t i = 0; i < buses.size(); ++i) {
+      const BusInfo& bus = buses[i];
+      std::printf("  %s bus %zu: \"%s\" %s, %d channels", list.name, i, Utf8(bus.name).c_str(),
+                  BusTypeText(bus.busType), bus.channelCount);
+      SpeakerArrangement arr = 0;
+      if (list.type == kAudio &&
+          plugin.processor()->getBusArrangement(list.dir, static_cast<int32>(i), arr) == kResultOk) {
+        std::printf(" (arrangement 0x%llX)", static_cast<unsigned long long>(arr));
+      }
+      std::printf("%s\n", bus.flags & BusInfo::kDefaultActive ? ", default active" : "");
+    }
+  }
+}
+
+void PrintParameters(const PluginInstance& plugin)
+{
+  IEditController* controller = plugin.controller();
+  std::printf("  parameters: %zu\n", plugin.parameters().size());
+  for (const ParameterInfo& p : plugin.parameters()) {
+    String128 text{};
+    controller->getParamStringByValue(p.id, p.defaultNormalizedValue, text);
+    std::printf("    id %s: \"%s\" units \"%s\" steps %d default %.6g (plain %.6g, \"%s\") flags %s unit %d\n",
+                IdText(p.id).c_str(), Utf8(p.title).c_str(), Utf8(p.units).c_str(), p.stepCount,
+                p.defaultNormalizedValue, controller->normalizedParamToPlain(p.id, p.defaultNormalizedValue),
+                Utf8(text).c_str(), ParamFlagsText(p.flags).c_str(), p.unitId);
+  }
+}
+
+void PrintUnits(IUnitInfo* units)
+{
+  const int32 count = units->getUnitCount();
+  std::printf("  units: %d\n", count);
+  for (int32 i = 0; i < count; ++i) {
+    UnitInfo unit{};
+    if (units->getUnitInfo(i, unit) == kResultOk) {
+      std::printf("    unit %d: \"%s\" parent %d program list %d\n", unit.id, Utf8(unit.name).c_str(),
+                  unit.parentUnitId, unit.programListId);
+    }
+  }
+}
+
+// Program lists are probed by index as well: a module may answer more than it counts.
+void PrintPrograms(PluginInstance& plugin)
+{
+  IUnitInfo* units = plugin.unitInfo();
+  const ParameterInfo* programParam = plugin.findParameter(ParameterInfo::kIsProgramChange);
+  if (!units) {
+    std::printf("  programs: the module has no unit information\n");
+    return;
+  }
+  std::printf("  program lists counted: %d\n", units->getProgramListCount());
+  RunSettings settings;
+  settings.rate = 44100.0;
+  AudioRunner runner(plugin, settings);
+  for (int32 list = 0; list < 64; ++list) {
+    ProgramListInfo info{};
+    if (units->getProgramListInfo(list, info) != kResultOk) {
+      break;
+    }
+    std::printf("  program list %s: \"%s\", %d programs\n", IdText(static_cast<ParamID>(info.id)).c_str(),
+                Utf8(info.name).c_str(), info.programCount);
+    for (int32 n = 0; n < info.programCount; ++n) {
+      String128 name{};
+      units->getProgramName(info.id, n, name);
+      std::printf("    program %d \"%s\":", n, Utf8(name).c_str());
+      if (programParam && runner.started()) {
+        runner.changes().add(programParam->id, 0, ProgramValue(n, programParam->stepCount));
+        runner.process(0);
+        for (const ParameterInfo& p : plugin.parameters()) {
+          if (p.flags & (ParameterInfo::kIsProgramChange | ParameterInfo::kIsBypass)) {
+            continue;
+          }
+          const double plain = plugin.controller()->normalizedParamToPlain(
+              p.id, plugin.controller()->getParamNormalized(p.id));
+          std::printf(" %u=%.6g", p.id, plain);
+        }
+      }
+      std::printf("\n");
+    }
+  }
+}
+
+}  // namespace
+
+int RunInfo(const std::vector<std::string>& args)
+{
+  std::string path;
+  bool presets = false;
+  for (const std::string& arg : args) {
+    if (arg == "--presets") {
+      presets = true;
+    } else if (path.empty()) {
+      path = arg;
+    } else {
+      std::fprintf(stderr, "qo-host info: unexpected argument %s\n", arg.c_str());
+      return 2;
+    }
+  }
+  if (path.empty()) {
+    std::fprintf(stderr, "usage: qo-host info MODULE [--presets]\n");
+    return 2;
+  }
+  std::string error;
+  std::unique_ptr<Module> module = Module::Load(path, error);
+  if (!module) {
+    std::fprintf(stderr, "qo-host info: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("module: %s\n", module->binaryPath().c_str());
+  PFactoryInfo factoryInfo{};
+  module->factory()->getFactoryInfo(&factoryInfo);
+  std::printf("factory: vendor \"%.64s\" url \"%.256s\" email \"%.128s\" flags 0x%X\n", factoryInfo.vendor,
+              factoryInfo.url, factoryInfo.email, static_cast<unsigned>(factoryInfo.flags));
+  const std::vector<ClassRecord> classes = ReadClasses(module->factory());
+  std::printf("classes: %zu\n", classes.size());
+  int status = 0;
+  HostContext host;
+  for (size_t i = 0; i < classes.size(); ++i) {
+    const PClassInfo2& c = classes[i].info;
+    std::printf("class %zu: cid %s category \"%.32s\" name \"%.64s\" cardinality %d\n", i, CidText(c.cid).c_str(),
+                c.category, c.name, c.cardinality);
+    if (classes[i].hasInfo2) {
+      std::printf("  flags 0x%X subcategories \"%.128s\" vendor \"%.64s\" version \"%.64s\" sdk \"%.64s\"\n",
+                  c.classFlags, c.subCategories, c.vendor, c.version, c.sdkVersion);
+    }
+    if (!classes[i].isAudioEffect()) {
+      continue;
+    }
+    std::unique_ptr<PluginInstance> plugin = PluginInstance::Create(module->factory(), c.cid, host, error);
+    if (!plugin) {
+      std::printf("  no instance: %s\n", error.c_str());
+      status = 1;
+      continue;
+    }
+    PrintBuses(*plugin);
+    std::printf("  latency %u samples, tail %u samples\n", plugin->processor()->getLatencySamples(),
+                plugin->processor()->getTailSamples());
+    PrintParameters(*plugin);
+    if (plugin->unitInfo()) {
+      PrintUnits(plugin->unitInfo());
+    }
+    if (presets) {
+      PrintPrograms(*plugin);
+    }
+  }
+  return status;
+}
+
+}  // namespace qohost

@@ -1,0 +1,40 @@
+#pragma once
+// A loaded VST 3 module: its binary, entry and exit calls, and its factory.
+
+#include <memory>
+#include <string>
+
+#include "hosts/qo-host/HostObjects.h"
+
+namespace qohost {
+
+class Module {
+ public:
+  // Loads a module file, or on Linux a bundle X.vst3/Contents/x86_64-linux/X.so
+  // (on Windows Contents/x86_64-win or x86-win), calls its entry function and
+  // gets its factory. Null with a reason when any step fails.
+  static std::unique_ptr<Module> Load(const std::string& path, std::string& error);
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
+  // Releases the factory, calls the exit function and unloads the binary.
+  ~Module();
+
+  IPluginFactory* factory() const { return mFactory.get(); }
+  const std::string& binaryPath() const { return mBinaryPath; }
+  // True when the binary exports both platform entry functions
+  // (ModuleEntry and ModuleExit on Linux, InitDll and ExitDll on Windows).
+  bool hasEntryFunctions() const;
+  // Calls GetPluginFactory again; the caller owns the reference.
+  IPtr<IPluginFactory> factoryAgain() const;
+
+ private:
+  Module() = default;
+  void* symbol(const char* name) const;
+
+  void* mHandle = nullptr;
+  std::string mBinaryPath;
+  IPtr<IPluginFactory> mFactory;
+  bool mEntered = false;
+};
+
+}  // namespace qohost

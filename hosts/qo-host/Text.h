@@ -1,0 +1,22 @@
+#pragma once
+// Texts that qo-host prints and parses.
+
+#include <string>
+
+#include "platform/vst3sdk/VstRecords.h"
+
+namespace qohost {
+
+using namespace Vst;
+
+std::string Utf8(const char16* text);
+// Decimal, with the four characters in quotes when the id spells a code ('bpas').
+std::string IdText(ParamID id);
+// Hex, with the names of the known parameter flags.
+std::string ParamFlagsText(int32 flags);
+std::string CidText(const char8* cid);
+// Decimal, 0x hex, or a four-character code.
+bool ParseParamId(const std::string& text, ParamID& id);
+bool ParseNumber(const std::string& text, double& value);
+
+}  // namespace qohost

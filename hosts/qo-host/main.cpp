@@ -1,0 +1,37 @@
+// qo-host: a VST 3 test host that reaches a module only through its factory
+// export and the VST 3 interfaces.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "hosts/qo-host/Common.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage:\n"
+    "  qo-host info MODULE [--presets]\n"
+    "  qo-host render MODULE IN.wav OUT.wav [--rate HZ] [--block N] [--float32|--float64]\n"
+    "                 [--param ID=PLAIN]... [--preset N] [--tempo BPM] [--bypass] [--bench]\n"
+    "  qo-host validate MODULE\n"
+    "MODULE is a .vst3 bundle folder or module file. ID is a number or a four-character code.\n";
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  const std::vector<std::string> args(argv + (argc > 1 ? 2 : argc), argv + argc);
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "info") {
+    return qohost::RunInfo(args);
+  }
+  if (command == "render") {
+    return qohost::RunRender(args);
+  }
+  if (command == "validate") {
+    return qohost::RunValidate(args);
+  }
+  std::fputs(kUsage, command == "--help" || command == "-h" ? stdout : stderr);
+  return command == "--help" || command == "-h" ? 0 : 2;
+}
