@@ -1,5 +1,5 @@
 #include "core/IPlugBase.h"
-#include "graphics/IGraphics.h"
+#include "tests/support/TestEditor.h"
 #include "tests/support/TestHostPlug.h"
 
 #include <gtest/gtest.h>
@@ -255,7 +255,7 @@ TEST(IPlugBase, SpareQueriesAnswerNothing)
   EXPECT_FALSE(plug.IsOfflineRendering());
 }
 
-class CountingEditor : public IGraphics
+class CountingEditor : public TestEditor
 {
 public:
   explicit CountingEditor(int* deletions) : mDeletions(deletions) {}

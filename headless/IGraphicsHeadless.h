@@ -1,0 +1,58 @@
+#pragma once
+
+#include "graphics/IGraphics.h"
+#include "platform/lice/lice.h"
+#include "platform/wdl/WdlString.h"
+
+#include <vector>
+
+// The editor without a window: the Linux deliverable's editor, and the one
+// tests drive. Images come from a folder; nothing is shown, but every copy
+// to the screen is recorded, with the pixels it copied.
+class IGraphicsHeadless : public IGraphics
+{
+public:
+  // Images are read from imageFolder by the base name of the name they are
+  // asked for ("resources/img/bg.png" reads imageFolder/bg.png).
+  IGraphicsHeadless(IPlugBase* plug, int32_t width, int32_t height, int32_t frameRate, const char* imageFolder);
+  ~IGraphicsHeadless() override;
+
+  bool BlitToScreen(IRECT* r) override;
+  void CancelTextEntry() override {}
+  void SetEditorSize(int32_t width, int32_t height) override;
+  const char* BackendName() override { return "Headless"; }
+  // No one to answer: alerts give 0, menus and dialogs are dismissed.
+  int32_t ShowAlert(const char* text, const char* caption, int32_t type) override;
+  IPopupMenu* RunPopupMenu(IPopupMenu* menu, IRECT* at) override;
+  void StartTextEntry(IControl* control, IText* text, IRECT* r, const char* initialText, IParam* param) override;
+  void GetHostFolder(WDL_String* out) override;
+  void GetPluginFolder(WDL_String* out) override;
+  void GetDesktopFolder(WDL_String* out) override;
+  void GetSettingsFolder(WDL_String* out, bool systemWide) override;
+  void GetSandboxFolder(WDL_String* out) override;
+  void AskForFile(WDL_String* file, int32_t action, WDL_String* folder, const char* extensions) override;
+  bool AskForColor(IColor* color, const char* prompt) override;
+  bool OpenWebPage(const char* url, const char* title, const char* confirmText, const char* errorText) override;
+  // Opening makes the editor count as open; no window is made.
+  void* OpenEditor(void* parent) override;
+  void CloseEditor() override;
+  void* GetNativeView() override;
+  bool ReadClipboardText(WDL_String* out) override;
+  void RefreshTooltips() override {}
+  LICE_IBitmap* LoadPlatformBitmap(int32_t id, const char* name) override;
+
+  // One timer tick: collects the dirty controls and paints their union, as
+  // the windowing system would. False when nothing needed a redraw.
+  bool RunFrame();
+
+  // What reached the screen: each rectangle copied, in order, and the pixels.
+  const std::vector<IRECT>& ScreenCopies() const { return mScreenCopies; }
+  void ForgetScreenCopies() { mScreenCopies.clear(); }
+  LICE_IBitmap* Screen() { return &mScreen; }
+
+private:
+  WDL_String mImageFolder;
+  bool mOpen = false;
+  LICE_MemBitmap mScreen;
+  std::vector<IRECT> mScreenCopies;
+};

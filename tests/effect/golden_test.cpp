@@ -1,0 +1,120 @@
+// Golden outputs from tools/delay-reference.py, a separate model of the
+// processing written from the algorithm's description.
+#include "tests/effect/EffectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace
+{
+struct Pick
+{
+  int32_t frame;
+  double left, right;
+};
+
+struct Scenario
+{
+  const char* name;
+  double rate;
+  std::vector<std::pair<int32_t, double>> settings;
+  std::vector<Pick> picks;
+  const char* sha256;  // of all 4000 frames
+};
+
+// The effect stays alive in *effect (it owns the editor).
+Stereo RunScenario(const Scenario& s, RecordingEditor* editor, std::unique_ptr<EffectProbe>* kept = nullptr)
+{
+  auto effect = MakeEffect(s.rate);
+  if (editor) effect->AttachEditor(editor);
+  for (const auto& [idx, value] : s.settings) SetPlain(*effect, idx, value);
+  effect->mTransport.mBeatsPerMinute = 120.0;
+  Stereo out = Render(*effect, TestSignal(4000));
+  if (kept) *kept = std::move(effect);
+  return out;
+}
+
+const Scenario kScenarios[] = {
+  {"Vintage", 44100.0, {{LeftDelayTime, 30.0}, {RightDelayTime, 45.0}, {LeftDelayTimeSync, 0.0}, {RightDelayTimeSync, 0.0}, {LeftFeedback, 60.0}, {RightFeedback, 40.0}, {InputLevel, 3.0}},
+   {{0, 0.0009894200828561542, 0.009543811388538633},
+    {1, -0.0036921264623783153, 0.0024559207314033033},
+    {2, 0.0054542830397716, -0.003265328254031736},
+    {700, -0.10294935818934696, 0.05203518504797794},
+    {1322, -0.20057612225417176, 0.10462544699163132},
+    {1985, 0.26041376901711727, -0.12632884997618266},
+    {2647, -0.08361112525240817, 0.00439895364796117},
+    {3999, -0.1872924006145904, 0.19753819744308468}},
+   "96f58d37300b8c0f0633df5bb2ca1612452488ad5dd2e88da81127c4f0d32aa0"},
+  {"Lfo", 48000.0, {{Vintage, 0.0}, {LeftDelayTimeSync, 0.0}, {RightDelayTimeSync, 0.0}, {LeftDelayTime, 20.0}, {RightDelayTime, 35.0}, {LfoModAmount, 50.0}, {LfoFrequency, 7.5}, {LeftFeedback, 50.0}, {RightFeedback, 50.0}},
+   {{0, 0.000643776369724233, 0.006211184780204061},
+    {1, -0.00240451537270715, 0.001599739340846357},
+    {2, 0.0035553833470409906, -0.0021289258338976196},
+    {700, -0.07386391114841459, 0.03693236106167175},
+    {1322, -0.025430465600741015, 0.07518443195825039},
+    {1985, 0.3413984889882616, -0.18294401382475822},
+    {2647, -0.12362936810965201, 0.3642096147468058},
+    {3999, 0.20385012079449394, 0.404586863033755}},
+   "496b97ed046c55687d3dd9948e4aa0b218ab058c294cadcce24db26ec5a6dc16"},
+  {"Pans", 44100.0, {{Vintage, 0.0}, {LeftDelayTimeSync, 0.0}, {RightDelayTimeSync, 0.0}, {LeftDelayTime, 25.0}, {RightDelayTime, 40.0}, {LeftFeedback, 70.0}, {RightFeedback, 55.0}, {LeftFeedbackPan, 30.0}, {RightFeedbackPan, -60.0}, {LeftDelayPan, 80.0}, {RightDelayPan, -20.0}},
+   {{0, 0.0007004523119481888, 0.0067567356678671624},
+    {1, -0.00261381351851024, 0.0017386630191848667},
+    {2, 0.0038613540714674357, -0.0023117051235729074},
+    {700, -0.07394473385586058, 0.036972614935912314},
+    {1322, -0.16115696991229747, -0.020695235519959113},
+    {1985, 0.23478471461008324, -0.19443204165616218},
+    {2647, -0.11064314213236418, 0.0517572902488164},
+    {3999, 0.1787960004209622, 0.41946948470188655}},
+   "5ee5e33093b2c9b2db7f68e00ec8bfa85519bba85c260e1bf4cb3b0a35f49fb4"},
+  {"DryWet", 44100.0, {{Vintage, 0.0}, {LeftDelayTimeSync, 0.0}, {RightDelayTimeSync, 0.0}, {LeftDelayTime, 15.0}, {RightDelayTime, 15.0}, {DryWet, 23.0}, {InputLevel, -6.0}},
+   {{0, 0.0003514813184078564, 0.003390583087427757},
+    {1, -0.0013163853688908298, 0.0008756648630258604},
+    {2, 0.0019518100964381318, -0.001168563038186946},
+    {700, -0.06411295645818943, 0.06754244391638908},
+    {1322, -0.1168627382115197, 0.07061165035210148},
+    {1985, 0.16793168806661066, -0.04370288544848926},
+    {2647, 0.007049726327680787, 0.0638374618842001},
+    {3999, -0.0487579175870416, 0.27329657193155155}},
+   "047debd12382a079d32fc589b16b931cb7acda22d4682602a0a28a8f56192f9d"},
+};
+
+TEST(EffectGolden, ScenariosMatchTheReferenceModelBitForBit)
+{
+  for (const Scenario& s : kScenarios)
+  {
+    SCOPED_TRACE(s.name);
+    const Stereo out = RunScenario(s, nullptr);
+    for (const Pick& p : s.picks)
+    {
+      EXPECT_EQ(out.left[p.frame], p.left) << p.frame;
+      EXPECT_EQ(out.right[p.frame], p.right) << p.frame;
+    }
+    EXPECT_EQ(HashOf(out), s.sha256);
+  }
+}
+
+TEST(EffectGolden, MeterReadingsMatchTheReferenceModel)
+{
+  const std::pair<int32_t, double> readings[] = {
+    {0, 0.0},
+    {1, 0.0},
+    {2, 0.0},
+    {700, 0.8805460317842888},
+    {1322, 0.8854122628006634},
+    {1985, 0.8876483434771911},
+    {2647, 0.8856648628482656},
+    {3999, 0.8862600069629663},
+  };
+  auto* editor = new RecordingEditor;
+  std::unique_ptr<EffectProbe> effect;
+  RunScenario(kScenarios[0], editor, &effect);
+  std::vector<double> meter;
+  for (const EditorCall& call : editor->mCalls)
+  {
+    if (call.kind == EditorCallKind::PushValue) meter.push_back(call.value);
+  }
+  ASSERT_EQ(meter.size(), 4000u);
+  for (const auto& [frame, value] : readings) EXPECT_NEAR(meter[frame], value, 1e-12) << frame;
+}
+}  // namespace
