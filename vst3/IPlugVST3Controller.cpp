@@ -83,6 +83,8 @@ void IPlugVST3::PublishParameters()
         {
           list->appendString(Utf16Text(param->DisplayTextFor(v)));
         }
+        // The parameter's own default, not the first entry, for a host that resets it.
+        if (list) list->getInfo().defaultNormalizedValue = list->toNormalized(param->mDefaultValue);
         published = list;
         break;
       }

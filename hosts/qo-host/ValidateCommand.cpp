@@ -650,8 +650,12 @@ class Validator {
       RandomizeThroughQueues(*a, ra, rng);
       std::vector<uint8_t> state, componentState;
       bool hasComponentState = false;
+      settleState(*a, ra);
       const bool saved = a->saveState(state, componentState, hasComponentState);
       const tresult loaded = b->loadState(state, componentState, hasComponentState);
+      // Values that follow the transport (a delay synchronised to the tempo) may
+      // wait for the first call that brings it, as in a host that restores a session.
+      rb.process(0);
       std::string failure = !saved ? "getState refused" : loaded != kResultOk ? "setState refused" : "";
       const std::vector<double> va = ParamValues(*a), vb = ParamValues(*b);
       for (size_t i = 0; failure.empty() && i < va.size(); ++i) {
@@ -659,7 +663,7 @@ class Validator {
           failure = "parameter " + IdText(a->parameters()[i].id) + Format(" is %g", va[i]) + Format(", restored %g", vb[i]);
         }
       }
-      check(Format("state round trip (%g bytes) into a fresh instance restores every parameter, ",
+      check(Format("state round trip (%g bytes) into a fresh instance restores every parameter by its first block, ",
                    static_cast<double>(state.size())) +
                 SizeName(size),
             failure.empty(), failure);
@@ -687,6 +691,28 @@ class Validator {
       check(std::string("state round trip gives bitwise identical audio, ") + SizeName(size), audio.empty(), audio);
     }
     checkStateExtras();
+  }
+
+  // Restores an instance's own state into it. An effect may tie parameters
+  // together (a link that copies one side to the other on every change,
+  // restores included), so random settings need not survive a restore; the
+  // round trip is checked from the state the effect settles to, and a note
+  // names what settling changed.
+  void settleState(PluginInstance& plugin, AudioRunner& runner)
+  {
+    std::vector<uint8_t> state, componentState;
+    bool hasComponentState = false;
+    const std::vector<double> before = ParamValues(plugin);
+    plugin.saveState(state, componentState, hasComponentState);
+    plugin.loadState(state, componentState, hasComponentState);
+    runner.process(0);
+    const std::vector<double> after = ParamValues(plugin);
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+      if (!(before[i] == after[i])) {
+        mReport.line(mPrefix + "note: restoring its own state moved parameter " + IdText(plugin.parameters()[i].id) +
+                     Format(" from %g", before[i]) + Format(" to %g", after[i]));
+      }
+    }
   }
 
   void checkStateExtras()

@@ -98,6 +98,9 @@ TEST_F(Controller, PublishesPresetBypassThenTheTypedParametersInIndexOrder)
   EXPECT_EQ(Text(text), "one");
   EXPECT_EQ(plug->mHostSetups, 1);
   EXPECT_EQ(plug->mHostId, HostReaper);
+  // Lists publish the parameter's default, not their first entry.
+  EXPECT_EQ(Info(4).defaultNormalizedValue, 0.5);
+  EXPECT_EQ(Info(5).defaultNormalizedValue, 0.0);
 }
 
 TEST_F(Controller, SecondInitializeIsRefusedAndPublishesNothingTwice)

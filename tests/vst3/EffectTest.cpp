@@ -1,0 +1,157 @@
+// The delay effect over IPlugVST3, as a host sees it.
+
+#include "Buffers.h"
+#include "FakeHost.h"
+
+#include "core/ConsoleOutput.h"
+#include "effect/QuorlaOrvane.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace Vst;
+
+namespace {
+
+std::string Text(const char16* text)
+{
+  char narrow[128];
+  Str16ToStr8(narrow, text);
+  return narrow;
+}
+
+void Discard(const char*) {}
+
+class Effect : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    previousWriter = SetConsoleWriter(Discard);
+    plug = new QuorlaOrvane;
+    ASSERT_EQ(plug->initialize(&app), kResultOk);
+  }
+  void TearDown() override
+  {
+    plug->terminate();
+    EXPECT_EQ(plug->release(), 0u);
+    SetConsoleWriter(previousWriter);
+  }
+  std::string CurrentText(ParamID id)
+  {
+    String128 text{};
+    EXPECT_EQ(plug->getParamStringByValue(id, plug->getParamNormalized(id), text), kResultOk);
+    return Text(text);
+  }
+
+  ConsoleWriter previousWriter = nullptr;
+  FakeApplication app;
+  QuorlaOrvane* plug = nullptr;
+};
+
+TEST_F(Effect, HostSeesPresetBypassAndTheSeventeenParameters)
+{
+  ASSERT_EQ(plug->getParameterCount(), 19);
+  ParameterInfo info{};
+  ASSERT_EQ(plug->getParameterInfo(0, info), kResultOk);
+  EXPECT_EQ(Text(info.title), "Preset");
+  EXPECT_EQ(info.stepCount, 17);
+  ASSERT_EQ(plug->getParameterInfo(1, info), kResultOk);
+  EXPECT_EQ(Text(info.title), "Bypass");
+  const char* titles[] = {"Left Delay Time", "Right Delay Time", "Link delay time", "Left Feedback",
+                          "Right Feedback", "Link delay feedback", "Left Delay Time Sync", "Right Delay Time Sync",
+                          "LFO Frequency", "LFO Mod. Amount", "Vintage", "Input Level", "Dry/Wet",
+                          "Left feedback pan", "Right feedback pan", "Left delay pan", "Right delay pan"};
+  for (int32 i = 0; i < 17; ++i)
+  {
+    ASSERT_EQ(plug->getParameterInfo(i + 2, info), kResultOk);
+    EXPECT_EQ(info.id, static_cast<ParamID>(i));
+    EXPECT_EQ(Text(info.title), titles[i]);
+    EXPECT_EQ(info.unitId, 0);
+    const IParam* param = plug->Param(i);
+    EXPECT_DOUBLE_EQ(info.defaultNormalizedValue, param->Normalize(param->mDefaultValue)) << titles[i];
+  }
+  EXPECT_EQ(plug->getUnitCount(), 1);
+}
+
+TEST_F(Effect, DefaultsReadAsTheEffectShowsThem)
+{
+  // Both default syncs are on, and until a block brings a tempo a synced side takes 5000 ms.
+  const char* expected[] = {"5000", "5000", "off", "10", "10", "off", "- 2 -", "- 4 -", "1.00",
+                            "0.0", "on", "0.0", "50", "-100", "100", "-100", "100"};
+  for (ParamID id = 0; id < 17; ++id) EXPECT_EQ(CurrentText(id), expected[id]) << id;
+}
+
+TEST_F(Effect, ProgramsAreThePresets)
+{
+  ProgramListInfo list{};
+  ASSERT_EQ(plug->getProgramListInfo(0, list), kResultOk);
+  EXPECT_EQ(list.programCount, 17);
+  String128 name{};
+  const auto id = static_cast<ProgramListID>(kPresetParamId);
+  ASSERT_EQ(plug->getProgramName(id, 0, name), kResultOk);
+  EXPECT_EQ(Text(name), "Default");
+  ASSERT_EQ(plug->getProgramName(id, 8, name), kResultOk);
+  EXPECT_EQ(Text(name), "Neverending Story");
+  ASSERT_EQ(plug->getProgramName(id, 16, name), kResultOk);
+  EXPECT_EQ(Text(name), "- User -");
+}
+
+TEST_F(Effect, PresetParameterAndStateOfSeventeenValues)
+{
+  ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
+  ASSERT_EQ(plug->setupProcessing(setup), kResultOk);
+  for (double value : {0.5, 1.0})
+  {
+    FakeChanges changes;
+    changes.Add(kPresetParamId, {{0, value}});
+    changes.Add(kBypassParamId, {{0, 1.0}});
+    ProcessData flush{};
+    flush.inputParameterChanges = &changes;
+    ASSERT_EQ(plug->process(flush), kResultOk);
+    EXPECT_EQ(plug->CurrentPresetIndex(), 8);  // 1.0 gives index 17, which is refused
+  }
+  EXPECT_EQ(plug->Param(DryWet)->mPlainValue, 42.0);
+
+  FakeStream stream;
+  ASSERT_EQ(plug->getState(&stream), kResultOk);
+  ASSERT_EQ(stream.mData.size(), 140u);
+  EXPECT_EQ(std::vector<uint8_t>(stream.mData.begin() + 136, stream.mData.end()), (std::vector<uint8_t>{1, 0, 0, 0}));
+
+  QuorlaOrvane* other = new QuorlaOrvane;
+  ASSERT_EQ(other->initialize(&app), kResultOk);
+  FakeStream restore(stream.mData);
+  ASSERT_EQ(other->setState(&restore), kResultOk);
+  EXPECT_EQ(other->getParamNormalized(kBypassParamId), 1.0);
+  EXPECT_EQ(other->Param(LfoModAmount)->mPlainValue, 0.0);
+  EXPECT_EQ(other->Param(DryWet)->mPlainValue, 42.0);
+  other->terminate();
+  EXPECT_EQ(other->release(), 0u);
+}
+
+TEST_F(Effect, ProcessesBothSampleSizes)
+{
+  for (int32 size : {kSample32, kSample64})
+  {
+    ProcessSetup setup{kRealtime, size, 256, 44100.0};
+    ASSERT_EQ(plug->setupProcessing(setup), kResultOk);
+    HostBlock<float> block32({2}, {2}, 256);
+    HostBlock<double> block64({2}, {2}, 256);
+    block32.In(0, 0)[0] = 1.0f;
+    block64.In(0, 0)[0] = 1.0;
+    ProcessData& data = size == kSample32 ? block32.Data() : block64.Data();
+    ASSERT_EQ(plug->process(data), kResultOk);
+    for (int c = 0; c < 2; ++c)
+    {
+      for (int s = 0; s < 256; ++s)
+      {
+        const double out = size == kSample32 ? block32.Out(0, c)[s] : block64.Out(0, c)[s];
+        ASSERT_TRUE(std::isfinite(out) && out != -7.0) << size << " " << c << " " << s;
+      }
+    }
+  }
+}
+
+}  // namespace
