@@ -2,7 +2,9 @@
 
 #include "core/ConsoleOutput.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -17,11 +19,24 @@
 #endif
 
 namespace {
+constexpr int kBufferSize = 1 << 16;
+// Written out at the end of the first line past this many bytes, so that whole
+// lines meet what the host writes to the same output.
+constexpr int kFlushAt = kBufferSize * 3 / 4;
+
 FILE* gStream = nullptr;
+std::atomic<int> gPending{0};
 
 void WriteBuffered(const char* text)
 {
-  std::fputs(text, gStream);
+  const size_t n = std::strlen(text);
+  std::fwrite(text, 1, n, gStream);
+  const int pending = gPending.fetch_add(static_cast<int>(n), std::memory_order_relaxed) + static_cast<int>(n);
+  if (pending >= kFlushAt && n > 0 && text[n - 1] == '\n')
+  {
+    gPending.store(0, std::memory_order_relaxed);
+    std::fflush(gStream);
+  }
 }
 
 class BufferedConsole
@@ -51,7 +66,7 @@ public:
   }
 
 private:
-  char mBuffer[1 << 16];
+  char mBuffer[kBufferSize];
 };
 }  // namespace
 

@@ -14,6 +14,9 @@ namespace qohost {
 
 namespace {
 
+// qo-host's own output; the module's prints go to the null device.
+FILE* gOut = stdout;
+
 const char* BusTypeText(BusType type)
 {
   return type == kMain ? "main" : type == kAux ? "aux" : "other";
@@ -33,14 +36,14 @@ void PrintBuses(const PluginInstance& plugin)
     const std::vector<BusInfo> buses = plugin.buses(list.type, list.dir);
     for (size_t i = 0; i < buses.size(); ++i) {
       const BusInfo& bus = buses[i];
-      std::printf("  %s bus %zu: \"%s\" %s, %d channels", list.name, i, Utf8(bus.name).c_str(),
+      std::fprintf(gOut, "  %s bus %zu: \"%s\" %s, %d channels", list.name, i, Utf8(bus.name).c_str(),
                   BusTypeText(bus.busType), bus.channelCount);
       SpeakerArrangement arr = 0;
       if (list.type == kAudio &&
           plugin.processor()->getBusArrangement(list.dir, static_cast<int32>(i), arr) == kResultOk) {
-        std::printf(" (arrangement 0x%llX)", static_cast<unsigned long long>(arr));
+        std::fprintf(gOut, " (arrangement 0x%llX)", static_cast<unsigned long long>(arr));
       }
-      std::printf("%s\n", bus.flags & BusInfo::kDefaultActive ? ", default active" : "");
+      std::fprintf(gOut, "%s\n", bus.flags & BusInfo::kDefaultActive ? ", default active" : "");
     }
   }
 }
@@ -48,11 +51,11 @@ void PrintBuses(const PluginInstance& plugin)
 void PrintParameters(const PluginInstance& plugin)
 {
   IEditController* controller = plugin.controller();
-  std::printf("  parameters: %zu\n", plugin.parameters().size());
+  std::fprintf(gOut, "  parameters: %zu\n", plugin.parameters().size());
   for (const ParameterInfo& p : plugin.parameters()) {
     String128 text{};
     controller->getParamStringByValue(p.id, p.defaultNormalizedValue, text);
-    std::printf("    id %s: \"%s\" units \"%s\" steps %d default %.6g (plain %.6g, \"%s\") flags %s unit %d\n",
+    std::fprintf(gOut, "    id %s: \"%s\" units \"%s\" steps %d default %.6g (plain %.6g, \"%s\") flags %s unit %d\n",
                 IdText(p.id).c_str(), Utf8(p.title).c_str(), Utf8(p.units).c_str(), p.stepCount,
                 p.defaultNormalizedValue, controller->normalizedParamToPlain(p.id, p.defaultNormalizedValue),
                 Utf8(text).c_str(), ParamFlagsText(p.flags).c_str(), p.unitId);
@@ -62,11 +65,11 @@ void PrintParameters(const PluginInstance& plugin)
 void PrintUnits(IUnitInfo* units)
 {
   const int32 count = units->getUnitCount();
-  std::printf("  units: %d\n", count);
+  std::fprintf(gOut, "  units: %d\n", count);
   for (int32 i = 0; i < count; ++i) {
     UnitInfo unit{};
     if (units->getUnitInfo(i, unit) == kResultOk) {
-      std::printf("    unit %d: \"%s\" parent %d program list %d\n", unit.id, Utf8(unit.name).c_str(),
+      std::fprintf(gOut, "    unit %d: \"%s\" parent %d program list %d\n", unit.id, Utf8(unit.name).c_str(),
                   unit.parentUnitId, unit.programListId);
     }
   }
@@ -78,10 +81,10 @@ void PrintPrograms(PluginInstance& plugin)
   IUnitInfo* units = plugin.unitInfo();
   const ParameterInfo* programParam = plugin.findParameter(ParameterInfo::kIsProgramChange);
   if (!units) {
-    std::printf("  programs: the module has no unit information\n");
+    std::fprintf(gOut, "  programs: the module has no unit information\n");
     return;
   }
-  std::printf("  program lists counted: %d\n", units->getProgramListCount());
+  std::fprintf(gOut, "  program lists counted: %d\n", units->getProgramListCount());
   RunSettings settings;
   settings.rate = 44100.0;
   AudioRunner runner(plugin, settings);
@@ -90,12 +93,12 @@ void PrintPrograms(PluginInstance& plugin)
     if (units->getProgramListInfo(list, info) != kResultOk) {
       break;
     }
-    std::printf("  program list %s: \"%s\", %d programs\n", IdText(static_cast<ParamID>(info.id)).c_str(),
+    std::fprintf(gOut, "  program list %s: \"%s\", %d programs\n", IdText(static_cast<ParamID>(info.id)).c_str(),
                 Utf8(info.name).c_str(), info.programCount);
     for (int32 n = 0; n < info.programCount; ++n) {
       String128 name{};
       units->getProgramName(info.id, n, name);
-      std::printf("    program %d \"%s\":", n, Utf8(name).c_str());
+      std::fprintf(gOut, "    program %d \"%s\":", n, Utf8(name).c_str());
       if (programParam && runner.started()) {
         runner.changes().add(programParam->id, 0, ProgramValue(n, programParam->stepCount));
         runner.process(0);
@@ -105,10 +108,10 @@ void PrintPrograms(PluginInstance& plugin)
           }
           const double plain = plugin.controller()->normalizedParamToPlain(
               p.id, plugin.controller()->getParamNormalized(p.id));
-          std::printf(" %u=%.6g", p.id, plain);
+          std::fprintf(gOut, " %u=%.6g", p.id, plain);
         }
       }
-      std::printf("\n");
+      std::fprintf(gOut, "\n");
     }
   }
 }
@@ -133,27 +136,28 @@ int RunInfo(const std::vector<std::string>& args)
     std::fprintf(stderr, "usage: qo-host info MODULE [--presets]\n");
     return 2;
   }
+  gOut = SeparateModuleOutput();
   std::string error;
   std::unique_ptr<Module> module = Module::Load(path, error);
   if (!module) {
     std::fprintf(stderr, "qo-host info: %s\n", error.c_str());
     return 1;
   }
-  std::printf("module: %s\n", module->binaryPath().c_str());
+  std::fprintf(gOut, "module: %s\n", module->binaryPath().c_str());
   PFactoryInfo factoryInfo{};
   module->factory()->getFactoryInfo(&factoryInfo);
-  std::printf("factory: vendor \"%.64s\" url \"%.256s\" email \"%.128s\" flags 0x%X\n", factoryInfo.vendor,
+  std::fprintf(gOut, "factory: vendor \"%.64s\" url \"%.256s\" email \"%.128s\" flags 0x%X\n", factoryInfo.vendor,
               factoryInfo.url, factoryInfo.email, static_cast<unsigned>(factoryInfo.flags));
   const std::vector<ClassRecord> classes = ReadClasses(module->factory());
-  std::printf("classes: %zu\n", classes.size());
+  std::fprintf(gOut, "classes: %zu\n", classes.size());
   int status = 0;
   HostContext host;
   for (size_t i = 0; i < classes.size(); ++i) {
     const PClassInfo2& c = classes[i].info;
-    std::printf("class %zu: cid %s category \"%.32s\" name \"%.64s\" cardinality %d\n", i, CidText(c.cid).c_str(),
+    std::fprintf(gOut, "class %zu: cid %s category \"%.32s\" name \"%.64s\" cardinality %d\n", i, CidText(c.cid).c_str(),
                 c.category, c.name, c.cardinality);
     if (classes[i].hasInfo2) {
-      std::printf("  flags 0x%X subcategories \"%.128s\" vendor \"%.64s\" version \"%.64s\" sdk \"%.64s\"\n",
+      std::fprintf(gOut, "  flags 0x%X subcategories \"%.128s\" vendor \"%.64s\" version \"%.64s\" sdk \"%.64s\"\n",
                   c.classFlags, c.subCategories, c.vendor, c.version, c.sdkVersion);
     }
     if (!classes[i].isAudioEffect()) {
@@ -161,12 +165,12 @@ int RunInfo(const std::vector<std::string>& args)
     }
     std::unique_ptr<PluginInstance> plugin = PluginInstance::Create(module->factory(), c.cid, host, error);
     if (!plugin) {
-      std::printf("  no instance: %s\n", error.c_str());
+      std::fprintf(gOut, "  no instance: %s\n", error.c_str());
       status = 1;
       continue;
     }
     PrintBuses(*plugin);
-    std::printf("  latency %u samples, tail %u samples\n", plugin->processor()->getLatencySamples(),
+    std::fprintf(gOut, "  latency %u samples, tail %u samples\n", plugin->processor()->getLatencySamples(),
                 plugin->processor()->getTailSamples());
     PrintParameters(*plugin);
     if (plugin->unitInfo()) {

@@ -11,14 +11,6 @@
 #include <memory>
 #include <thread>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include "hosts/qo-host/AudioRunner.h"
 #include "hosts/qo-host/Common.h"
 #include "hosts/qo-host/Module.h"
@@ -35,34 +27,10 @@ constexpr int32 kBlockSizes[] = {1, 2, 64, 511, 512, 4096};
 constexpr int32 kMaxBlock = 4096;
 constexpr int kLifecycles = 20;
 
-// The report goes to the original standard output; the module's own prints
-// (standard output is shared with it) go to the null device.
+// The report goes to the original standard output; the module's own prints go to the null device.
 class Report {
  public:
-  Report()
-  {
-    std::fflush(stdout);
-#if defined(_WIN32)
-    const int saved = _dup(1);
-    mOut = saved >= 0 ? _fdopen(saved, "w") : nullptr;
-    const int null = _open("NUL", _O_WRONLY);
-    if (mOut && null >= 0) {
-      _dup2(null, 1);
-      _close(null);
-    }
-#else
-    const int saved = dup(1);
-    mOut = saved >= 0 ? fdopen(saved, "w") : nullptr;
-    const int null = open("/dev/null", O_WRONLY);
-    if (mOut && null >= 0) {
-      dup2(null, 1);
-      close(null);
-    }
-#endif
-    if (!mOut) {
-      mOut = stdout;
-    }
-  }
+  Report() : mOut(SeparateModuleOutput()) {}
 
   // The detail explains a failure; passes print the name only.
   void check(const std::string& name, bool ok, const std::string& detail = {})
