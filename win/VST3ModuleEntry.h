@@ -1,10 +1,10 @@
 #pragma once
 
-#include "vst3/IPlugVST3Entry.h"
+#include "platform/vst3sdk/VstBase.h"
 
 extern "C" {
 // Records the module handle for the editor; true.
-QO_VST3_EXPORT bool PLUGIN_API InitDll();
+__declspec(dllexport) bool PLUGIN_API InitDll();
 // Nothing to undo; true.
-QO_VST3_EXPORT bool PLUGIN_API ExitDll();
+__declspec(dllexport) bool PLUGIN_API ExitDll();
 }

@@ -24,7 +24,7 @@ public:
 
   Sample* In(int bus, int channel) { return mIn[bus][channel].data(); }
   Sample* Out(int bus, int channel) { return mOut[bus][channel].data(); }
-  // Input sample s of a channel: its index plus 0.25 times the channel number plus 1.
+  // Input sample s of channel c is s + 0.25 (c + 1).
   void FillInputs()
   {
     for (auto& bus : mIn)
