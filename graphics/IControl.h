@@ -8,7 +8,9 @@
 #include <cstdint>
 
 class IGraphics;
+class IParam;
 class IPlugBase;
+class ITextControl;
 
 // The base of every element of the editor. The audio thread pushes values,
 // gray states and dirty marks into controls while the user-interface thread
@@ -27,33 +29,64 @@ public:
   IControl& operator=(const IControl&) = delete;
 
   virtual ~IControl();
+  virtual void MousePressed(int32_t x, int32_t y, IMouseKeys* keys);
+  virtual void MouseReleased(int32_t /*x*/, int32_t /*y*/, IMouseKeys* /*keys*/) {}
+  virtual void MouseDragged(int32_t /*x*/, int32_t /*y*/, int32_t /*dx*/, int32_t /*dy*/, IMouseKeys* /*keys*/) {}
+  virtual void MouseDoubleClicked(int32_t x, int32_t y, IMouseKeys* keys);
+  virtual void WheelTurned(int32_t /*x*/, int32_t /*y*/, IMouseKeys* /*keys*/, int32_t /*delta*/) {}
+  virtual bool KeyPressed(int32_t /*x*/, int32_t /*y*/, int32_t /*key*/) { return false; }
+  virtual void MouseHovered(int32_t /*x*/, int32_t /*y*/, IMouseKeys* /*keys*/) {}
+  virtual void MouseLeft() {}
   // Draws the control into the editor's back buffer.
   virtual bool Render(IGraphics* graphics) = 0;
   virtual void TakeValueFromPlug(double normalized);
+  // The text of an entry opened without a parameter.
+  virtual void TakeTextFromEntry(const char* /*text*/) {}
   virtual void SetHidden(bool hide);
   virtual void SetGrayed(bool gray);
+  virtual bool HitTest(int32_t x, int32_t y);
   virtual void MarkDirty(bool pushToPlug);
   virtual void MarkClean();
   virtual bool NeedsRedraw();
   virtual void Idle() {}
   virtual void TakeAuxValueFromPlug(int32_t auxIdx, double normalized);
+  virtual void MoveTo(int32_t x, int32_t y);
 
   void TakeValueFromUser(double normalized);
+  void AskForValue();
+  void AskForValueIn(IRECT* where);
 
   AuxParam* AuxParamAt(int32_t auxIdx);
   int32_t FindAuxParam(int32_t paramIdx) const;
   void BindAuxParam(int32_t paramIdx);
+  void PushAuxParamsToPlug();
 
   double Value() const { return mNormValue; }
   double ResetValue() const { return mResetValue; }
   int32_t BoundParam() const { return mBoundParam; }
   const IRECT* Area() const { return &mArea; }
+  const IRECT* ClickArea() const { return &mClickArea; }
+  // Where the control draws: its area, and the text it drew outside it. The
+  // editor collects and repaints this; hits and drags use the areas above.
+  IRECT RedrawArea() const { return mArea.UnionWith(mTextExtent); }
   bool IsHidden() const { return mIsHidden; }
   bool IsGrayed() const { return mIsGrayed; }
   const char* TooltipText() const { return mTooltipText; }
   IChannelBlend* Blend() { return &mBlendSetting; }
-  void SetValueLimits(double low, double high);
+  IText* TextStyle() { return &mTextStyle; }
+  int32_t EntryMaxChars() const { return mEntryMaxChars; }
+  bool DoubleClickAsPress() const { return mDoubleClickAsPress; }
+  bool HoverWhenGrayed() const { return mHoverWhenGrayed; }
+
+  // Captions are text controls the editor owns; this control only points at them.
+  void SetValueCaption(ITextControl* caption) { mValueCaption = caption; }
+  void SetNameCaption(ITextControl* caption) { mNameCaption = caption; }
   void SetTooltipText(const char* text) { mTooltipText = text; }
+  void SetEntryMaxChars(int32_t count) { mEntryMaxChars = count; }
+  void SetValueLimits(double low, double high);
+  void SetDoubleClickAsPress(bool asPress) { mDoubleClickAsPress = asPress; }
+  void SetHoverWhenGrayed(bool hover) { mHoverWhenGrayed = hover; }
+  void SetTextStyle(const IText* style) { mTextStyle = *style; }
 
 protected:
   // The two redraw marks share one word, so that clearing them after a draw
@@ -65,8 +98,20 @@ protected:
   void SetRedrawPending() { mRedrawMarks.fetch_or(kRedrawPending, std::memory_order_release); }
   bool RedrawPending() const { return (mRedrawMarks.load(std::memory_order_acquire) & kRedrawPending) != 0; }
 
+  // The bound parameter, or null when there is none.
+  IParam* BoundIParam() const;
+  IGraphics* Editor() const;
+  // Records where text was just drawn (an empty rectangle when none was).
+  // Text that reached beyond what the editor repainted is drawn once more.
+  void NoteTextDrawn(const IRECT& drawn);
+  // What text drawn in a rectangle may cover.
+  static IRECT TextExtentOf(const IRECT& drawn);
+
+  int32_t mEntryMaxChars = 7;
+  IText mTextStyle;
   IPlugBase* mOwnerPlug;
   IRECT mArea;
+  IRECT mClickArea;
   int32_t mBoundParam;
   WDL_TypedBuf<AuxParam> mAuxParams;
   RelaxedAtomic<double> mNormValue{0.0};
@@ -76,6 +121,17 @@ protected:
   std::atomic<uint32_t> mRedrawMarks{kNeedsDraw};
   bool mIsHidden = false;
   RelaxedAtomic<bool> mIsGrayed{false};
+  bool mNoPrompt = true;
+  bool mDoubleClickAsPress = false;
+  bool mHoverWhenGrayed = false;
   IChannelBlend mBlendSetting;
+  ITextControl* mValueCaption = nullptr;
+  ITextControl* mNameCaption = nullptr;
   const char* mTooltipText = nullptr;
+  // Text drawn outside mArea at the last draw; user-interface thread only.
+  IRECT mTextExtent;
+
+private:
+  void PushToPlug(int32_t paramIdx, double normalized);
+  void RefreshCaptions();
 };

@@ -51,9 +51,7 @@ void IGraphics::SetEditorSize(int32_t width, int32_t height)
 {
   mEditorWidth = width;
   mEditorHeight = height;
-  mPointerY = -1;
-  mPointerX = -1;
-  mCapturedControl = -1;
+  DropMouseCapture();
   DeleteControls();
   DeleteDrawBitmaps();
   CreateDrawBitmaps();
@@ -215,7 +213,7 @@ bool IGraphics::CollectDirtyRect(IRECT* r)
     if (control->NeedsRedraw())
     {
       dirty = true;
-      *r = r->UnionWith(*control->Area());
+      *r = r->UnionWith(control->RedrawArea());
     }
   }
   return dirty;
@@ -238,7 +236,7 @@ bool IGraphics::RenderRegion(IRECT* r)
       {
         control->MarkClean();
       }
-      else if (r->Overlaps(*control->Area()))
+      else if (r->Overlaps(control->RedrawArea()))
       {
         control->Render(this);
         control->MarkClean();
@@ -250,7 +248,7 @@ bool IGraphics::RenderRegion(IRECT* r)
     IControl* background = mControlList.Get(0);
     if (background->NeedsRedraw())
     {
-      mRegion = *background->Area();
+      mRegion = background->RedrawArea();
       for (int32_t i = 0; i < count; ++i)
       {
         IControl* control = mControlList.Get(i);
@@ -267,11 +265,11 @@ bool IGraphics::RenderRegion(IRECT* r)
       {
         IControl* dirty = mControlList.Get(i);
         if (!dirty->NeedsRedraw()) continue;
-        mRegion = *dirty->Area();
+        mRegion = dirty->RedrawArea();
         for (int32_t j = 0; j < count; ++j)
         {
           IControl* control = mControlList.Get(j);
-          if (!control->IsHidden() && (j == i || control->Area()->Overlaps(mRegion))) control->Render(this);
+          if (!control->IsHidden() && (j == i || control->RedrawArea().Overlaps(mRegion))) control->Render(this);
         }
         dirty->MarkClean();
       }

@@ -79,6 +79,32 @@ public:
   IControl* GetControl(int32_t idx) const { return mControlList.Get(idx); }
   int32_t ControlCount() const { return mControlList.GetSize(); }
 
+  // Mouse and keys from the backend, in editor pixels.
+  int32_t ControlIndexAt(int32_t x, int32_t y, bool forHover);
+  void MousePressed(int32_t x, int32_t y, IMouseKeys* keys);
+  void MouseReleased(int32_t x, int32_t y, IMouseKeys* keys);
+  void MouseDragged(int32_t x, int32_t y, IMouseKeys* keys);
+  // True asks the backend to capture the system mouse.
+  bool MouseDoubleClicked(int32_t x, int32_t y, IMouseKeys* keys);
+  void WheelTurned(int32_t x, int32_t y, IMouseKeys* keys, int32_t delta);
+  // True asks the backend to track hover and leave events.
+  bool MouseHovered(int32_t x, int32_t y, IMouseKeys* keys);
+  void MouseLeft();
+  // False hands the key on to the host.
+  bool KeyPressed(int32_t x, int32_t y, int32_t key);
+  // Frees the mouse and ends the host edit the press began.
+  void DropMouseCapture();
+  int32_t ParamAtPointForHostAutomation(int32_t x, int32_t y);
+  int32_t TakeLastClickedParam();
+  // The parameter of the host edit that the press holding the mouse began;
+  // -1 when none is open.
+  int32_t PressEditParam() const { return mPressEditParam; }
+
+  // Value entry: a menu of the display texts or a text entry over r.
+  void AskForParamValue(IControl* control, IParam* param, IRECT* r);
+  // The backend's text entry has ended with this text.
+  void ApplyTextEntryResult(IControl* control, IParam* param, const char* text);
+
   // Redraw.
   void CreateDrawBitmaps();
   bool CollectDirtyRect(IRECT* r);
@@ -138,6 +164,10 @@ protected:
   void DeleteControls();
   void DeleteDrawBitmaps();
   void DrawOutlines();
+  void ResetPointerState();
+  // Captures the mouse for a press and begins the host edit of its parameter.
+  void CapturePress(int32_t controlIdx, int32_t x, int32_t y);
+  void EndPressEdit();
 
   WDL_Mutex mLock;
   WDL_PtrList<IControl> mControlList;
@@ -161,4 +191,5 @@ protected:
   bool mShowTips = false;
   bool mOutlineControls = false;
   IControl* mKeyFallback = nullptr;
+  int32_t mPressEditParam = -1;
 };

@@ -1,5 +1,8 @@
 #include "headless/IGraphicsHeadless.h"
 
+#include "graphics/IControl.h"
+#include "graphics/IPopupMenu.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -92,7 +95,9 @@ IGraphicsHeadless::IGraphicsHeadless(IPlugBase* plug, int32_t width, int32_t hei
 
 IGraphicsHeadless::~IGraphicsHeadless()
 {
-  CloseEditor();
+  // Not CloseEditor: ending a host edit here would call into a plug-in
+  // object that is already being destroyed.
+  mOpen = false;
 }
 
 bool IGraphicsHeadless::BlitToScreen(IRECT* r)
@@ -117,12 +122,69 @@ int32_t IGraphicsHeadless::ShowAlert(const char*, const char*, int32_t)
   return 0;
 }
 
-IPopupMenu* IGraphicsHeadless::RunPopupMenu(IPopupMenu*, IRECT*)
+void IGraphicsHeadless::QueueMenuChoice(std::vector<int32_t> path)
 {
+  mMenuChoices.push_back(std::move(path));
+}
+
+IPopupMenu* IGraphicsHeadless::RunPopupMenu(IPopupMenu* menu, IRECT* at)
+{
+  // As every backend does: the release after the menu reaches no control.
+  DropMouseCapture();
+  if (!menu) return nullptr;
+  ShownMenu shown = {at ? *at : IRECT(), {}};
+  for (int32_t i = 0; i < menu->ItemCount(); ++i)
+  {
+    const IPopupMenuItem* item = menu->ItemAt(i);
+    WDL_String text;
+    if (!item->IsSeparator()) menu->FormatItemText(i, &text);
+    shown.mItems.push_back({text.Get(), item->Flags(), item->ChildMenu() != nullptr});
+  }
+  mShownMenus.push_back(shown);
+  if (mMenuChoices.empty()) return nullptr;
+  const std::vector<int32_t> path = mMenuChoices.front();
+  mMenuChoices.erase(mMenuChoices.begin());
+
+  IPopupMenu* holder = menu;
+  for (size_t step = 0; step < path.size(); ++step)
+  {
+    const IPopupMenuItem* item = holder->ItemAt(path[step]);
+    if (!item) return nullptr;
+    if (step + 1 < path.size())
+    {
+      holder = item->ChildMenu();
+      if (!holder) return nullptr;
+      continue;
+    }
+    const int32_t unselectable = MenuItemDisabled | MenuItemTitle | MenuItemSeparator;
+    if (item->ChildMenu() || (item->Flags() & unselectable)) return nullptr;
+    holder->SetPickedIndex(path[step]);
+    return holder;
+  }
   return nullptr;
 }
 
-void IGraphicsHeadless::StartTextEntry(IControl*, IText*, IRECT*, const char*, IParam*) {}
+void IGraphicsHeadless::StartTextEntry(IControl* control, IText* text, IRECT* r, const char* initialText,
+                                       IParam* param)
+{
+  if (!control || mEntryOpen) return;
+  mEntry = {control, text ? *text : IText(), r ? *r : IRECT(), initialText ? initialText : "", param};
+  mEntryOpen = true;
+  ++mEntriesOpened;
+}
+
+void IGraphicsHeadless::CommitTextEntry(const char* text)
+{
+  if (!mEntryOpen) return;
+  mEntryOpen = false;
+  if (mEntry.mParam) ApplyTextEntryResult(mEntry.mControl, mEntry.mParam, text);
+  else mEntry.mControl->TakeTextFromEntry(text);
+}
+
+void IGraphicsHeadless::CancelTextEntry()
+{
+  mEntryOpen = false;
+}
 
 void IGraphicsHeadless::GetHostFolder(WDL_String* out)
 {
@@ -206,6 +268,8 @@ void* IGraphicsHeadless::OpenEditor(void*)
 void IGraphicsHeadless::CloseEditor()
 {
   mOpen = false;
+  CancelTextEntry();
+  DropMouseCapture();
 }
 
 void* IGraphicsHeadless::GetNativeView()

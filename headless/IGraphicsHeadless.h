@@ -4,11 +4,15 @@
 #include "platform/lice/lice.h"
 #include "platform/wdl/WdlString.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 // The editor without a window: the Linux deliverable's editor, and the one
 // tests drive. Images come from a folder; nothing is shown, but every copy
-// to the screen is recorded, with the pixels it copied.
+// to the screen is recorded, with the pixels it copied. Menus and text
+// entries are answered by script: menus take queued choices (with none queued
+// they are dismissed), an open text entry waits for its text.
 class IGraphicsHeadless : public IGraphics
 {
 public:
@@ -18,10 +22,11 @@ public:
   ~IGraphicsHeadless() override;
 
   bool BlitToScreen(IRECT* r) override;
-  void CancelTextEntry() override {}
+  // Closes an open text entry without applying it.
+  void CancelTextEntry() override;
   void SetEditorSize(int32_t width, int32_t height) override;
   const char* BackendName() override { return "Headless"; }
-  // No one to answer: alerts give 0, menus and dialogs are dismissed.
+  // No one to answer: alerts give 0, dialogs are dismissed.
   int32_t ShowAlert(const char* text, const char* caption, int32_t type) override;
   IPopupMenu* RunPopupMenu(IPopupMenu* menu, IRECT* at) override;
   void StartTextEntry(IControl* control, IText* text, IRECT* r, const char* initialText, IParam* param) override;
@@ -33,7 +38,8 @@ public:
   void AskForFile(WDL_String* file, int32_t action, WDL_String* folder, const char* extensions) override;
   bool AskForColor(IColor* color, const char* prompt) override;
   bool OpenWebPage(const char* url, const char* title, const char* confirmText, const char* errorText) override;
-  // Opening makes the editor count as open; no window is made.
+  // Opening makes the editor count as open; no window is made. Closing ends
+  // a mouse gesture and drops an open text entry.
   void* OpenEditor(void* parent) override;
   void CloseEditor() override;
   void* GetNativeView() override;
@@ -50,9 +56,47 @@ public:
   void ForgetScreenCopies() { mScreenCopies.clear(); }
   LICE_IBitmap* Screen() { return &mScreen; }
 
+  // A menu as it was shown: each item's text with its number, and its flags.
+  struct ShownItem
+  {
+    std::string mText;
+    int32_t mFlags;
+    bool mHasSubmenu;
+  };
+  struct ShownMenu
+  {
+    IRECT mAt;
+    std::vector<ShownItem> mItems;
+  };
+  // The next menu picks the item at this path: an index into the top menu,
+  // then into that item's submenu, and so on. A path that does not end on a
+  // selectable item dismisses the menu.
+  void QueueMenuChoice(std::vector<int32_t> path);
+  void QueueMenuDismissal() { QueueMenuChoice({}); }
+  const std::vector<ShownMenu>& ShownMenus() const { return mShownMenus; }
+
+  struct TextEntry
+  {
+    IControl* mControl;
+    IText mStyle;
+    IRECT mRect;
+    std::string mInitialText;
+    IParam* mParam;
+  };
+  bool TextEntryOpen() const { return mEntryOpen; }
+  const TextEntry& OpenTextEntry() const { return mEntry; }
+  int32_t TextEntriesOpened() const { return mEntriesOpened; }
+  // The user types text into the open entry and confirms it.
+  void CommitTextEntry(const char* text);
+
 private:
   WDL_String mImageFolder;
   bool mOpen = false;
   LICE_MemBitmap mScreen;
   std::vector<IRECT> mScreenCopies;
+  std::vector<std::vector<int32_t>> mMenuChoices;
+  std::vector<ShownMenu> mShownMenus;
+  bool mEntryOpen = false;
+  TextEntry mEntry = {nullptr, IText(), IRECT(), std::string(), nullptr};
+  int32_t mEntriesOpened = 0;
 };

@@ -222,9 +222,15 @@ TEST_F(PushTest, UserValuesLimitsAndTooltips)
   mEditor.LimitParamControls(0, false, -48.0, 0.0);  // 12/72 .. 60/72
   mEditor.PushUserValueToParamControls(0, 0.95);
   EXPECT_DOUBLE_EQ(60.0 / 72.0, mGain->Value()) << "clamped to the upper limit";
-  ASSERT_FALSE(mPlug.mCalls.empty());
-  EXPECT_EQ(HostCallKind::Inform, mPlug.mCalls.back().kind);
-  EXPECT_DOUBLE_EQ(60.0 / 72.0, mPlug.mCalls.back().value);
+  // Each of the two controls sends the value as one edit of its own.
+  ASSERT_EQ(6u, mPlug.mCalls.size());
+  for (size_t i = 0; i < 6; i += 3)
+  {
+    EXPECT_EQ(HostCallKind::BeginInform, mPlug.mCalls[i].kind);
+    EXPECT_EQ(HostCallKind::Inform, mPlug.mCalls[i + 1].kind);
+    EXPECT_DOUBLE_EQ(60.0 / 72.0, mPlug.mCalls[i + 1].value);
+    EXPECT_EQ(HostCallKind::EndInform, mPlug.mCalls[i + 2].kind);
+  }
   EXPECT_NEAR(0.0, mPlug.Param(0)->mPlainValue, 1e-9);
 
   const size_t calls = mPlug.mCalls.size();
@@ -260,11 +266,12 @@ TEST(IControl, PushesFromThePlugAndTheRedrawMarks)
   c.MarkClean();
   EXPECT_FALSE(c.NeedsRedraw());
 
-  c.TakeValueFromPlug(std::nan(""));
-  EXPECT_TRUE(c.NeedsRedraw()) << "a value that is not a number counts as a change";
-  EXPECT_TRUE(std::isnan(c.Value()));
-  c.MarkDirty(false);
-  EXPECT_TRUE(std::isnan(c.Value())) << "and passes the clamp";
+  for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+  {
+    c.TakeValueFromPlug(v);
+    EXPECT_FALSE(c.NeedsRedraw()) << "a value that is not finite is ignored";
+    EXPECT_DOUBLE_EQ(0.5, c.Value());
+  }
 }
 
 TEST(IControl, MarkingDirtyClampsToTheLimits)

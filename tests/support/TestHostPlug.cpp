@@ -80,6 +80,11 @@ void TestHostPlug::ResizeEditor(int32_t width, int32_t height)
   RecordCall(HostCallKind::ResizeEditor, width, height);
 }
 
+void TestHostPlug::ShowHostContextMenu(int32_t paramIdx, int32_t x, int32_t y)
+{
+  RecordCall(HostCallKind::ContextMenu, paramIdx, x, y);
+}
+
 bool TestHostPlug::SendMidiToHost(const MidiMessage* message)
 {
   mSentMidi.push_back(*message);

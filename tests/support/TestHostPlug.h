@@ -12,6 +12,7 @@ enum class HostCallKind
   PresetChange,
   ResizeEditor,
   MidiSent,
+  ContextMenu,  // index: the parameter, extra: x, value: y
   // Recorded by test subclasses that watch the plug-in's own hooks.
   ParamChanged,
 };
@@ -47,6 +48,7 @@ public:
   void HostTimeSignature(int32_t* numerator, int32_t* denominator) override;
   void HostTransport(TransportInfo* info) override;
   void ResizeEditor(int32_t width, int32_t height) override;
+  void ShowHostContextMenu(int32_t paramIdx, int32_t x, int32_t y) override;
   bool SendMidiToHost(const MidiMessage* message) override;
 
   void RecordCall(HostCallKind kind, int32_t index, int32_t extra = 0, double value = 0.0);
