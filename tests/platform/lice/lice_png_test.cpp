@@ -1,4 +1,4 @@
-#include "tests/platform/lice_test_util.h"
+#include "tests/platform/lice/lice_test_util.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -342,7 +342,7 @@ TEST(LicePng, MissingTruncatedAndCorruptImagesGiveNull)
 
 namespace {
 
-// The committed fixture, written by tests/platform/fixtures/make_fixtures.py.
+// The committed fixture, written by tests/platform/lice/fixtures/make_fixtures.py.
 PngImage Fixture()
 {
   PngImage im;

@@ -1,4 +1,4 @@
-#include "tests/platform/lice_test_util.h"
+#include "tests/platform/lice/lice_test_util.h"
 
 #include "platform/lice/lice_text.h"
 
