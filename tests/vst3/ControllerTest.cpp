@@ -2,7 +2,7 @@
 // the host and the view the effect makes without an editor.
 
 #include "FakeEffect.h"
-#include "FakeHost.h"
+#include "PlugFixture.h"
 
 #include "vst3/IPlugVST3View.h"
 
@@ -16,32 +16,10 @@ using namespace Vst;
 
 namespace {
 
-std::string Text(const char16* text)
-{
-  char narrow[128];
-  Str16ToStr8(narrow, text);
-  return narrow;
-}
-
-class Controller : public ::testing::Test
+class Controller : public PlugFixture<FakeEffect>
 {
 protected:
   void SetUp() override { Make(FakeOptions()); }
-  void TearDown() override { Drop(); }
-
-  void Make(const FakeOptions& options)
-  {
-    Drop();
-    plug = new FakeEffect(options);
-    ASSERT_EQ(plug->initialize(&app), kResultOk);
-  }
-  void Drop()
-  {
-    if (!plug) return;
-    plug->terminate();
-    EXPECT_EQ(plug->release(), 0u);
-    plug = nullptr;
-  }
   ParameterInfo Info(int32 index)
   {
     ParameterInfo info{};
@@ -54,9 +32,6 @@ protected:
     EXPECT_EQ(plug->getParamStringByValue(id, v, text), kResultOk);
     return Text(text);
   }
-
-  FakeApplication app;
-  FakeEffect* plug = nullptr;
 };
 
 TEST_F(Controller, PublishesPresetBypassThenTheTypedParametersInIndexOrder)

@@ -1,9 +1,8 @@
 // The delay effect over IPlugVST3, as a host sees it.
 
 #include "Buffers.h"
-#include "FakeHost.h"
+#include "PlugFixture.h"
 
-#include "core/ConsoleOutput.h"
 #include "effect/QuorlaOrvane.h"
 
 #include <gtest/gtest.h>
@@ -15,40 +14,16 @@ using namespace Vst;
 
 namespace {
 
-std::string Text(const char16* text)
-{
-  char narrow[128];
-  Str16ToStr8(narrow, text);
-  return narrow;
-}
-
-void Discard(const char*) {}
-
-class Effect : public ::testing::Test
+class Effect : public PlugFixture<QuorlaOrvane>
 {
 protected:
-  void SetUp() override
-  {
-    previousWriter = SetConsoleWriter(Discard);
-    plug = new QuorlaOrvane;
-    ASSERT_EQ(plug->initialize(&app), kResultOk);
-  }
-  void TearDown() override
-  {
-    plug->terminate();
-    EXPECT_EQ(plug->release(), 0u);
-    SetConsoleWriter(previousWriter);
-  }
+  void SetUp() override { Make(); }
   std::string CurrentText(ParamID id)
   {
     String128 text{};
     EXPECT_EQ(plug->getParamStringByValue(id, plug->getParamNormalized(id), text), kResultOk);
     return Text(text);
   }
-
-  ConsoleWriter previousWriter = nullptr;
-  FakeApplication app;
-  QuorlaOrvane* plug = nullptr;
 };
 
 TEST_F(Effect, HostSeesPresetBypassAndTheSeventeenParameters)

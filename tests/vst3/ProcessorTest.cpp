@@ -3,9 +3,7 @@
 
 #include "Buffers.h"
 #include "FakeEffect.h"
-#include "FakeHost.h"
-
-#include "core/ConsoleOutput.h"
+#include "PlugFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,35 +27,10 @@ std::string BusName(IComponent* component, BusDirection dir, int32 index, int32*
   return name;
 }
 
-// Keeps the 32-bit binder's lines out of the test output.
-void Discard(const char*) {}
-
-class Processor : public ::testing::Test
+class Processor : public PlugFixture<FakeEffect>
 {
 protected:
-  void SetUp() override
-  {
-    previousWriter = SetConsoleWriter(Discard);
-    Make(FakeOptions());
-  }
-  void TearDown() override
-  {
-    Drop();
-    SetConsoleWriter(previousWriter);
-  }
-  void Make(const FakeOptions& options)
-  {
-    Drop();
-    plug = new FakeEffect(options);
-    ASSERT_EQ(plug->initialize(&app), kResultOk);
-  }
-  void Drop()
-  {
-    if (!plug) return;
-    plug->terminate();
-    EXPECT_EQ(plug->release(), 0u);
-    plug = nullptr;
-  }
+  void SetUp() override { Make(FakeOptions()); }
   tresult Setup(int32 sampleSize, int32 maxBlock = 64, int32 mode = kRealtime, double rate = 48000.0)
   {
     ProcessSetup setup{mode, sampleSize, maxBlock, rate};
@@ -78,10 +51,6 @@ protected:
     data.inputParameterChanges = changes;
     return plug->process(data);
   }
-
-  ConsoleWriter previousWriter = nullptr;
-  FakeApplication app;
-  FakeEffect* plug = nullptr;
 };
 
 TEST_F(Processor, PublishesOneMainBusEachWay)
