@@ -3,6 +3,8 @@
 #include "FakeEffect.h"
 #include "FakeHost.h"
 
+#include "tests/support/TestEditor.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -126,6 +128,45 @@ TEST_F(State, ShortStreamsChangeWhatTheyCarry)
   EXPECT_EQ(plug->setState(&failing), kResultFalse);
   EXPECT_EQ(Values(), values);  // the values are restored still
   EXPECT_TRUE(plug->mBypassed);
+}
+
+// Counts what reaches the editor's controls.
+class PushCounter : public TestEditor
+{
+public:
+  using TestEditor::TestEditor;
+  void PushParamToControls(int32_t paramIdx, double value, bool normalized) override
+  {
+    ++pushes;
+    TestEditor::PushParamToControls(paramIdx, value, normalized);
+  }
+  int pushes = 0;
+};
+
+TEST_F(State, SetStateRefreshesTheEditorWhateverTheReadGave)
+{
+  auto* editor = new PushCounter(plug);
+  plug->AttachEditor(editor);
+  const std::vector<uint8_t> values = Doubles(Values());
+  struct Case
+  {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    tresult result;
+  };
+  const Case cases[] = {
+    {"empty", {}, kResultFalse},
+    {"cut inside the values", std::vector<uint8_t>(values.begin(), values.begin() + 21), kResultFalse},
+    {"values without the flag", values, kResultFalse},
+  };
+  for (const Case& c : cases)
+  {
+    FakeStream stream(c.bytes);
+    stream.mFailAtEnd = true;
+    editor->pushes = 0;
+    EXPECT_EQ(plug->setState(&stream), c.result) << c.what;
+    EXPECT_EQ(editor->pushes, kParams) << c.what;
+  }
 }
 
 TEST_F(State, FailedWritesAreReported)
