@@ -225,6 +225,8 @@ void IControl::PushAuxParamsToPlug()
   for (int32_t i = 0; i < mAuxParams.GetSize(); ++i)
   {
     const AuxParam aux = mAuxParams.Get()[i];
+    // A binding the plug-in never pushed to has no value to send.
+    if (aux.mValue == kUnsetAuxValue) continue;
     PushToPlug(aux.mParamIdx, aux.mValue);
   }
 }

@@ -113,6 +113,8 @@ bool IGraphicsHeadless::BlitToScreen(IRECT* r)
 void IGraphicsHeadless::SetEditorSize(int32_t width, int32_t height)
 {
   if (width == mEditorWidth && height == mEditorHeight) return;
+  // The controls are rebuilt: an open entry would answer a deleted one.
+  CancelTextEntry();
   IGraphics::SetEditorSize(width, height);
   mScreen.resize(width, height);
 }

@@ -156,10 +156,11 @@ TEST_F(ControlBaseTest, AuxiliaryBindingsPushInOrder)
 {
   mTime->BindAuxParam(kSteps);
   mTime->BindAuxParam(kLink);
+  mTime->BindAuxParam(kCut);  // never pushed to: nothing to send
   mTime->TakeAuxValueFromPlug(0, 0.75);
   mTime->TakeAuxValueFromPlug(1, 1.0);
   mTime->TakeAuxValueFromPlug(0, std::nan(""));
-  mTime->TakeAuxValueFromPlug(2, 0.5);  // no such binding
+  mTime->TakeAuxValueFromPlug(3, 0.5);  // no such binding
   EXPECT_DOUBLE_EQ(0.75, mTime->AuxParamAt(0)->mValue);
   EXPECT_DOUBLE_EQ(0.25, mTime->Value()) << "the control's own value stays";
 
@@ -167,6 +168,7 @@ TEST_F(ControlBaseTest, AuxiliaryBindingsPushInOrder)
   EXPECT_EQ((Events{"begin 3", "inform 3", "end 3", "begin 2", "inform 2", "end 2"}), mPlug->Calls());
   EXPECT_DOUBLE_EQ(5.0, mPlug->Plain(kSteps));
   EXPECT_DOUBLE_EQ(1.0, mPlug->Plain(kLink));
+  EXPECT_DOUBLE_EQ(-12.0, mPlug->Plain(kCut));
 }
 
 // ---- Frames -------------------------------------------------------------

@@ -84,12 +84,17 @@ TEST(IGraphics, SetEditorSizeRebuildsAndTellsThePlug)
   editor.AddControl(new CountedControl(IRECT(0, 0, 10, 10), -1, &deleted, 1));
   editor.SetKeyFallbackControl(new CountedControl(IRECT(), -1, &deleted, 2));
   editor.mCapturedControl = 0;
+  IRECT entryRect(0, 0, 10, 10);
+  editor.StartTextEntry(editor.GetControl(0), editor.GetControl(0)->TextStyle(), &entryRect, "", nullptr);
 
   editor.SetEditorSize(100, 50);  // unchanged: the backend returns at once
   EXPECT_EQ(1, editor.ControlCount());
+  EXPECT_TRUE(editor.TextEntryOpen());
 
   editor.SetEditorSize(120, 60);
   EXPECT_EQ(0, editor.ControlCount());
+  EXPECT_FALSE(editor.TextEntryOpen()) << "its control is gone";
+  editor.CommitTextEntry("1");  // under the address sanitizer a deleted control would show here
   EXPECT_EQ((std::vector<int>{1}), deleted) << "the key fallback stays";
   EXPECT_EQ(-1, editor.mCapturedControl);
   EXPECT_EQ(-1, editor.mPointerX);
