@@ -10,6 +10,6 @@ for target in linux win64 win32; do
   cmake --build --preset "$target"
   cmake --install "build/$target" --prefix dist >/dev/null
 done
-[ -x tools/install-user-bundle.sh ] && tools/install-user-bundle.sh
+tools/install-user-bundle.sh
 echo "deliverables in dist/:"
 find dist -maxdepth 3 -mindepth 1 | sort | sed 's/^/  /'
