@@ -367,10 +367,10 @@ def vintage_frame(on):
         return ramp([(0.0, (104, 70, 30)), (0.6, (66, 42, 16)), (1.0, (36, 22, 8))], dd)
 
     img = Image.alpha_composite(img, shaded_disc(w, h, c, c, 9.4, lens))
-    spec = canvas(w, h)
-    ImageDraw.Draw(spec).ellipse(disc_box(c - 2.6, c - 3.6, 2.6),
+    gloss = canvas(w, h)
+    ImageDraw.Draw(gloss).ellipse(disc_box(c - 2.6, c - 3.6, 2.6),
                                  fill=(255, 255, 255, 120 if on else 60))
-    img = Image.alpha_composite(img, spec.filter(ImageFilter.GaussianBlur(0.8 * SS)))
+    img = Image.alpha_composite(img, gloss.filter(ImageFilter.GaussianBlur(0.8 * SS)))
     return downsample(img)
 
 
