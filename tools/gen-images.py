@@ -369,7 +369,7 @@ def vintage_frame(on):
     img = Image.alpha_composite(img, shaded_disc(w, h, c, c, 9.4, lens))
     gloss = canvas(w, h)
     ImageDraw.Draw(gloss).ellipse(disc_box(c - 2.6, c - 3.6, 2.6),
-                                 fill=(255, 255, 255, 120 if on else 60))
+                                  fill=(255, 255, 255, 120 if on else 60))
     img = Image.alpha_composite(img, gloss.filter(ImageFilter.GaussianBlur(0.8 * SS)))
     return downsample(img)
 
