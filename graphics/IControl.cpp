@@ -80,6 +80,7 @@ void IControl::SetHidden(bool hide)
 void IControl::SetGrayed(bool gray)
 {
   mIsGrayed = gray;
+  SetRedrawPending();
   mBlendSetting.mOpacity = gray ? 0.25f : 1.0f;
   MarkDirty(false);
 }
