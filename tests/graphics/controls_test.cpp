@@ -91,7 +91,7 @@ TEST_F(ControlBaseTest, GrayingAndHidingMarkForRedraw)
   mTime->MarkClean();
   mTime->SetGrayed(true);
   EXPECT_TRUE(mTime->NeedsRedraw());
-  EXPECT_FALSE(mTime->RedrawPending()) << "graying draws once";
+  EXPECT_TRUE(mTime->RedrawPending()) << "graying from the audio thread must survive a frame being drawn";
   EXPECT_FLOAT_EQ(0.25f, mTime->Blend()->mOpacity);
   mTime->SetHidden(true);
   EXPECT_TRUE(mTime->RedrawPending()) << "hiding draws twice";
