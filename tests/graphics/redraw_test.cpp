@@ -183,6 +183,29 @@ TEST_F(RedrawTest, GrayedControlsDrawFaintly)
   EXPECT_EQ(Opaque(0, 0, 0), LICE_GetPixel(mEditor->Screen(), 50, 5));
 }
 
+TEST_F(RedrawTest, UngrayingDuringAFrameIsDrawnOnTheNextOne)
+{
+  mRight->TakeValueFromPlug(1.0);
+  mRight->SetGrayed(true);
+  while (mEditor->RunFrame())
+  {
+  }
+
+  // The audio thread ungrays the control after it was drawn faint, before the
+  // frame marks it clean.
+  bool ungrayed = false;
+  mRight->mOnRender = [&] {
+    if (ungrayed) return;
+    ungrayed = true;
+    mRight->SetGrayed(false);
+  };
+  mRight->MarkDirty(false);
+  ASSERT_TRUE(mEditor->RunFrame());
+  EXPECT_TRUE(Near(LICE_GetPixel(mEditor->Screen(), 70, 20), Opaque(64, 0, 0), 2));
+  ASSERT_TRUE(mEditor->RunFrame()) << "the change survives the frame's marking clean";
+  EXPECT_EQ(Opaque(255, 0, 0), LICE_GetPixel(mEditor->Screen(), 70, 20));
+}
+
 TEST_F(RedrawTest, OutlineOverlayFramesEachControlButTheBackground)
 {
   mEditor->mOutlineControls = true;
