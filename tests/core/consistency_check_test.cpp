@@ -16,9 +16,9 @@ TEST(ConsistencyCheckDeathTest, ReportsExpressionFileAndLineThroughTheRuntime)
 {
   const bool channelIOStrValid = false;
   const int line = __LINE__ + 1;
-  EXPECT_DEATH(QO_CHECK(channelIOStrValid),
-               AllOf(HasSubstr("channelIOStrValid"), HasSubstr("consistency_check_test.cpp"),
-                     HasSubstr(std::to_string(line))));
+  auto failingCheck = [&] { QO_CHECK(channelIOStrValid); };
+  EXPECT_DEATH(failingCheck(), AllOf(HasSubstr("channelIOStrValid"), HasSubstr("consistency_check_test.cpp"),
+                                     HasSubstr(std::to_string(line))));
 }
 
 TEST(ConsistencyCheck, PassingCheckReportsNothing)
