@@ -9,8 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr int32_t kBlock = 512;
 constexpr double kRate = 48000.0;
 // Pans flip every 4 s, so their smoothers keep gliding towards 0 and 1.

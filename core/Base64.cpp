@@ -49,8 +49,7 @@ void EncodeBase64(const uint8_t* bytes, int32_t n, WDL_String* text)
                            (left > 1 ? static_cast<uint32_t>(bytes[i + 1]) << 8 : 0u) |
                            (left > 2 ? static_cast<uint32_t>(bytes[i + 2]) : 0u);
     const char quad[5] = {kAlphabet[(group >> 18) & 63], kAlphabet[(group >> 12) & 63],
-                          left > 1 ? kAlphabet[(group >> 6) & 63] : '=', left > 2 ? kAlphabet[group & 63] : '=',
-                          '\0'};
+                          left > 1 ? kAlphabet[(group >> 6) & 63] : '=', left > 2 ? kAlphabet[group & 63] : '=', '\0'};
     text->Append(quad);
   }
 }

@@ -106,7 +106,7 @@ int32_t ChunkBuffer::GetStr(WDL_String* out, int32_t pos) const
     const uint8_t* text = mData + start;
     const void* zero = std::memchr(text, 0, static_cast<size_t>(length));
     const size_t used =
-        zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - text) : static_cast<size_t>(length);
+      zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - text) : static_cast<size_t>(length);
     out->Set(std::string(reinterpret_cast<const char*>(text), used).c_str());
   }
   return end;

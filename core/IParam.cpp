@@ -21,8 +21,7 @@ IParam::IParam()
 
 IParam::~IParam() = default;
 
-void IParam::DefineCommon(ParamType type, const char* name, double defaultValue, const char* label,
-                          const char* group)
+void IParam::DefineCommon(ParamType type, const char* name, double defaultValue, const char* label, const char* group)
 {
   if (mParamType == NoType) mParamType = type;
   CopyTextToField(mParamName, kParamTextSize, name);
@@ -44,8 +43,7 @@ void IParam::DefineBool(const char* name, bool defaultValue, const char* label, 
   AddDisplayText(1, "on");
 }
 
-void IParam::DefineEnum(const char* name, int32_t defaultValue, int32_t count, const char* label,
-                        const char* group)
+void IParam::DefineEnum(const char* name, int32_t defaultValue, int32_t count, const char* label, const char* group)
 {
   DefineCommon(EnumParam, name, defaultValue, label, group);
   mLowerBound = 0.0;
@@ -55,8 +53,8 @@ void IParam::DefineEnum(const char* name, int32_t defaultValue, int32_t count, c
   mDecimals = 0;
 }
 
-void IParam::DefineInt(const char* name, int32_t defaultValue, int32_t minValue, int32_t maxValue,
-                       const char* label, const char* group)
+void IParam::DefineInt(const char* name, int32_t defaultValue, int32_t minValue, int32_t maxValue, const char* label,
+                       const char* group)
 {
   DefineCommon(IntParam, name, defaultValue, label, group);
   mLowerBound = minValue;

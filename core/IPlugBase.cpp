@@ -32,18 +32,13 @@ void FormatVersion(int32_t version, char* text)
                 static_cast<int>(revision));
 }
 
-IPlugBase::IPlugBase(int32_t nParams, const char* channelIOString, int32_t nPresets,
-                     const char* pluginName, const char* productTitle, const char* makerName, int32_t version,
-                     int32_t pluginCode, int32_t makerCode, int32_t latencyFrames, bool wantsMidi,
-                     bool doesStateChunks, bool isInstrument, int32_t apiId)
-  : mPluginCode(pluginCode),
-    mMakerCode(makerCode),
-    mPluginVersion(version),
-    mApiId(apiId),
-    mDoesStateChunks(doesStateChunks),
-    mIsInstrument(isInstrument),
-    mWantsMidi(wantsMidi),
-    mLatencyFrames(latencyFrames > 0 ? latencyFrames : 0)
+IPlugBase::IPlugBase(int32_t nParams, const char* channelIOString, int32_t nPresets, const char* pluginName,
+                     const char* productTitle, const char* makerName, int32_t version, int32_t pluginCode,
+                     int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks, bool isInstrument,
+                     int32_t apiId)
+    : mPluginCode(pluginCode), mMakerCode(makerCode), mPluginVersion(version), mApiId(apiId),
+      mDoesStateChunks(doesStateChunks), mIsInstrument(isInstrument), mWantsMidi(wantsMidi),
+      mLatencyFrames(latencyFrames > 0 ? latencyFrames : 0)
 {
   WriteTrace(QO_TRACE_NAME("IPlugBase::IPlugBase", "IPlugBase"), 88, "%s:%s", pluginName, LocalTimeStamp());
 

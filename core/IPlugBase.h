@@ -57,9 +57,8 @@ class IPlugBase
 {
 public:
   IPlugBase(int32_t nParams, const char* channelIOString, int32_t nPresets, const char* pluginName,
-            const char* productTitle, const char* makerName, int32_t version, int32_t pluginCode,
-            int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks, bool isInstrument,
-            int32_t apiId);
+            const char* productTitle, const char* makerName, int32_t version, int32_t pluginCode, int32_t makerCode,
+            int32_t latencyFrames, bool wantsMidi, bool doesStateChunks, bool isInstrument, int32_t apiId);
   IPlugBase(const IPlugBase&) = delete;
   IPlugBase& operator=(const IPlugBase&) = delete;
 

@@ -191,9 +191,8 @@ void IPlugBase::PassThroughBoundBuffers(double, int32_t nFrames)
   {
     mLatencyDelay->ProcessBlock(inputs, outputs, frames);
     // Outputs the delay line does not write get silence.
-    const int32_t delayed = mLatencyDelay->InputCount() < mLatencyDelay->OutputCount()
-                              ? mLatencyDelay->InputCount()
-                              : mLatencyDelay->OutputCount();
+    const int32_t delayed = mLatencyDelay->InputCount() < mLatencyDelay->OutputCount() ? mLatencyDelay->InputCount()
+                                                                                       : mLatencyDelay->OutputCount();
     ZeroChannels(outputs, delayed, mOutputChannels.GetSize(), frames);
   }
   else

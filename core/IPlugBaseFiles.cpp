@@ -276,8 +276,8 @@ bool IPlugBase::ReadProgramImage(const ChunkBuffer* image)
 {
   ProgramHeader header;
   int32_t pos = ReadProgramHeader(image, 0, &header);
-  if (pos < 0 || header.chunkMagic != kChunkMagic || header.version != kProgramVersion ||
-      header.fxId != mPluginCode || header.paramCount != ParamCount())
+  if (pos < 0 || header.chunkMagic != kChunkMagic || header.version != kProgramVersion || header.fxId != mPluginCode ||
+      header.paramCount != ParamCount())
     return false;
 
   const bool floats = header.fxMagic == kProgramMagic;

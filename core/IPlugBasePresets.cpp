@@ -122,8 +122,8 @@ int32_t IPlugBase::UnserializeParams(const ChunkBuffer* chunk, int32_t startPos)
   for (int32_t i = 0; i < ParamCount() && pos >= 0; ++i)
   {
     IParam* param = Param(i);
-    WriteTrace(QO_TRACE_NAME("IPlugBase::UnserializeParams", "UnserializeParams"), 932, "%d %s %f",
-               static_cast<int>(i), param->Name(), static_cast<double>(param->mPlainValue));
+    WriteTrace(QO_TRACE_NAME("IPlugBase::UnserializeParams", "UnserializeParams"), 932, "%d %s %f", static_cast<int>(i),
+               param->Name(), static_cast<double>(param->mPlainValue));
     // Where the data runs out the parameter takes 0, pulled into its range.
     double value = 0.0;
     pos = chunk->Get(&value, pos);
@@ -305,8 +305,8 @@ int32_t IPlugBase::UnserializePresets(const ChunkBuffer* chunk, int32_t startPos
     WDL_String name;
     const int32_t end = chunk->GetStr(&name, pos);
     slot->SetName(name.Get(), static_cast<size_t>(name.GetLength()));
-    WriteTrace(QO_TRACE_NAME("IPlugBase::UnserializePresets", "UnserializePresets"), 881, "%d %s",
-               static_cast<int>(i), slot->mPresetName);
+    WriteTrace(QO_TRACE_NAME("IPlugBase::UnserializePresets", "UnserializePresets"), 881, "%d %s", static_cast<int>(i),
+               slot->mPresetName);
     uint8_t inUse = 0;
     pos = chunk->Get(&inUse, end);
     if (pos >= 0) slot->mInUse = inUse != 0;

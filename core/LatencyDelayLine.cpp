@@ -3,7 +3,7 @@
 #include <cstring>
 
 LatencyDelayLine::LatencyDelayLine(int32_t inputCount, int32_t outputCount, int32_t delayFrames)
-  : mInputCount(inputCount > 0 ? inputCount : 0), mOutputCount(outputCount > 0 ? outputCount : 0)
+    : mInputCount(inputCount > 0 ? inputCount : 0), mOutputCount(outputCount > 0 ? outputCount : 0)
 {
   SetDelay(delayFrames);
 }

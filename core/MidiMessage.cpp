@@ -110,8 +110,8 @@ double MidiMessage::ControllerValue(int controller) const
 
 const char* MidiMessage::KindName(int kind)
 {
-  static const char* const kNames[] = {"noteoff",       "noteon",        "aftertouch", "controlchange",
-                                       "programchange", "channelaftertouch", "pitchwheel"};
+  static const char* const kNames[] = {"noteoff",           "noteon",    "aftertouch", "controlchange", "programchange",
+                                       "channelaftertouch", "pitchwheel"};
   if (kind == KindNone) return "none";
   if (kind >= KindNoteOff && kind <= KindPitchWheel) return kNames[kind - KindNoteOff];
   return "unknown";

@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <new>
 
-namespace
-{
+namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kDecibelToLog = 0.1151292546497;
 // Sample rates outside this range build no delay line.
@@ -18,7 +17,8 @@ constexpr double kHighestRate = 1e7;
 // Keeps the vintage low-pass below the Nyquist frequency.
 constexpr double kLowPassLimit = 0.49;
 
-const char* const kSyncTexts[] = {"- -", "- 1 -", "- 2 -", "- 3 -", "- 4 -", "- 5 -", "- 6 -", "- 8 -", "- 12 -", "- 16 -"};
+const char* const kSyncTexts[] = {"- -",   "- 1 -", "- 2 -", "- 3 -",  "- 4 -",
+                                  "- 5 -", "- 6 -", "- 8 -", "- 12 -", "- 16 -"};
 
 // Sixteenth notes for a sync value; 0 (off) gives 0.
 double SixteenthsFor(double syncValue)
@@ -147,16 +147,14 @@ void QuorlaOrvane::ParamChanged(int32_t paramIdx, bool)
     case RightFeedback: ChangeFeedback(RightFeedback, LeftFeedback); break;
     case LeftDelayTimeSync: ChangeSync(LeftDelayTimeSync, LeftDelayTime); break;
     case RightDelayTimeSync: ChangeSync(RightDelayTimeSync, RightDelayTime); break;
-    case LfoFrequency:
-    {
+    case LfoFrequency: {
       const double frequency = Plain(LfoFrequency);
       const int32_t cycleSamples = FloorToInt32((1.0 / frequency) * mSampleRateHz);
       mLfoIncrement = kTwoPi / cycleSamples;
       mSmoothers[LfoFrequency].mTarget = frequency;
       break;
     }
-    case LfoModAmount:
-    {
+    case LfoModAmount: {
       const double n = Param(LfoModAmount)->NormalizedValue();
       mSmoothers[LfoModAmount].mTarget = n / (1000.0 / (2.0 * n + 1.0));
       break;

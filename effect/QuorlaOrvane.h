@@ -41,9 +41,9 @@ class QuorlaOrvane : public PlugHostInterface
 public:
   template <class... LeadingArgs>
   explicit QuorlaOrvane(LeadingArgs&&... leading)
-    : PlugHostInterface(std::forward<LeadingArgs>(leading)..., DelayParamCount, "1-1 2-2", kQuorlaOrvanePresetCount,
-                        "QuorlaOrvane", "", "Quorla", kQuorlaOrvaneVersion, kQuorlaOrvanePluginCode,
-                        kQuorlaOrvaneMakerCode, 0, false, false, false)
+      : PlugHostInterface(std::forward<LeadingArgs>(leading)..., DelayParamCount, "1-1 2-2", kQuorlaOrvanePresetCount,
+                          "QuorlaOrvane", "", "Quorla", kQuorlaOrvaneVersion, kQuorlaOrvanePluginCode,
+                          kQuorlaOrvaneMakerCode, 0, false, false, false)
   {
     DefineParameters();
     MakePresets();

@@ -9,8 +9,7 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace
-{
+namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kLnToDecibel = 8.685889638065037;
 constexpr double kLongestTime = 5000.0;
@@ -36,9 +35,9 @@ double NextEnvelope(double envelope, double x, double attack, double release)
 // y = x 0.00985468 x x x x + (x 0.16489087 x x + x), then y / sqrt(y y + 1).
 __m128d SaturatePair(__m128d x)
 {
-  const __m128d y = _mm_add_pd(
-    _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(x, _mm_set1_pd(0.00985468)), x), x), x), x),
-    _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(x, _mm_set1_pd(0.16489087)), x), x), x));
+  const __m128d y =
+    _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(x, _mm_set1_pd(0.00985468)), x), x), x), x),
+               _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(x, _mm_set1_pd(0.16489087)), x), x), x));
   const __m128d curve = _mm_div_pd(y, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(y, y), _mm_set1_pd(1.0))));
   // Where y * y would overflow, the curve is +-1.
   const __m128d signBit = _mm_set1_pd(-0.0);
@@ -61,7 +60,8 @@ void SaturatePair(double* a, double* b)
 struct BlockSmoother
 {
   explicit BlockSmoother(const ParamSmoother& s)
-    : mCurrent(s.mCurrent), mCoefficient(s.mCoefficient), mTarget(s.mTarget), mStep(s.mTarget * (1.0 - s.mCoefficient))
+      : mCurrent(s.mCurrent), mCoefficient(s.mCoefficient), mTarget(s.mTarget),
+        mStep(s.mTarget * (1.0 - s.mCoefficient))
   {
     mSettled = mCurrent == mTarget || mCurrent * mCoefficient + mStep == mCurrent;
     mSettledValue = mCurrent == mTarget ? mTarget : mCurrent;
@@ -212,14 +212,18 @@ void QuorlaOrvane::ProcessBlockDouble(double** inputs, double** outputs, int32_t
   const bool vintage = Plain(Vintage) != 0.0;
   if (mEditorGraphics)
   {
-    if (vintage) ProcessFrames<true, true>(inputs[0], inputs[1], outputs[0], outputs[1], nFrames);
-    else ProcessFrames<false, true>(inputs[0], inputs[1], outputs[0], outputs[1], nFrames);
+    if (vintage)
+      ProcessFrames<true, true>(inputs[0], inputs[1], outputs[0], outputs[1], nFrames);
+    else
+      ProcessFrames<false, true>(inputs[0], inputs[1], outputs[0], outputs[1], nFrames);
     mEditorGraphics->MarkAllControlsDirty();
   }
   else
   {
-    if (vintage) ProcessFrames<true, false>(inputs[0], inputs[1], outputs[0], outputs[1], nFrames);
-    else ProcessFrames<false, false>(inputs[0], inputs[1], outputs[0], outputs[1], nFrames);
+    if (vintage)
+      ProcessFrames<true, false>(inputs[0], inputs[1], outputs[0], outputs[1], nFrames);
+    else
+      ProcessFrames<false, false>(inputs[0], inputs[1], outputs[0], outputs[1], nFrames);
   }
 }
 
@@ -265,8 +269,8 @@ void QuorlaOrvane::ProcessFrames(const double* inL, const double* inR, double* o
   // With every smoother settled and no LFO depth, the read positions stay
   // put for the whole block (a zero depth adds a zero, which the clamp makes
   // irrelevant, as long as the LFO phase stays finite).
-  const BlockSmoother* const all[] = {&timeL, &timeR, &feedbackL, &feedbackR, &lfoAmount, &gain,
-                                      &mix, &feedbackPanL, &feedbackPanR, &delayPanL, &delayPanR};
+  const BlockSmoother* const all[] = {&timeL, &timeR,        &feedbackL,    &feedbackR, &lfoAmount, &gain,
+                                      &mix,   &feedbackPanL, &feedbackPanR, &delayPanL, &delayPanR};
   bool allSettled = true;
   for (const BlockSmoother* smoother : all) allSettled = allSettled && smoother->mSettled;
   const bool noDepth = lfoAmount.mSettledValue == 0.0 && std::isfinite(lfoPhase) && std::isfinite(lfoIncrement);
@@ -365,8 +369,10 @@ void QuorlaOrvane::ProcessFrames(const double* inL, const double* inR, double* o
           wetR[i] = yR;
         }
       };
-      if (kSettled && noDepth) delayLines(std::true_type{});
-      else delayLines(std::false_type{});
+      if (kSettled && noDepth)
+        delayLines(std::true_type{});
+      else
+        delayLines(std::false_type{});
 
       for (int32_t i = 0; i < n; ++i)
       {
@@ -392,8 +398,10 @@ void QuorlaOrvane::ProcessFrames(const double* inL, const double* inR, double* o
       }
     }
   };
-  if (allSettled) run(std::true_type{});
-  else run(std::false_type{});
+  if (allSettled)
+    run(std::true_type{});
+  else
+    run(std::false_type{});
 
   timeL.StoreInto(&mSmoothers[LeftDelayTime]);
   timeR.StoreInto(&mSmoothers[RightDelayTime]);

@@ -25,9 +25,8 @@ bool Contains(const IRECT& outer, const IRECT& inner)
 }  // namespace
 
 IControl::IControl(IPlugBase* plug, const IRECT* area, int32_t paramIdx, IChannelBlend blend)
-  : mOwnerPlug(plug), mArea(*area), mClickArea(*area), mBoundParam(paramIdx), mAuxParams(4096), mBlendSetting(blend)
-{
-}
+    : mOwnerPlug(plug), mArea(*area), mClickArea(*area), mBoundParam(paramIdx), mAuxParams(4096), mBlendSetting(blend)
+{}
 
 IControl::~IControl() = default;
 
@@ -144,8 +143,7 @@ void IControl::MarkClean()
   uint32_t marks = mRedrawMarks.load(std::memory_order_relaxed);
   while (!mRedrawMarks.compare_exchange_weak(marks, (marks & kRedrawPending) ? kNeedsDraw : 0u,
                                              std::memory_order_acq_rel, std::memory_order_relaxed))
-  {
-  }
+  {}
 }
 
 bool IControl::NeedsRedraw()

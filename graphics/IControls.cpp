@@ -62,10 +62,9 @@ int32_t FrameForValue(int32_t frameCount, double value)
 
 IBitmapControl::IBitmapControl(IPlugBase* plug, int32_t x, int32_t y, int32_t paramIdx, const IFrameBitmap* bitmap,
                                BlendMode blend)
-  : IControl(plug, &static_cast<const IRECT&>(FrameArea(x, y, bitmap)), paramIdx, IChannelBlend(blend, 1.0f)),
-    mBitmap(*bitmap)
-{
-}
+    : IControl(plug, &static_cast<const IRECT&>(FrameArea(x, y, bitmap)), paramIdx, IChannelBlend(blend, 1.0f)),
+      mBitmap(*bitmap)
+{}
 
 bool IBitmapControl::Render(IGraphics* graphics)
 {
@@ -95,9 +94,8 @@ void ISwitchControl::MouseDoubleClicked(int32_t x, int32_t y, IMouseKeys* keys)
 
 IKnobControl::IKnobControl(IPlugBase* plug, const IRECT* area, int32_t paramIdx, ControlDirection direction,
                            double gearing)
-  : IControl(plug, area, paramIdx, IChannelBlend(BlendDefault, 1.0f)), mDirection(direction), mGearing(gearing)
-{
-}
+    : IControl(plug, area, paramIdx, IChannelBlend(BlendDefault, 1.0f)), mDirection(direction), mGearing(gearing)
+{}
 
 void IKnobControl::MouseDragged(int32_t, int32_t, int32_t dx, int32_t dy, IMouseKeys* keys)
 {
@@ -120,10 +118,9 @@ void IKnobControl::WheelTurned(int32_t, int32_t, IMouseKeys* keys, int32_t delta
 
 IKnobMultiControl::IKnobMultiControl(IPlugBase* plug, int32_t x, int32_t y, int32_t paramIdx,
                                      const IFrameBitmap* bitmap, ControlDirection direction, double gearing)
-  : IKnobControl(plug, &static_cast<const IRECT&>(FrameArea(x, y, bitmap)), paramIdx, direction, gearing),
-    mBitmap(*bitmap)
-{
-}
+    : IKnobControl(plug, &static_cast<const IRECT&>(FrameArea(x, y, bitmap)), paramIdx, direction, gearing),
+      mBitmap(*bitmap)
+{}
 
 bool IKnobMultiControl::Render(IGraphics* graphics)
 {
@@ -133,9 +130,8 @@ bool IKnobMultiControl::Render(IGraphics* graphics)
 IKnobMultiControlText::IKnobMultiControlText(IPlugBase* plug, int32_t x, int32_t y, int32_t paramIdx,
                                              const IFrameBitmap* bitmap, const IText* style, bool showParamLabel,
                                              TextPosition position, int32_t offset)
-  : IKnobMultiControl(plug, x, y, paramIdx, bitmap, DirectionVertical, 4.0),
-    mImageRect(FrameArea(x, y, bitmap)),
-    mShowParamLabel(showParamLabel)
+    : IKnobMultiControl(plug, x, y, paramIdx, bitmap, DirectionVertical, 4.0), mImageRect(FrameArea(x, y, bitmap)),
+      mShowParamLabel(showParamLabel)
 {
   mTextStyle = *style;
   mNoPrompt = false;
@@ -153,9 +149,7 @@ IKnobMultiControlText::IKnobMultiControlText(IPlugBase* plug, int32_t x, int32_t
       mTextRect = IRECT(c.mLeft, c.mTop - h - 4, c.mRight, c.mTop);
       mClickArea.mTop = mTextRect.mTop;
       break;
-    case TextCentred:
-      mTextRect = IRECT(c.mLeft, vt, c.mRight, vt + h);
-      break;
+    case TextCentred: mTextRect = IRECT(c.mLeft, vt, c.mRight, vt + h); break;
     case TextLeft:
       mTextRect = IRECT(2 * c.mLeft - c.mRight, vt, c.mLeft, vt + h);
       mClickArea.mLeft = mTextRect.mLeft;
@@ -201,7 +195,7 @@ bool IKnobMultiControlText::Render(IGraphics* graphics)
 }
 
 ITextControl::ITextControl(IPlugBase* plug, const IRECT* area, const IText* style, const char* text)
-  : IControl(plug, area, -1, IChannelBlend(BlendDefault, 1.0f)), mString(text)
+    : IControl(plug, area, -1, IChannelBlend(BlendDefault, 1.0f)), mString(text)
 {
   mTextStyle = *style;
 }
@@ -229,7 +223,7 @@ void ITextControl::TakeTextFromPlug(const char* text)
 
 ICaptionControl::ICaptionControl(IPlugBase* plug, const IRECT* area, int32_t paramIdx, const IText* style,
                                  bool showLabel)
-  : ITextControl(plug, area, style, ""), mShowLabel(showLabel)
+    : ITextControl(plug, area, style, ""), mShowLabel(showLabel)
 {
   mNoPrompt = false;
   mBoundParam = paramIdx;
@@ -253,9 +247,8 @@ bool ICaptionControl::Render(IGraphics* graphics)
 }
 
 IPanelControl::IPanelControl(IPlugBase* plug, const IRECT* area, const IColor* color)
-  : IControl(plug, area, -1, IChannelBlend(BlendDefault, 1.0f)), mColor(*color)
-{
-}
+    : IControl(plug, area, -1, IChannelBlend(BlendDefault, 1.0f)), mColor(*color)
+{}
 
 bool IPanelControl::Render(IGraphics* graphics)
 {

@@ -14,12 +14,9 @@ constexpr int32_t kDefaultFrameRate = 25;
 }  // namespace
 
 IGraphics::IGraphics(IPlugBase* plug, int32_t width, int32_t height, int32_t frameRate)
-  : mOwnerPlug(plug),
-    mEditorWidth(width),
-    mEditorHeight(height),
-    mFrameRate(frameRate > 0 ? frameRate : kDefaultFrameRate)
-{
-}
+    : mOwnerPlug(plug), mEditorWidth(width), mEditorHeight(height),
+      mFrameRate(frameRate > 0 ? frameRate : kDefaultFrameRate)
+{}
 
 IGraphics::~IGraphics()
 {
@@ -292,8 +289,7 @@ void IGraphics::DrawOutlines()
     LICE_Line(mBackBuffer, a->mRight, a->mTop, a->mRight, a->mBottom, green, 1.0f, LICE_BLIT_MODE_COPY, false);
   }
   char position[32];
-  std::snprintf(position, sizeof(position), "x: %i, y: %i", static_cast<int>(mPointerX),
-                static_cast<int>(mPointerY));
+  std::snprintf(position, sizeof(position), "x: %i, y: %i", static_cast<int>(mPointerX), static_cast<int>(mPointerY));
   IText style(20, PaletteGreen, "Arial", 0, 1, 0, 0);
   IRECT where(mEditorWidth - 150, mEditorHeight - 20, mEditorWidth, mEditorHeight);
   RenderText(&style, position, &where, false);

@@ -130,18 +130,16 @@ public:
                        double angleDegrees, IChannelBlend* blend);
   bool PlotPoint(const IColor* color, IChannelBlend* blend, float x, float y);
   bool WritePixel(const IColor* color, int32_t x, int32_t y);
-  bool StrokeLine(const IColor* color, IChannelBlend* blend, bool antialias, float x1, float y1, float x2,
-                  float y2);
+  bool StrokeLine(const IColor* color, IChannelBlend* blend, bool antialias, float x1, float y1, float x2, float y2);
   bool StrokeArc(const IColor* color, IChannelBlend* blend, bool antialias, float cx, float cy, float radius,
                  float fromAngle, float toAngle);
   bool StrokeCircle(const IColor* color, IChannelBlend* blend, bool antialias, float cx, float cy, float radius);
-  bool StrokeRoundedRect(const IColor* color, IRECT* r, IChannelBlend* blend, int32_t cornerRadius,
-                         bool antialias);
+  bool StrokeRoundedRect(const IColor* color, IRECT* r, IChannelBlend* blend, int32_t cornerRadius, bool antialias);
   bool FillRoundedRect(const IColor* color, IRECT* r, IChannelBlend* blend, int32_t cornerRadius, bool antialias);
   bool FillArea(const IColor* color, IRECT* r, IChannelBlend* blend);
   bool FillDisc(const IColor* color, int32_t cx, int32_t cy, float radius, IChannelBlend* blend, bool antialias);
-  bool FillTriangleShape(const IColor* color, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
-                         int32_t y3, IChannelBlend* blend);
+  bool FillTriangleShape(const IColor* color, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                         IChannelBlend* blend);
   bool FillConvexShape(const IColor* color, int32_t* xs, int32_t* ys, int32_t count, IChannelBlend* blend);
   IColor ReadPixel(int32_t x, int32_t y);
   bool StrokeVerticalSpan(const IColor* color, int32_t x, int32_t y1, int32_t y2);
@@ -149,8 +147,8 @@ public:
   bool StrokeRectOutline(const IColor* color, IRECT* r);
   bool StrokeVerticalAtFraction(const IColor* color, IRECT* r, float fraction);
   bool StrokeHorizontalAtFraction(const IColor* color, IRECT* r, float fraction);
-  bool StrokeRadialLine(const IColor* color, IChannelBlend* blend, bool antialias, float cx, float cy,
-                        float angle, float rMin, float rMax);
+  bool StrokeRadialLine(const IColor* color, IChannelBlend* blend, bool antialias, float cx, float cy, float angle,
+                        float rMin, float rMax);
   void* BackBufferPixels();
 
   IPlugBase* OwnerPlug() const { return mOwnerPlug; }

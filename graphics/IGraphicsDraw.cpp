@@ -47,9 +47,8 @@ bool IGraphics::BlitRotated(IFrameBitmap* bitmap, int32_t centreX, int32_t centr
   const int32_t w = bitmap->mWidth;
   const int32_t h = bitmap->mHeight;
   LICE_RotatedBlit(mBackBuffer, bitmap->mImage, centreX - w / 2, centreY - h / 2, w, h, 0.0f, 0.0f,
-                   static_cast<float>(w), static_cast<float>(h), static_cast<float>(angle), false,
-                   BlendOpacity(blend), BlendRasterMode(blend) | LICE_BLIT_FILTER_BILINEAR, 0.0f,
-                   static_cast<float>(yOffset));
+                   static_cast<float>(w), static_cast<float>(h), static_cast<float>(angle), false, BlendOpacity(blend),
+                   BlendRasterMode(blend) | LICE_BLIT_FILTER_BILINEAR, 0.0f, static_cast<float>(yOffset));
   return true;
 }
 
@@ -116,8 +115,7 @@ bool IGraphics::StrokeArc(const IColor* color, IChannelBlend* blend, bool antial
 bool IGraphics::StrokeCircle(const IColor* color, IChannelBlend* blend, bool antialias, float cx, float cy,
                              float radius)
 {
-  LICE_Circle(mBackBuffer, cx, cy, radius, ColorToPixel(color), BlendOpacity(blend), BlendRasterMode(blend),
-              antialias);
+  LICE_Circle(mBackBuffer, cx, cy, radius, ColorToPixel(color), BlendOpacity(blend), BlendRasterMode(blend), antialias);
   return true;
 }
 
@@ -178,8 +176,7 @@ bool IGraphics::FillTriangleShape(const IColor* color, int32_t x1, int32_t y1, i
 
 bool IGraphics::FillConvexShape(const IColor* color, int32_t* xs, int32_t* ys, int32_t count, IChannelBlend* blend)
 {
-  LICE_FillConvexPolygon(mBackBuffer, xs, ys, count, ColorToPixel(color), BlendOpacity(blend),
-                         BlendRasterMode(blend));
+  LICE_FillConvexPolygon(mBackBuffer, xs, ys, count, ColorToPixel(color), BlendOpacity(blend), BlendRasterMode(blend));
   return true;
 }
 

@@ -156,12 +156,9 @@ class BitmapWindow : public LICE_IBitmap
 {
 public:
   BitmapWindow(LICE_IBitmap* base, int left, int top, int width, int height)
-    : mBits(base->getBits() + static_cast<long long>(top) * base->getRowSpan() + left),
-      mWidth(width),
-      mHeight(height),
-      mRowSpan(base->getRowSpan())
-  {
-  }
+      : mBits(base->getBits() + static_cast<long long>(top) * base->getRowSpan() + left), mWidth(width),
+        mHeight(height), mRowSpan(base->getRowSpan())
+  {}
 
   LICE_pixel* getBits() const override { return mBits; }
   int getWidth() const override { return mWidth; }
@@ -238,10 +235,9 @@ LICE_CachedFont* IGraphics::FindOrCreateFont(IText* text)
   if (!font)
   {
     const int escapement = text->mAngle * 10;
-    HFONT platformFont =
-      CreateFontA(text->mPointSize, 0, escapement, escapement, text->mFontStyle == 1 ? FW_BOLD : FW_NORMAL,
-                  text->mFontStyle == 2, 0, 0, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                  FontQuality(text->mSmoothing), DEFAULT_PITCH, text->mFaceName);
+    HFONT platformFont = CreateFontA(
+      text->mPointSize, 0, escapement, escapement, text->mFontStyle == 1 ? FW_BOLD : FW_NORMAL, text->mFontStyle == 2,
+      0, 0, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, FontQuality(text->mSmoothing), DEFAULT_PITCH, text->mFaceName);
     if (!platformFont) return nullptr;
     font = new LICE_CachedFont;
     font->SetFromHFont(platformFont, LICE_FONT_FLAG_OWNS_HFONT | LICE_FONT_FLAG_FORCE_NATIVE);
@@ -262,9 +258,12 @@ bool IGraphics::RenderText(IText* text, const char* str, IRECT* r, bool measure)
   font->SetTextColor(ColorToPixel(&color));
   UINT flags = DT_NOCLIP;
   if (color.mA != 255) flags |= LICE_DT_USEFGALPHA;
-  if (text->mAlignment == 0) flags |= DT_LEFT;
-  else if (text->mAlignment == 1) flags |= DT_CENTER;
-  else flags |= DT_RIGHT;
+  if (text->mAlignment == 0)
+    flags |= DT_LEFT;
+  else if (text->mAlignment == 1)
+    flags |= DT_CENTER;
+  else
+    flags |= DT_RIGHT;
 
   if (measure)
   {

@@ -20,14 +20,8 @@ IRECT IRECT::UnionWith(const IRECT& other) const
 
 IText::IText(int32_t pointSize, const IColor& textColor, const char* faceName, int32_t fontStyle, int32_t alignment,
              int32_t angle, int32_t smoothing, const IColor& entryPaper, const IColor& entryInk)
-  : mPointSize(pointSize),
-    mTextColor(textColor),
-    mEntryPaper(entryPaper),
-    mEntryInk(entryInk),
-    mFontStyle(fontStyle),
-    mAlignment(alignment),
-    mAngle(angle),
-    mSmoothing(smoothing)
+    : mPointSize(pointSize), mTextColor(textColor), mEntryPaper(entryPaper), mEntryInk(entryInk), mFontStyle(fontStyle),
+      mAlignment(alignment), mAngle(angle), mSmoothing(smoothing)
 {
   SetFaceName(faceName);
 }

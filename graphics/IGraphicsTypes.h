@@ -19,9 +19,8 @@ struct IRECT
 
   constexpr IRECT() = default;
   constexpr IRECT(int32_t left, int32_t top, int32_t right, int32_t bottom)
-    : mLeft(left), mTop(top), mRight(right), mBottom(bottom)
-  {
-  }
+      : mLeft(left), mTop(top), mRight(right), mBottom(bottom)
+  {}
 
   // Only the all-zero rectangle is empty; a zero-width one elsewhere is not.
   bool IsEmpty() const { return mLeft == 0 && mTop == 0 && mRight == 0 && mBottom == 0; }
@@ -93,10 +92,10 @@ struct IText
   IColor mTextColor;
   IColor mEntryPaper;
   IColor mEntryInk;
-  int32_t mFontStyle;  // 0 regular, 1 bold, 2 italic
-  int32_t mAlignment;  // 0 left, 1 centre, anything else right
-  int32_t mAngle;      // degrees
-  int32_t mSmoothing;  // 0 default, 1 none, 2 antialiased, 3 ClearType; others as 1
+  int32_t mFontStyle;                 // 0 regular, 1 bold, 2 italic
+  int32_t mAlignment;                 // 0 left, 1 centre, anything else right
+  int32_t mAngle;                     // degrees
+  int32_t mSmoothing;                 // 0 default, 1 none, 2 antialiased, 3 ClearType; others as 1
   LICE_IFont* mCachedFont = nullptr;  // owned by the font cache
 
   explicit IText(int32_t pointSize = kTextDefaultSize, const IColor& textColor = TextDefaultInk,
@@ -142,9 +141,8 @@ struct IMouseKeys
 
   constexpr IMouseKeys() = default;
   constexpr IMouseKeys(bool left, bool right, bool shift, bool control, bool alt)
-    : mLeft(left), mRight(right), mShift(shift), mControl(control), mAlt(alt)
-  {
-  }
+      : mLeft(left), mRight(right), mShift(shift), mControl(control), mAlt(alt)
+  {}
 };
 
 // Key codes the backends pass to the editor; letters are case folded.

@@ -3,14 +3,15 @@
 #include <cstdio>
 
 IPopupMenuItem::IPopupMenuItem(const char* text, int32_t flags, IPopupMenu* childMenu)
-  : mLabel(text), mChildMenu(childMenu), mItemFlags(flags)
-{
-}
+    : mLabel(text), mChildMenu(childMenu), mItemFlags(flags)
+{}
 
 void IPopupMenuItem::SetTicked(bool ticked)
 {
-  if (ticked) mItemFlags |= MenuItemChecked;
-  else mItemFlags &= ~MenuItemChecked;
+  if (ticked)
+    mItemFlags |= MenuItemChecked;
+  else
+    mItemFlags &= ~MenuItemChecked;
 }
 
 IPopupMenu::~IPopupMenu()

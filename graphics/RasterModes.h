@@ -7,8 +7,8 @@
 
 inline LICE_pixel ColorToPixel(const IColor* color)
 {
-  return LICE_RGBA(static_cast<unsigned>(color->mR), static_cast<unsigned>(color->mG),
-                   static_cast<unsigned>(color->mB), static_cast<unsigned>(color->mA));
+  return LICE_RGBA(static_cast<unsigned>(color->mR), static_cast<unsigned>(color->mG), static_cast<unsigned>(color->mB),
+                   static_cast<unsigned>(color->mA));
 }
 
 inline IColor PixelToColor(LICE_pixel pixel)

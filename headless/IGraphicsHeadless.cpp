@@ -89,9 +89,8 @@ void SetFromEnvironmentOr(WDL_String* out, const char* variable, const char* fal
 
 IGraphicsHeadless::IGraphicsHeadless(IPlugBase* plug, int32_t width, int32_t height, int32_t frameRate,
                                      const char* imageFolder)
-  : IGraphics(plug, width, height, frameRate), mImageFolder(imageFolder), mScreen(width, height, 4)
-{
-}
+    : IGraphics(plug, width, height, frameRate), mImageFolder(imageFolder), mScreen(width, height, 4)
+{}
 
 IGraphicsHeadless::~IGraphicsHeadless()
 {
@@ -105,8 +104,7 @@ bool IGraphicsHeadless::BlitToScreen(IRECT* r)
   mScreenCopies.push_back(*r);
   if (!mBackBuffer) return true;
   const IRECT c = r->OverlapWith(IRECT(0, 0, mScreen.getWidth(), mScreen.getHeight()));
-  LICE_Blit(&mScreen, mBackBuffer, c.mLeft, c.mTop, c.mLeft, c.mTop, c.Width(), c.Height(), 1.0f,
-            LICE_BLIT_MODE_COPY);
+  LICE_Blit(&mScreen, mBackBuffer, c.mLeft, c.mTop, c.mLeft, c.mTop, c.Width(), c.Height(), 1.0f, LICE_BLIT_MODE_COPY);
   return true;
 }
 
@@ -166,8 +164,7 @@ IPopupMenu* IGraphicsHeadless::RunPopupMenu(IPopupMenu* menu, IRECT* at)
   return nullptr;
 }
 
-void IGraphicsHeadless::StartTextEntry(IControl* control, IText* text, IRECT* r, const char* initialText,
-                                       IParam* param)
+void IGraphicsHeadless::StartTextEntry(IControl* control, IText* text, IRECT* r, const char* initialText, IParam* param)
 {
   if (!control || mEntryOpen) return;
   mEntry = {control, text ? *text : IText(), r ? *r : IRECT(), initialText ? initialText : "", param};
@@ -179,8 +176,10 @@ void IGraphicsHeadless::CommitTextEntry(const char* text)
 {
   if (!mEntryOpen) return;
   mEntryOpen = false;
-  if (mEntry.mParam) ApplyTextEntryResult(mEntry.mControl, mEntry.mParam, text);
-  else mEntry.mControl->TakeTextFromEntry(text);
+  if (mEntry.mParam)
+    ApplyTextEntryResult(mEntry.mControl, mEntry.mParam, text);
+  else
+    mEntry.mControl->TakeTextFromEntry(text);
 }
 
 void IGraphicsHeadless::CancelTextEntry()
@@ -211,8 +210,7 @@ void IGraphicsHeadless::GetPluginFolder(WDL_String* out)
   // The module's name as it was loaded, which may be relative.
   Dl_info info = {};
   char path[PATH_MAX] = {};
-  if (!dladdr(reinterpret_cast<void*>(&LastPathComponent), &info) || !info.dli_fname ||
-      !realpath(info.dli_fname, path))
+  if (!dladdr(reinterpret_cast<void*>(&LastPathComponent), &info) || !info.dli_fname || !realpath(info.dli_fname, path))
     return out->Set("");
   SetToFolderOf(out, path);
 #endif

@@ -26,11 +26,11 @@ SpeakerArrangement SpeakerArrangementForChannels(int32_t channels)
 
 IPlugVST3::IPlugVST3(int32_t nParams, const char* channelIOString, int32_t nPresets, const char* pluginName,
                      const char* productTitle, const char* makerName, int32_t version, int32_t pluginCode,
-                     int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks,
-                     bool isInstrument, int32_t sideChainChannels)
-  : IPlugBase(nParams, channelIOString, nPresets, pluginName, productTitle, makerName, version, pluginCode,
-              makerCode, latencyFrames, wantsMidi, doesStateChunks, isInstrument, ApiVST3),
-    mSideChainChannels(sideChainChannels)
+                     int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks, bool isInstrument,
+                     int32_t sideChainChannels)
+    : IPlugBase(nParams, channelIOString, nPresets, pluginName, productTitle, makerName, version, pluginCode, makerCode,
+                latencyFrames, wantsMidi, doesStateChunks, isInstrument, ApiVST3),
+      mSideChainChannels(sideChainChannels)
 {
   const int32_t nIn = mInputChannels.GetSize();
   const int32_t nOut = mOutputChannels.GetSize();
@@ -104,8 +104,7 @@ void IPlugVST3::PublishAudioBuses()
   }
 }
 
-void IPlugVST3::MatchBus(BusList& list, int32_t index, int32_t channels, const TChar* name, BusType type,
-                         int32_t flags)
+void IPlugVST3::MatchBus(BusList& list, int32_t index, int32_t channels, const TChar* name, BusType type, int32_t flags)
 {
   Bus* bus = list.at(index);
   if (!bus || ChannelCount(static_cast<AudioBus*>(bus)->getArrangement()) == channels) return;
@@ -228,8 +227,14 @@ void IPlugVST3::ReceiveEvents(IEventList* events)
 }
 
 namespace {
-double** BusBuffers(const AudioBusBuffers& bus, double) { return bus.channelBuffers64; }
-float** BusBuffers(const AudioBusBuffers& bus, float) { return bus.channelBuffers32; }
+double** BusBuffers(const AudioBusBuffers& bus, double)
+{
+  return bus.channelBuffers64;
+}
+float** BusBuffers(const AudioBusBuffers& bus, float)
+{
+  return bus.channelBuffers32;
+}
 
 // Channels a host bus supplies: none when it has no buffer array.
 template <class Sample>

@@ -21,8 +21,8 @@ class IPlugVST3 : public IPlugBase, public Vst::IUnitInfo, public Vst::SingleCom
 {
 public:
   IPlugVST3(int32_t nParams, const char* channelIOString, int32_t nPresets, const char* pluginName,
-            const char* productTitle, const char* makerName, int32_t version, int32_t pluginCode,
-            int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks, bool isInstrument,
+            const char* productTitle, const char* makerName, int32_t version, int32_t pluginCode, int32_t makerCode,
+            int32_t latencyFrames, bool wantsMidi, bool doesStateChunks, bool isInstrument,
             int32_t sideChainChannels = 0);
   ~IPlugVST3() override;
 
@@ -73,19 +73,17 @@ public:
   Vst::tresult PLUGIN_API getUnitInfo(int32_t unitIndex, Vst::UnitInfo& info) override;
   int32_t PLUGIN_API getProgramListCount() override;
   Vst::tresult PLUGIN_API getProgramListInfo(int32_t listIndex, Vst::ProgramListInfo& info) override;
-  Vst::tresult PLUGIN_API getProgramName(Vst::ProgramListID listId, int32_t programIndex,
-                                         Vst::String128 name) override;
-  Vst::tresult PLUGIN_API getProgramInfo(Vst::ProgramListID listId, int32_t programIndex,
-                                         Vst::CString attributeId, Vst::String128 attributeValue) override;
+  Vst::tresult PLUGIN_API getProgramName(Vst::ProgramListID listId, int32_t programIndex, Vst::String128 name) override;
+  Vst::tresult PLUGIN_API getProgramInfo(Vst::ProgramListID listId, int32_t programIndex, Vst::CString attributeId,
+                                         Vst::String128 attributeValue) override;
   Vst::tresult PLUGIN_API hasProgramPitchNames(Vst::ProgramListID listId, int32_t programIndex) override;
   Vst::tresult PLUGIN_API getProgramPitchName(Vst::ProgramListID listId, int32_t programIndex, int16_t midiPitch,
                                               Vst::String128 name) override;
   Vst::UnitID PLUGIN_API getSelectedUnit() override { return Vst::kRootUnitId; }
   Vst::tresult PLUGIN_API selectUnit(Vst::UnitID unitId) override;
-  Vst::tresult PLUGIN_API getUnitByBus(Vst::MediaType type, Vst::BusDirection dir, int32_t busIndex,
-                                       int32_t channel, Vst::UnitID& unitId) override;
-  Vst::tresult PLUGIN_API setUnitProgramData(int32_t listOrUnitId, int32_t programIndex,
-                                             Vst::IBStream* data) override;
+  Vst::tresult PLUGIN_API getUnitByBus(Vst::MediaType type, Vst::BusDirection dir, int32_t busIndex, int32_t channel,
+                                       Vst::UnitID& unitId) override;
+  Vst::tresult PLUGIN_API setUnitProgramData(int32_t listOrUnitId, int32_t programIndex, Vst::IBStream* data) override;
 
   const Vst::char8* isA() const override { return "IPlugVST3"; }
   bool isTypeOf(const Vst::char8* name, bool askBaseClass = true) const override;

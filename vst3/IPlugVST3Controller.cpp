@@ -55,8 +55,8 @@ void IPlugVST3::PublishParameters()
   if (!mIsInstrument)
   {
     auto* bypass = new (std::nothrow)
-        StringListParameter(u"Bypass", kBypassParamId, nullptr,
-                            ParameterInfo::kCanAutomate | ParameterInfo::kIsList | ParameterInfo::kIsBypass);
+      StringListParameter(u"Bypass", kBypassParamId, nullptr,
+                          ParameterInfo::kCanAutomate | ParameterInfo::kIsList | ParameterInfo::kIsBypass);
     if (bypass)
     {
       bypass->appendString(u"off");
@@ -74,10 +74,8 @@ void IPlugVST3::PublishParameters()
     switch (param->mParamType)
     {
       case BoolParam:
-      case EnumParam:
-      {
-        auto* list = new (std::nothrow) StringListParameter(Utf16Text(param->Name()), id,
-                                                            Utf16Text(param->UnitLabel()),
+      case EnumParam: {
+        auto* list = new (std::nothrow) StringListParameter(Utf16Text(param->Name()), id, Utf16Text(param->UnitLabel()),
                                                             ParameterInfo::kIsList | automate, unit);
         for (int32_t v = 0; list && v < param->DisplayTextCount(); ++v)
         {
@@ -89,10 +87,9 @@ void IPlugVST3::PublishParameters()
         break;
       }
       case IntParam:
-      case DoubleParam:
-      {
+      case DoubleParam: {
         auto* range = new (std::nothrow)
-            ShapedRangeParameter(param, Utf16Text(param->Name()), id, Utf16Text(param->UnitLabel()), automate, unit);
+          ShapedRangeParameter(param, Utf16Text(param->Name()), id, Utf16Text(param->UnitLabel()), automate, unit);
         if (range) range->setPrecision(param->mDecimals);
         published = range;
         break;
@@ -257,8 +254,8 @@ tresult IPlugVST3::endEdit(ParamID id)
 
 void IPlugVST3::BeginInformHostOfParamChange(int32_t paramIdx)
 {
-  WriteTrace(QO_TRACE_NAME("IPlugVST3::BeginInformHostOfParamChange", "BeginInformHostOfParamChange"), __LINE__,
-             "%d", static_cast<int>(paramIdx));
+  WriteTrace(QO_TRACE_NAME("IPlugVST3::BeginInformHostOfParamChange", "BeginInformHostOfParamChange"), __LINE__, "%d",
+             static_cast<int>(paramIdx));
   beginEdit(static_cast<ParamID>(paramIdx));
 }
 

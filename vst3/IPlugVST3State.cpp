@@ -21,8 +21,8 @@ tresult PLUGIN_API IPlugVST3::getState(IBStream* stream)
   ChunkBuffer chunk;
   if (!WriteState(&chunk)) return kResultFalse;
   uint8_t flag[4] = {static_cast<uint8_t>(mBypassed ? 1 : 0), 0, 0, 0};
-  const bool written = (chunk.Size() == 0 || WriteAll(stream, chunk.Data(), chunk.Size())) &&
-                       WriteAll(stream, flag, sizeof(flag));
+  const bool written =
+    (chunk.Size() == 0 || WriteAll(stream, chunk.Data(), chunk.Size())) && WriteAll(stream, flag, sizeof(flag));
   return written ? kResultOk : kResultFalse;
 }
 

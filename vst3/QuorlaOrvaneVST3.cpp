@@ -4,8 +4,8 @@
 #include "vst3/IPlugVST3Entry.h"
 
 const PlugVST3Class kPlugVST3Class = {
-    "QuorlaOrvane", "Quorla", "https://www.quorla.example/", "support@quorla.example", "Fx|Delay",
-    kQuorlaOrvaneVersion, 0xF2AEE70D, 0x00DE4F4E, kQuorlaOrvaneMakerCode, kQuorlaOrvanePluginCode};
+  "QuorlaOrvane", "Quorla",   "https://www.quorla.example/", "support@quorla.example", "Fx|Delay", kQuorlaOrvaneVersion,
+  0xF2AEE70D,     0x00DE4F4E, kQuorlaOrvaneMakerCode,        kQuorlaOrvanePluginCode};
 
 IPlugVST3* MakePlug()
 {

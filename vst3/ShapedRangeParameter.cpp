@@ -8,8 +8,8 @@ using namespace Vst;
 
 ShapedRangeParameter::ShapedRangeParameter(const IParam* param, const TChar* title, ParamID id, const TChar* units,
                                            int32 flags, UnitID unitId)
-  : RangeParameter(title, id, units, param->mLowerBound, param->mUpperBound, param->mDefaultValue, 0, flags, unitId),
-    mParam(param)
+    : RangeParameter(title, id, units, param->mLowerBound, param->mUpperBound, param->mDefaultValue, 0, flags, unitId),
+      mParam(param)
 {
   mInfo.defaultNormalizedValue = mValueNormalized = toNormalized(param->mDefaultValue);
 }

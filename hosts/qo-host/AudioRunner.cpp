@@ -12,7 +12,8 @@ namespace {
 std::vector<std::vector<std::vector<double>>> PlanarStore(const std::vector<int32>& channels, int32 frames)
 {
   std::vector<std::vector<std::vector<double>>> store;
-  for (int32 n : channels) {
+  for (int32 n : channels)
+  {
     store.emplace_back(static_cast<size_t>(n), std::vector<double>(static_cast<size_t>(frames), 0.0));
   }
   return store;
@@ -21,16 +22,19 @@ std::vector<std::vector<std::vector<double>>> PlanarStore(const std::vector<int3
 }  // namespace
 
 AudioRunner::AudioRunner(PluginInstance& plugin, const RunSettings& settings)
-  : mPlugin(plugin), mSettings(settings), mCapacity(2 * settings.maxBlock + 16)
+    : mPlugin(plugin), mSettings(settings), mCapacity(2 * settings.maxBlock + 16)
 {
   const std::vector<int32> ins = plugin.audioChannels(kInput);
   const std::vector<int32> outs = plugin.audioChannels(kOutput);
   mIn = PlanarStore(ins, mCapacity);
   mOut = PlanarStore(outs, mCapacity);
-  if (settings.sampleSize == kSample64) {
+  if (settings.sampleSize == kSample64)
+  {
     bindBuffers(mIn64, mInPtr64, mInBuses, ins);
     bindBuffers(mOut64, mOutPtr64, mOutBuses, outs);
-  } else {
+  }
+  else
+  {
     bindBuffers(mIn32, mInPtr32, mInBuses, ins);
     bindBuffers(mOut32, mOutPtr32, mOutBuses, outs);
   }
@@ -51,19 +55,25 @@ void AudioRunner::bindBuffers(std::vector<std::vector<std::vector<Sample>>>& sto
                               const std::vector<int32>& channels)
 {
   store.clear();
-  for (int32 n : channels) {
+  for (int32 n : channels)
+  {
     store.emplace_back(static_cast<size_t>(n), std::vector<Sample>(static_cast<size_t>(mCapacity), Sample(0)));
   }
   pointers.assign(channels.size(), {});
   buses.assign(channels.size(), AudioBusBuffers{});
-  for (size_t b = 0; b < channels.size(); ++b) {
-    for (auto& channel : store[b]) {
+  for (size_t b = 0; b < channels.size(); ++b)
+  {
+    for (auto& channel : store[b])
+    {
       pointers[b].push_back(channel.data());
     }
     buses[b].numChannels = channels[b];
-    if constexpr (sizeof(Sample) == 8) {
+    if constexpr (sizeof(Sample) == 8)
+    {
       buses[b].channelBuffers64 = pointers[b].data();
-    } else {
+    }
+    else
+    {
       buses[b].channelBuffers32 = pointers[b].data();
     }
   }
@@ -75,23 +85,34 @@ tresult AudioRunner::process(int32 frames)
   const int32 copy = std::max(0, std::min(frames, mCapacity));
   // A call with a negative count must leave every frame alone.
   const size_t fill = static_cast<size_t>(frames < 0 ? mCapacity : copy);
-  for (size_t b = 0; b < mIn.size(); ++b) {
-    for (size_t c = 0; c < mIn[b].size(); ++c) {
-      for (int32 n = 0; n < copy; ++n) {
-        if (wide) {
+  for (size_t b = 0; b < mIn.size(); ++b)
+  {
+    for (size_t c = 0; c < mIn[b].size(); ++c)
+    {
+      for (int32 n = 0; n < copy; ++n)
+      {
+        if (wide)
+        {
           mIn64[b][c][static_cast<size_t>(n)] = mIn[b][c][static_cast<size_t>(n)];
-        } else {
+        }
+        else
+        {
           mIn32[b][c][static_cast<size_t>(n)] = static_cast<float>(mIn[b][c][static_cast<size_t>(n)]);
         }
       }
     }
   }
-  for (size_t b = 0; b < mOut.size(); ++b) {
+  for (size_t b = 0; b < mOut.size(); ++b)
+  {
     mOutBuses[b].silenceFlags = 0;
-    for (size_t c = 0; c < mOut[b].size(); ++c) {
-      if (wide) {
+    for (size_t c = 0; c < mOut[b].size(); ++c)
+    {
+      if (wide)
+      {
         std::fill_n(mOut64[b][c].begin(), fill, std::numeric_limits<double>::quiet_NaN());
-      } else {
+      }
+      else
+      {
         std::fill_n(mOut32[b][c].begin(), fill, std::numeric_limits<float>::quiet_NaN());
       }
     }
@@ -113,17 +134,21 @@ tresult AudioRunner::process(int32 frames)
   mProcessNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - before).count();
   mChanges.clear();
 
-  for (size_t b = 0; b < mOut.size(); ++b) {
-    for (size_t c = 0; c < mOut[b].size(); ++c) {
-      for (size_t n = 0; n < fill; ++n) {
-        mOut[b][c][n] =
-            wide ? mOut64[b][c][n] : mOut32[b][c][n];
+  for (size_t b = 0; b < mOut.size(); ++b)
+  {
+    for (size_t c = 0; c < mOut[b].size(); ++c)
+    {
+      for (size_t n = 0; n < fill; ++n)
+      {
+        mOut[b][c][n] = wide ? mOut64[b][c][n] : mOut32[b][c][n];
       }
     }
   }
-  if (result == kResultOk && frames > 0) {
+  if (result == kResultOk && frames > 0)
+  {
     mContext.projectTimeSamples += frames;
-    mContext.projectTimeMusic = static_cast<double>(mContext.projectTimeSamples) / mSettings.rate * mSettings.tempo / 60.0;
+    mContext.projectTimeMusic =
+      static_cast<double>(mContext.projectTimeSamples) / mSettings.rate * mSettings.tempo / 60.0;
     mContext.barPositionMusic = std::floor(mContext.projectTimeMusic / 4.0) * 4.0;
   }
   return result;
@@ -131,10 +156,14 @@ tresult AudioRunner::process(int32 frames)
 
 bool AudioRunner::outputsUntouched(int32 frames) const
 {
-  for (const auto& bus : mOut) {
-    for (const auto& channel : bus) {
-      for (int32 n = 0; n < std::min(frames, mCapacity); ++n) {
-        if (!std::isnan(channel[static_cast<size_t>(n)])) {
+  for (const auto& bus : mOut)
+  {
+    for (const auto& channel : bus)
+    {
+      for (int32 n = 0; n < std::min(frames, mCapacity); ++n)
+      {
+        if (!std::isnan(channel[static_cast<size_t>(n)]))
+        {
           return false;
         }
       }
@@ -145,13 +174,18 @@ bool AudioRunner::outputsUntouched(int32 frames) const
 
 bool AudioRunner::outputsFinite(int32 frames) const
 {
-  for (size_t b = 0; b < mOut.size(); ++b) {
-    for (size_t c = 0; c < mOut[b].size(); ++c) {
-      if ((mOutBuses[b].silenceFlags >> c) & 1u) {
+  for (size_t b = 0; b < mOut.size(); ++b)
+  {
+    for (size_t c = 0; c < mOut[b].size(); ++c)
+    {
+      if ((mOutBuses[b].silenceFlags >> c) & 1u)
+      {
         continue;
       }
-      for (int32 n = 0; n < std::min(frames, mCapacity); ++n) {
-        if (!std::isfinite(mOut[b][c][static_cast<size_t>(n)])) {
+      for (int32 n = 0; n < std::min(frames, mCapacity); ++n)
+      {
+        if (!std::isfinite(mOut[b][c][static_cast<size_t>(n)]))
+        {
           return false;
         }
       }
@@ -162,8 +196,10 @@ bool AudioRunner::outputsFinite(int32 frames) const
 
 void AudioRunner::clearInputs()
 {
-  for (auto& bus : mIn) {
-    for (auto& channel : bus) {
+  for (auto& bus : mIn)
+  {
+    for (auto& channel : bus)
+    {
       std::fill(channel.begin(), channel.end(), 0.0);
     }
   }

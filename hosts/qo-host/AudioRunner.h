@@ -9,7 +9,8 @@
 
 namespace qohost {
 
-struct RunSettings {
+struct RunSettings
+{
   double rate = 48000.0;
   int32 maxBlock = 512;
   int32 sampleSize = kSample32;
@@ -18,8 +19,9 @@ struct RunSettings {
   bool start = true;  // false: buffers only, no set-up
 };
 
-class AudioRunner {
- public:
+class AudioRunner
+{
+public:
   // Starts processing on the instance with these settings (see started()).
   AudioRunner(PluginInstance& plugin, const RunSettings& settings);
   ~AudioRunner() { mPlugin.stop(); }
@@ -56,7 +58,7 @@ class AudioRunner {
   // Silent inputs, and no pending queue points.
   void clearInputs();
 
- private:
+private:
   template <class Sample>
   void bindBuffers(std::vector<std::vector<std::vector<Sample>>>& store, std::vector<std::vector<Sample*>>& pointers,
                    std::vector<AudioBusBuffers>& buses, const std::vector<int32>& channels);

@@ -23,13 +23,18 @@ std::vector<ClassRecord> ReadClasses(IPluginFactory* factory)
   std::vector<ClassRecord> classes;
   IPtr<IPluginFactory2> factory2 = Query<IPluginFactory2>(factory);
   const int32 count = factory->countClasses();
-  for (int32 i = 0; i < count; ++i) {
+  for (int32 i = 0; i < count; ++i)
+  {
     ClassRecord record;
-    if (factory2 && factory2->getClassInfo2(i, &record.info) == kResultOk) {
+    if (factory2 && factory2->getClassInfo2(i, &record.info) == kResultOk)
+    {
       record.hasInfo2 = true;
-    } else {
+    }
+    else
+    {
       PClassInfo info{};
-      if (factory->getClassInfo(i, &info) != kResultOk) {
+      if (factory->getClassInfo(i, &info) != kResultOk)
+      {
         continue;
       }
       std::memcpy(record.info.cid, info.cid, sizeof info.cid);
@@ -44,11 +49,13 @@ std::vector<ClassRecord> ReadClasses(IPluginFactory* factory)
 
 double ProgramValue(int32 index, int32 stepCount)
 {
-  if (stepCount <= 0) {
+  if (stepCount <= 0)
+  {
     return 0.0;
   }
   double v = static_cast<double>(index) / stepCount;
-  while (v < 1.0 && v * stepCount < index) {
+  while (v < 1.0 && v * stepCount < index)
+  {
     v = std::nextafter(v, 2.0);
   }
   return std::min(1.0, v);
@@ -61,7 +68,8 @@ FILE* SeparateModuleOutput()
   const int saved = _dup(1);
   FILE* out = saved >= 0 ? _fdopen(saved, "w") : nullptr;
   const int null = _open("NUL", _O_WRONLY);
-  if (out && null >= 0) {
+  if (out && null >= 0)
+  {
     _dup2(null, 1);
     _close(null);
   }
@@ -69,7 +77,8 @@ FILE* SeparateModuleOutput()
   const int saved = dup(1);
   FILE* out = saved >= 0 ? fdopen(saved, "w") : nullptr;
   const int null = open("/dev/null", O_WRONLY);
-  if (out && null >= 0) {
+  if (out && null >= 0)
+  {
     dup2(null, 1);
     close(null);
   }

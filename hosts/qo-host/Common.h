@@ -10,7 +10,8 @@
 namespace qohost {
 
 // A class record; only the fields of the first record when the factory has no second.
-struct ClassRecord {
+struct ClassRecord
+{
   PClassInfo2 info{};
   bool hasInfo2 = false;
   bool isAudioEffect() const;

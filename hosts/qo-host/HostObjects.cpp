@@ -15,7 +15,8 @@ tresult PLUGIN_API HostApplication::getName(String128 name)
 
 tresult PLUGIN_API HostApplication::createInstance(TUID, TUID, void** obj)
 {
-  if (obj) {
+  if (obj)
+  {
     *obj = nullptr;
   }
   return kNotImplemented;
@@ -45,20 +46,24 @@ tresult PLUGIN_API ComponentHandler::restartComponent(int32)
 
 tresult PLUGIN_API MemoryStream::read(void* buffer, int32 numBytes, int32* numBytesRead)
 {
-  if (numBytesRead) {
+  if (numBytesRead)
+  {
     *numBytesRead = 0;
   }
-  if (!buffer || numBytes < 0) {
+  if (!buffer || numBytes < 0)
+  {
     return kInvalidArgument;
   }
   const int64 left = static_cast<int64>(mData.size()) - mPos;
   const int32 n = static_cast<int32>(std::max<int64>(0, std::min<int64>(numBytes, left)));
-  if (n == 0 && numBytes > 0) {
+  if (n == 0 && numBytes > 0)
+  {
     return kResultFalse;
   }
   std::memcpy(buffer, mData.data() + mPos, static_cast<size_t>(n));
   mPos += n;
-  if (numBytesRead) {
+  if (numBytesRead)
+  {
     *numBytesRead = n;
   }
   return kResultOk;
@@ -66,27 +71,34 @@ tresult PLUGIN_API MemoryStream::read(void* buffer, int32 numBytes, int32* numBy
 
 tresult PLUGIN_API MemoryStream::write(void* buffer, int32 numBytes, int32* numBytesWritten)
 {
-  if (numBytesWritten) {
+  if (numBytesWritten)
+  {
     *numBytesWritten = 0;
   }
-  if ((!buffer && numBytes > 0) || numBytes < 0) {
+  if ((!buffer && numBytes > 0) || numBytes < 0)
+  {
     return kInvalidArgument;
   }
   int32 n = numBytes;
-  if (mWriteLimit >= 0) {
+  if (mWriteLimit >= 0)
+  {
     n = static_cast<int32>(std::max<int64>(0, std::min<int64>(n, mWriteLimit - mPos)));
-    if (n < numBytes && mRefuseOverLimit) {
+    if (n < numBytes && mRefuseOverLimit)
+    {
       return kResultFalse;
     }
   }
-  if (mPos + n > static_cast<int64>(mData.size())) {
+  if (mPos + n > static_cast<int64>(mData.size()))
+  {
     mData.resize(static_cast<size_t>(mPos + n));
   }
-  if (n > 0) {
+  if (n > 0)
+  {
     std::memcpy(mData.data() + mPos, buffer, static_cast<size_t>(n));
   }
   mPos += n;
-  if (numBytesWritten) {
+  if (numBytesWritten)
+  {
     *numBytesWritten = n;
   }
   return kResultOk;
@@ -95,11 +107,13 @@ tresult PLUGIN_API MemoryStream::write(void* buffer, int32 numBytes, int32* numB
 tresult PLUGIN_API MemoryStream::seek(int64 pos, int32 mode, int64* result)
 {
   const int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? mPos : static_cast<int64>(mData.size());
-  if (mode < kIBSeekSet || mode > kIBSeekEnd || base + pos < 0) {
+  if (mode < kIBSeekSet || mode > kIBSeekEnd || base + pos < 0)
+  {
     return kInvalidArgument;
   }
   mPos = base + pos;
-  if (result) {
+  if (result)
+  {
     *result = mPos;
   }
   return kResultOk;
@@ -107,7 +121,8 @@ tresult PLUGIN_API MemoryStream::seek(int64 pos, int32 mode, int64* result)
 
 tresult PLUGIN_API MemoryStream::tell(int64* pos)
 {
-  if (!pos) {
+  if (!pos)
+  {
     return kInvalidArgument;
   }
   *pos = mPos;
@@ -116,7 +131,8 @@ tresult PLUGIN_API MemoryStream::tell(int64* pos)
 
 tresult PLUGIN_API ParamValueQueue::getPoint(int32 index, int32& sampleOffset, ParamValue& value)
 {
-  if (index < 0 || index >= mCount) {
+  if (index < 0 || index >= mCount)
+  {
     return kInvalidArgument;
   }
   sampleOffset = mOffsets[index];
@@ -127,18 +143,22 @@ tresult PLUGIN_API ParamValueQueue::getPoint(int32 index, int32& sampleOffset, P
 tresult PLUGIN_API ParamValueQueue::addPoint(int32 sampleOffset, ParamValue value, int32& index)
 {
   int32 at = 0;
-  while (at < mCount && mOffsets[at] < sampleOffset) {
+  while (at < mCount && mOffsets[at] < sampleOffset)
+  {
     ++at;
   }
-  if (at < mCount && mOffsets[at] == sampleOffset) {
+  if (at < mCount && mOffsets[at] == sampleOffset)
+  {
     mValues[at] = value;
     index = at;
     return kResultOk;
   }
-  if (mCount == kCapacity) {
+  if (mCount == kCapacity)
+  {
     return kResultFalse;
   }
-  for (int32 i = mCount; i > at; --i) {
+  for (int32 i = mCount; i > at; --i)
+  {
     mOffsets[i] = mOffsets[i - 1];
     mValues[i] = mValues[i - 1];
   }
@@ -156,13 +176,16 @@ IParamValueQueue* PLUGIN_API ParameterChanges::getParameterData(int32 index)
 
 IParamValueQueue* PLUGIN_API ParameterChanges::addParameterData(const ParamID& id, int32& index)
 {
-  for (int32 i = 0; i < mCount; ++i) {
-    if (mQueues[static_cast<size_t>(i)].getParameterId() == id) {
+  for (int32 i = 0; i < mCount; ++i)
+  {
+    if (mQueues[static_cast<size_t>(i)].getParameterId() == id)
+    {
       index = i;
       return &mQueues[static_cast<size_t>(i)];
     }
   }
-  if (mCount == static_cast<int32>(mQueues.size())) {
+  if (mCount == static_cast<int32>(mQueues.size()))
+  {
     return nullptr;
   }
   index = mCount++;

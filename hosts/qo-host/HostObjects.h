@@ -13,8 +13,9 @@ using namespace Vst;
 
 // Holds one reference on a module or host object.
 template <class T>
-class IPtr {
- public:
+class IPtr
+{
+public:
   IPtr() = default;
   // Takes over a reference the caller already holds.
   static IPtr Adopt(T* p)
@@ -25,7 +26,8 @@ class IPtr {
   }
   IPtr(const IPtr& other) : mPtr(other.mPtr)
   {
-    if (mPtr) {
+    if (mPtr)
+    {
       mPtr->addRef();
     }
   }
@@ -48,7 +50,7 @@ class IPtr {
   T* operator->() const { return mPtr; }
   explicit operator bool() const { return mPtr != nullptr; }
 
- private:
+private:
   T* mPtr = nullptr;
 };
 
@@ -57,7 +59,8 @@ template <class I>
 IPtr<I> Query(FUnknown* from)
 {
   void* obj = nullptr;
-  if (from && from->queryInterface(I::iid.bytes, &obj) == kResultOk && obj) {
+  if (from && from->queryInterface(I::iid.bytes, &obj) == kResultOk && obj)
+  {
     return IPtr<I>::Adopt(static_cast<I*>(obj));
   }
   return {};
@@ -66,14 +69,17 @@ IPtr<I> Query(FUnknown* from)
 // A host object owned by qo-host: it counts references so that a module's
 // leaks show, but never deletes itself.
 template <class I>
-class HostUnknown : public I {
- public:
+class HostUnknown : public I
+{
+public:
   tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
   {
-    if (!obj) {
+    if (!obj)
+    {
       return kInvalidArgument;
     }
-    if (I::iid.Equals(iid) || FUnknown::iid.Equals(iid)) {
+    if (I::iid.Equals(iid) || FUnknown::iid.Equals(iid))
+    {
       addRef();
       *obj = static_cast<I*>(this);
       return kResultOk;
@@ -86,19 +92,21 @@ class HostUnknown : public I {
   // References that modules hold now.
   int32 references() const { return static_cast<int32>(mRefs.load()); }
 
- private:
+private:
   std::atomic<uint32> mRefs{0};
 };
 
-class HostApplication : public HostUnknown<IHostApplication> {
- public:
+class HostApplication : public HostUnknown<IHostApplication>
+{
+public:
   tresult PLUGIN_API getName(String128 name) override;
   tresult PLUGIN_API createInstance(TUID cid, TUID iid, void** obj) override;
 };
 
 // Counts the edits a module reports; safe from any thread.
-class ComponentHandler : public HostUnknown<IComponentHandler> {
- public:
+class ComponentHandler : public HostUnknown<IComponentHandler>
+{
+public:
   tresult PLUGIN_API beginEdit(ParamID id) override;
   tresult PLUGIN_API performEdit(ParamID id, ParamValue valueNormalized) override;
   tresult PLUGIN_API endEdit(ParamID id) override;
@@ -110,8 +118,9 @@ class ComponentHandler : public HostUnknown<IComponentHandler> {
 
 // A byte stream in memory. Reads deliver what is left and report failure only
 // when nothing is left; writes can be made to refuse or to fall short.
-class MemoryStream : public HostUnknown<IBStream> {
- public:
+class MemoryStream : public HostUnknown<IBStream>
+{
+public:
   MemoryStream() = default;
   explicit MemoryStream(std::vector<uint8_t> bytes) : mData(std::move(bytes)) {}
 
@@ -129,7 +138,7 @@ class MemoryStream : public HostUnknown<IBStream> {
     mRefuseOverLimit = refuse;
   }
 
- private:
+private:
   std::vector<uint8_t> mData;
   int64 mPos = 0;
   int64 mWriteLimit = -1;
@@ -137,8 +146,9 @@ class MemoryStream : public HostUnknown<IBStream> {
 };
 
 // A fixed-capacity queue: no allocation while a block is prepared.
-class ParamValueQueue : public HostUnknown<IParamValueQueue> {
- public:
+class ParamValueQueue : public HostUnknown<IParamValueQueue>
+{
+public:
   static constexpr int32 kCapacity = 64;
 
   ParamID PLUGIN_API getParameterId() override { return mId; }
@@ -153,15 +163,16 @@ class ParamValueQueue : public HostUnknown<IParamValueQueue> {
     mCount = 0;
   }
 
- private:
+private:
   ParamID mId = 0;
   int32 mCount = 0;
   int32 mOffsets[kCapacity] = {};
   ParamValue mValues[kCapacity] = {};
 };
 
-class ParameterChanges : public HostUnknown<IParameterChanges> {
- public:
+class ParameterChanges : public HostUnknown<IParameterChanges>
+{
+public:
   explicit ParameterChanges(int32 capacity = 256) : mQueues(static_cast<size_t>(capacity)) {}
 
   int32 PLUGIN_API getParameterCount() override { return mCount; }
@@ -172,13 +183,14 @@ class ParameterChanges : public HostUnknown<IParameterChanges> {
   bool add(ParamID id, int32 offset, ParamValue value);
   void clear() { mCount = 0; }
 
- private:
+private:
   std::vector<ParamValueQueue> mQueues;
   int32 mCount = 0;
 };
 
-class EventList : public HostUnknown<IEventList> {
- public:
+class EventList : public HostUnknown<IEventList>
+{
+public:
   int32 PLUGIN_API getEventCount() override { return 0; }
   tresult PLUGIN_API getEvent(int32, Event&) override { return kResultFalse; }
   tresult PLUGIN_API addEvent(Event&) override { return kResultFalse; }

@@ -24,7 +24,8 @@ const char* BusTypeText(BusType type)
 
 void PrintBuses(const PluginInstance& plugin)
 {
-  static const struct {
+  static const struct
+  {
     MediaType type;
     BusDirection dir;
     const char* name;
@@ -32,15 +33,18 @@ void PrintBuses(const PluginInstance& plugin)
                 {kAudio, kOutput, "audio output"},
                 {kEvent, kInput, "event input"},
                 {kEvent, kOutput, "event output"}};
-  for (const auto& list : kLists) {
+  for (const auto& list : kLists)
+  {
     const std::vector<BusInfo> buses = plugin.buses(list.type, list.dir);
-    for (size_t i = 0; i < buses.size(); ++i) {
+    for (size_t i = 0; i < buses.size(); ++i)
+    {
       const BusInfo& bus = buses[i];
       std::fprintf(gOut, "  %s bus %zu: \"%s\" %s, %d channels", list.name, i, Utf8(bus.name).c_str(),
-                  BusTypeText(bus.busType), bus.channelCount);
+                   BusTypeText(bus.busType), bus.channelCount);
       SpeakerArrangement arr = 0;
       if (list.type == kAudio &&
-          plugin.processor()->getBusArrangement(list.dir, static_cast<int32>(i), arr) == kResultOk) {
+          plugin.processor()->getBusArrangement(list.dir, static_cast<int32>(i), arr) == kResultOk)
+      {
         std::fprintf(gOut, " (arrangement 0x%llX)", static_cast<unsigned long long>(arr));
       }
       std::fprintf(gOut, "%s\n", bus.flags & BusInfo::kDefaultActive ? ", default active" : "");
@@ -52,13 +56,14 @@ void PrintParameters(const PluginInstance& plugin)
 {
   IEditController* controller = plugin.controller();
   std::fprintf(gOut, "  parameters: %zu\n", plugin.parameters().size());
-  for (const ParameterInfo& p : plugin.parameters()) {
+  for (const ParameterInfo& p : plugin.parameters())
+  {
     String128 text{};
     controller->getParamStringByValue(p.id, p.defaultNormalizedValue, text);
     std::fprintf(gOut, "    id %s: \"%s\" units \"%s\" steps %d default %.6g (plain %.6g, \"%s\") flags %s unit %d\n",
-                IdText(p.id).c_str(), Utf8(p.title).c_str(), Utf8(p.units).c_str(), p.stepCount,
-                p.defaultNormalizedValue, controller->normalizedParamToPlain(p.id, p.defaultNormalizedValue),
-                Utf8(text).c_str(), ParamFlagsText(p.flags).c_str(), p.unitId);
+                 IdText(p.id).c_str(), Utf8(p.title).c_str(), Utf8(p.units).c_str(), p.stepCount,
+                 p.defaultNormalizedValue, controller->normalizedParamToPlain(p.id, p.defaultNormalizedValue),
+                 Utf8(text).c_str(), ParamFlagsText(p.flags).c_str(), p.unitId);
   }
 }
 
@@ -66,11 +71,13 @@ void PrintUnits(IUnitInfo* units)
 {
   const int32 count = units->getUnitCount();
   std::fprintf(gOut, "  units: %d\n", count);
-  for (int32 i = 0; i < count; ++i) {
+  for (int32 i = 0; i < count; ++i)
+  {
     UnitInfo unit{};
-    if (units->getUnitInfo(i, unit) == kResultOk) {
+    if (units->getUnitInfo(i, unit) == kResultOk)
+    {
       std::fprintf(gOut, "    unit %d: \"%s\" parent %d program list %d\n", unit.id, Utf8(unit.name).c_str(),
-                  unit.parentUnitId, unit.programListId);
+                   unit.parentUnitId, unit.programListId);
     }
   }
 }
@@ -80,7 +87,8 @@ void PrintPrograms(PluginInstance& plugin)
 {
   IUnitInfo* units = plugin.unitInfo();
   const ParameterInfo* programParam = plugin.findParameter(ParameterInfo::kIsProgramChange);
-  if (!units) {
+  if (!units)
+  {
     std::fprintf(gOut, "  programs: the module has no unit information\n");
     return;
   }
@@ -88,26 +96,32 @@ void PrintPrograms(PluginInstance& plugin)
   RunSettings settings;
   settings.rate = 44100.0;
   AudioRunner runner(plugin, settings);
-  for (int32 list = 0; list < 64; ++list) {
+  for (int32 list = 0; list < 64; ++list)
+  {
     ProgramListInfo info{};
-    if (units->getProgramListInfo(list, info) != kResultOk) {
+    if (units->getProgramListInfo(list, info) != kResultOk)
+    {
       break;
     }
     std::fprintf(gOut, "  program list %s: \"%s\", %d programs\n", IdText(static_cast<ParamID>(info.id)).c_str(),
-                Utf8(info.name).c_str(), info.programCount);
-    for (int32 n = 0; n < info.programCount; ++n) {
+                 Utf8(info.name).c_str(), info.programCount);
+    for (int32 n = 0; n < info.programCount; ++n)
+    {
       String128 name{};
       units->getProgramName(info.id, n, name);
       std::fprintf(gOut, "    program %d \"%s\":", n, Utf8(name).c_str());
-      if (programParam && runner.started()) {
+      if (programParam && runner.started())
+      {
         runner.changes().add(programParam->id, 0, ProgramValue(n, programParam->stepCount));
         runner.process(0);
-        for (const ParameterInfo& p : plugin.parameters()) {
-          if (p.flags & (ParameterInfo::kIsProgramChange | ParameterInfo::kIsBypass)) {
+        for (const ParameterInfo& p : plugin.parameters())
+        {
+          if (p.flags & (ParameterInfo::kIsProgramChange | ParameterInfo::kIsBypass))
+          {
             continue;
           }
-          const double plain = plugin.controller()->normalizedParamToPlain(
-              p.id, plugin.controller()->getParamNormalized(p.id));
+          const double plain =
+            plugin.controller()->normalizedParamToPlain(p.id, plugin.controller()->getParamNormalized(p.id));
           std::fprintf(gOut, " %u=%.6g", p.id, plain);
         }
       }
@@ -122,24 +136,32 @@ int RunInfo(const std::vector<std::string>& args)
 {
   std::string path;
   bool presets = false;
-  for (const std::string& arg : args) {
-    if (arg == "--presets") {
+  for (const std::string& arg : args)
+  {
+    if (arg == "--presets")
+    {
       presets = true;
-    } else if (path.empty()) {
+    }
+    else if (path.empty())
+    {
       path = arg;
-    } else {
+    }
+    else
+    {
       std::fprintf(stderr, "qo-host info: unexpected argument %s\n", arg.c_str());
       return 2;
     }
   }
-  if (path.empty()) {
+  if (path.empty())
+  {
     std::fprintf(stderr, "usage: qo-host info MODULE [--presets]\n");
     return 2;
   }
   gOut = SeparateModuleOutput();
   std::string error;
   std::unique_ptr<Module> module = Module::Load(path, error);
-  if (!module) {
+  if (!module)
+  {
     std::fprintf(stderr, "qo-host info: %s\n", error.c_str());
     return 1;
   }
@@ -147,36 +169,42 @@ int RunInfo(const std::vector<std::string>& args)
   PFactoryInfo factoryInfo{};
   module->factory()->getFactoryInfo(&factoryInfo);
   std::fprintf(gOut, "factory: vendor \"%.64s\" url \"%.256s\" email \"%.128s\" flags 0x%X\n", factoryInfo.vendor,
-              factoryInfo.url, factoryInfo.email, static_cast<unsigned>(factoryInfo.flags));
+               factoryInfo.url, factoryInfo.email, static_cast<unsigned>(factoryInfo.flags));
   const std::vector<ClassRecord> classes = ReadClasses(module->factory());
   std::fprintf(gOut, "classes: %zu\n", classes.size());
   int status = 0;
   HostContext host;
-  for (size_t i = 0; i < classes.size(); ++i) {
+  for (size_t i = 0; i < classes.size(); ++i)
+  {
     const PClassInfo2& c = classes[i].info;
-    std::fprintf(gOut, "class %zu: cid %s category \"%.32s\" name \"%.64s\" cardinality %d\n", i, CidText(c.cid).c_str(),
-                c.category, c.name, c.cardinality);
-    if (classes[i].hasInfo2) {
+    std::fprintf(gOut, "class %zu: cid %s category \"%.32s\" name \"%.64s\" cardinality %d\n", i,
+                 CidText(c.cid).c_str(), c.category, c.name, c.cardinality);
+    if (classes[i].hasInfo2)
+    {
       std::fprintf(gOut, "  flags 0x%X subcategories \"%.128s\" vendor \"%.64s\" version \"%.64s\" sdk \"%.64s\"\n",
-                  c.classFlags, c.subCategories, c.vendor, c.version, c.sdkVersion);
+                   c.classFlags, c.subCategories, c.vendor, c.version, c.sdkVersion);
     }
-    if (!classes[i].isAudioEffect()) {
+    if (!classes[i].isAudioEffect())
+    {
       continue;
     }
     std::unique_ptr<PluginInstance> plugin = PluginInstance::Create(module->factory(), c.cid, host, error);
-    if (!plugin) {
+    if (!plugin)
+    {
       std::fprintf(gOut, "  no instance: %s\n", error.c_str());
       status = 1;
       continue;
     }
     PrintBuses(*plugin);
     std::fprintf(gOut, "  latency %u samples, tail %u samples\n", plugin->processor()->getLatencySamples(),
-                plugin->processor()->getTailSamples());
+                 plugin->processor()->getTailSamples());
     PrintParameters(*plugin);
-    if (plugin->unitInfo()) {
+    if (plugin->unitInfo())
+    {
       PrintUnits(plugin->unitInfo());
     }
-    if (presets) {
+    if (presets)
+    {
       PrintPrograms(*plugin);
     }
   }

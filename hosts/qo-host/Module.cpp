@@ -39,11 +39,13 @@ std::string BinaryOf(const std::string& path)
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path p(path);
-  if (!fs::is_directory(p, ec)) {
+  if (!fs::is_directory(p, ec))
+  {
     return path;
   }
   fs::path bundle = p;
-  if (!bundle.has_filename()) {
+  if (!bundle.has_filename())
+  {
     bundle = bundle.parent_path();
   }
   return (bundle / "Contents" / kArchFolder / (bundle.stem().string() + kBinarySuffix)).string();
@@ -66,7 +68,8 @@ std::unique_ptr<Module> Module::Load(const std::string& path, std::string& error
   module->mBinaryPath = BinaryOf(path);
 #if defined(_WIN32)
   module->mHandle = LoadLibraryA(module->mBinaryPath.c_str());
-  if (!module->mHandle) {
+  if (!module->mHandle)
+  {
     error = "LoadLibraryA failed with error " + std::to_string(GetLastError()) + " for " + module->mBinaryPath;
     return nullptr;
   }
@@ -74,7 +77,8 @@ std::unique_ptr<Module> Module::Load(const std::string& path, std::string& error
   const bool entered = !entry || entry();
 #else
   module->mHandle = dlopen(module->mBinaryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module->mHandle) {
+  if (!module->mHandle)
+  {
     const char* why = dlerror();
     error = std::string("dlopen failed: ") + (why ? why : module->mBinaryPath);
     return nullptr;
@@ -82,13 +86,15 @@ std::unique_ptr<Module> Module::Load(const std::string& path, std::string& error
   auto entry = reinterpret_cast<EntryProc>(module->symbol(kEntryName));
   const bool entered = !entry || entry(module->mHandle);
 #endif
-  if (!entered) {
+  if (!entered)
+  {
     error = std::string(kEntryName) + " returned false";
     return nullptr;
   }
   module->mEntered = entry != nullptr;
   module->mFactory = module->factoryAgain();
-  if (!module->mFactory) {
+  if (!module->mFactory)
+  {
     error = "no factory: GetPluginFactory is missing or returned null";
     return nullptr;
   }
@@ -109,11 +115,13 @@ bool Module::hasEntryFunctions() const
 Module::~Module()
 {
   mFactory.reset();
-  if (!mHandle) {
+  if (!mHandle)
+  {
     return;
   }
   auto exit = reinterpret_cast<ExitProc>(symbol(kExitName));
-  if (mEntered && exit) {
+  if (mEntered && exit)
+  {
     exit();
   }
 #if defined(_WIN32)

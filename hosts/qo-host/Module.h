@@ -8,8 +8,9 @@
 
 namespace qohost {
 
-class Module {
- public:
+class Module
+{
+public:
   // Loads a module file, or on Linux a bundle X.vst3/Contents/x86_64-linux/X.so
   // (on Windows Contents/x86_64-win or x86-win), calls its entry function and
   // gets its factory. Null with a reason when any step fails.
@@ -27,7 +28,7 @@ class Module {
   // Calls GetPluginFactory again; the caller owns the reference.
   IPtr<IPluginFactory> factoryAgain() const;
 
- private:
+private:
   Module() = default;
   void* symbol(const char* name) const;
 

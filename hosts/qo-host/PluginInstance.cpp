@@ -8,20 +8,23 @@ std::unique_ptr<PluginInstance> PluginInstance::Create(IPluginFactory* factory, 
   std::unique_ptr<PluginInstance> p(new PluginInstance);
   void* obj = nullptr;
   const tresult made = factory->createInstance(cid, IComponent::iid.bytes, &obj);
-  if (made != kResultOk || !obj) {
+  if (made != kResultOk || !obj)
+  {
     error = "createInstance(IComponent) failed with result " + std::to_string(made);
     return nullptr;
   }
   p->mComponent = IPtr<IComponent>::Adopt(static_cast<IComponent*>(obj));
   const tresult initialized = p->mComponent->initialize(&host.application);
-  if (initialized != kResultOk) {
+  if (initialized != kResultOk)
+  {
     error = "initialize failed with result " + std::to_string(initialized);
     return nullptr;
   }
   p->mInitialized = true;
   p->mProcessor = Query<IAudioProcessor>(p->mComponent.get());
   p->mController = Query<IEditController>(p->mComponent.get());
-  if (!p->mProcessor || !p->mController) {
+  if (!p->mProcessor || !p->mController)
+  {
     error = "the component answers no IAudioProcessor or no IEditController (separate controllers are not supported)";
     return nullptr;
   }
@@ -29,9 +32,11 @@ std::unique_ptr<PluginInstance> PluginInstance::Create(IPluginFactory* factory, 
   p->mController->setComponentHandler(&host.handler);
   p->mUnitInfo = Query<IUnitInfo>(p->mController.get());
   const int32 count = p->mController->getParameterCount();
-  for (int32 i = 0; i < count; ++i) {
+  for (int32 i = 0; i < count; ++i)
+  {
     ParameterInfo info{};
-    if (p->mController->getParameterInfo(i, info) == kResultOk) {
+    if (p->mController->getParameterInfo(i, info) == kResultOk)
+    {
       p->mParams.push_back(info);
     }
   }
@@ -40,12 +45,15 @@ std::unique_ptr<PluginInstance> PluginInstance::Create(IPluginFactory* factory, 
 
 uint32 PluginInstance::destroy()
 {
-  if (!mComponent) {
+  if (!mComponent)
+  {
     return 0;
   }
   stop();
-  if (mInitialized) {
-    if (mController) {
+  if (mInitialized)
+  {
+    if (mController)
+    {
       mController->setComponentHandler(nullptr);
       mController->terminate();
     }
@@ -60,8 +68,10 @@ uint32 PluginInstance::destroy()
 
 const ParameterInfo* PluginInstance::findParameter(int32 flags) const
 {
-  for (const ParameterInfo& info : mParams) {
-    if ((info.flags & flags) == flags) {
+  for (const ParameterInfo& info : mParams)
+  {
+    if ((info.flags & flags) == flags)
+    {
       return &info;
     }
   }
@@ -72,9 +82,11 @@ std::vector<BusInfo> PluginInstance::buses(MediaType type, BusDirection dir) con
 {
   std::vector<BusInfo> result;
   const int32 count = mComponent->getBusCount(type, dir);
-  for (int32 i = 0; i < count; ++i) {
+  for (int32 i = 0; i < count; ++i)
+  {
     BusInfo info{};
-    if (mComponent->getBusInfo(type, dir, i, info) == kResultOk) {
+    if (mComponent->getBusInfo(type, dir, i, info) == kResultOk)
+    {
       result.push_back(info);
     }
   }
@@ -84,7 +96,8 @@ std::vector<BusInfo> PluginInstance::buses(MediaType type, BusDirection dir) con
 std::vector<int32> PluginInstance::audioChannels(BusDirection dir) const
 {
   std::vector<int32> channels;
-  for (const BusInfo& bus : buses(kAudio, dir)) {
+  for (const BusInfo& bus : buses(kAudio, dir))
+  {
     channels.push_back(bus.channelCount);
   }
   return channels;
@@ -93,9 +106,11 @@ std::vector<int32> PluginInstance::audioChannels(BusDirection dir) const
 tresult PluginInstance::confirmArrangements() const
 {
   std::vector<SpeakerArrangement> arrangements[2];
-  for (BusDirection dir : {kInput, kOutput}) {
+  for (BusDirection dir : {kInput, kOutput})
+  {
     const int32 count = mComponent->getBusCount(kAudio, dir);
-    for (int32 i = 0; i < count; ++i) {
+    for (int32 i = 0; i < count; ++i)
+    {
       SpeakerArrangement arr = 0;
       mProcessor->getBusArrangement(dir, i, arr);
       arrangements[dir].push_back(arr);
@@ -110,7 +125,8 @@ tresult PluginInstance::start(double rate, int32 maxBlock, int32 sampleSize, int
   stop();
   ProcessSetup setup{mode, sampleSize, maxBlock, rate};
   const tresult result = mProcessor->setupProcessing(setup);
-  if (result != kResultOk) {
+  if (result != kResultOk)
+  {
     return result;
   }
   mComponent->setActive(1);
@@ -121,7 +137,8 @@ tresult PluginInstance::start(double rate, int32 maxBlock, int32 sampleSize, int
 
 void PluginInstance::stop()
 {
-  if (mStarted) {
+  if (mStarted)
+  {
     mProcessor->setProcessing(0);
     mComponent->setActive(0);
     mStarted = false;
@@ -143,7 +160,8 @@ bool PluginInstance::saveState(std::vector<uint8_t>& controllerState, std::vecto
 tresult PluginInstance::loadState(const std::vector<uint8_t>& controllerState,
                                   const std::vector<uint8_t>& componentState, bool hasComponentState) const
 {
-  if (hasComponentState) {
+  if (hasComponentState)
+  {
     MemoryStream forComponent(componentState);
     mComponent->setStateOfComponent(&forComponent);
     MemoryStream forController(componentState);

@@ -10,13 +10,15 @@
 
 namespace qohost {
 
-struct HostContext {
+struct HostContext
+{
   HostApplication application;
   ComponentHandler handler;
 };
 
-class PluginInstance {
- public:
+class PluginInstance
+{
+public:
   // Creates the class cid, initializes it as component and again as controller
   // (as real hosts do) and sets the component handler. Null with a reason on failure.
   static std::unique_ptr<PluginInstance> Create(IPluginFactory* factory, const char8* cid, HostContext& host,
@@ -59,7 +61,7 @@ class PluginInstance {
   tresult loadState(const std::vector<uint8_t>& controllerState, const std::vector<uint8_t>& componentState,
                     bool hasComponentState) const;
 
- private:
+private:
   PluginInstance() = default;
 
   IPtr<IComponent> mComponent;

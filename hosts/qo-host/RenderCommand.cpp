@@ -16,7 +16,8 @@ namespace qohost {
 
 namespace {
 
-struct RenderOptions {
+struct RenderOptions
+{
   std::string module, in, out;
   double rate = 0;  // 0: the input file's rate
   int32 block = 512;
@@ -28,7 +29,8 @@ struct RenderOptions {
   bool bench = false;
 };
 
-struct Audio {
+struct Audio
+{
   int channels = 0;
   int rate = 0;
   std::vector<double> frames;  // interleaved
@@ -37,56 +39,81 @@ struct Audio {
 bool ParseOptions(const std::vector<std::string>& args, RenderOptions& o, std::string& error)
 {
   std::vector<std::string> positional;
-  for (size_t i = 0; i < args.size(); ++i) {
+  for (size_t i = 0; i < args.size(); ++i)
+  {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
     double number = 0;
-    if (a == "--float32" || a == "--float64") {
+    if (a == "--float32" || a == "--float64")
+    {
       o.sampleSize = a == "--float64" ? kSample64 : kSample32;
-    } else if (a == "--bypass") {
+    }
+    else if (a == "--bypass")
+    {
       o.bypass = true;
-    } else if (a == "--bench") {
+    }
+    else if (a == "--bench")
+    {
       o.bench = true;
-    } else if (a == "--rate" || a == "--block" || a == "--preset" || a == "--tempo") {
-      if (!hasValue || !ParseNumber(args[i + 1], number)) {
+    }
+    else if (a == "--rate" || a == "--block" || a == "--preset" || a == "--tempo")
+    {
+      if (!hasValue || !ParseNumber(args[i + 1], number))
+      {
         error = a + " needs a number";
         return false;
       }
       ++i;
-      if (a == "--rate") {
+      if (a == "--rate")
+      {
         o.rate = number;
-      } else if (a == "--block") {
+      }
+      else if (a == "--block")
+      {
         o.block = static_cast<int32>(number);
-      } else if (a == "--preset") {
+      }
+      else if (a == "--preset")
+      {
         o.preset = static_cast<int32>(number);
-      } else {
+      }
+      else
+      {
         o.tempo = number;
       }
-    } else if (a == "--param") {
+    }
+    else if (a == "--param")
+    {
       const std::string setting = hasValue ? args[++i] : "";
       const size_t eq = setting.find('=');
       ParamID id = 0;
       if (eq == std::string::npos || !ParseParamId(setting.substr(0, eq), id) ||
-          !ParseNumber(setting.substr(eq + 1), number)) {
+          !ParseNumber(setting.substr(eq + 1), number))
+      {
         error = "--param needs ID=PLAIN, not \"" + setting + "\"";
         return false;
       }
       o.params.emplace_back(id, number);
-    } else if (a.rfind("--", 0) == 0) {
+    }
+    else if (a.rfind("--", 0) == 0)
+    {
       error = "unknown option " + a;
       return false;
-    } else {
+    }
+    else
+    {
       positional.push_back(a);
     }
   }
-  if (positional.size() != 3) {
+  if (positional.size() != 3)
+  {
     error = "needs MODULE IN.wav OUT.wav";
     return false;
   }
   o.module = positional[0];
   o.in = positional[1];
   o.out = positional[2];
-  if (o.block < 1 || (o.rate != 0 && !(o.rate > 0)) || !(o.tempo > 0)) {
+  if (o.block < 1 || (o.rate != 0 && !(o.rate > 0)) || !(o.tempo > 0))
+  {
     error = "--block, --rate and --tempo must be positive";
     return false;
   }
@@ -97,7 +124,8 @@ bool ReadWav(const std::string& path, Audio& audio, std::string& error)
 {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) {
+  if (!file)
+  {
     error = "cannot read " + path + ": " + sf_strerror(nullptr);
     return false;
   }
@@ -117,14 +145,16 @@ bool WriteWav(const std::string& path, const Audio& audio, int32 sampleSize, std
   info.samplerate = audio.rate;
   info.format = SF_FORMAT_WAV | (sampleSize == kSample64 ? SF_FORMAT_DOUBLE : SF_FORMAT_FLOAT);
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file) {
+  if (!file)
+  {
     error = "cannot write " + path + ": " + sf_strerror(nullptr);
     return false;
   }
   const sf_count_t frames = static_cast<sf_count_t>(audio.frames.size() / static_cast<size_t>(audio.channels));
   const bool written = sf_writef_double(file, audio.frames.data(), frames) == frames;
   sf_close(file);
-  if (!written) {
+  if (!written)
+  {
     error = "short write to " + path;
   }
   return written;
@@ -135,26 +165,32 @@ bool WriteWav(const std::string& path, const Audio& audio, int32 sampleSize, std
 bool QueueSettings(PluginInstance& plugin, AudioRunner& runner, const RenderOptions& o, std::string& error)
 {
   std::vector<std::pair<ParamID, double>> values;
-  if (o.preset >= 0) {
+  if (o.preset >= 0)
+  {
     const ParameterInfo* program = plugin.findParameter(ParameterInfo::kIsProgramChange);
-    if (!program || o.preset > program->stepCount) {
+    if (!program || o.preset > program->stepCount)
+    {
       error = "--preset: the module has no program " + std::to_string(o.preset);
       return false;
     }
     values.emplace_back(program->id, ProgramValue(o.preset, program->stepCount));
   }
-  for (const auto& [id, plain] : o.params) {
+  for (const auto& [id, plain] : o.params)
+  {
     values.emplace_back(id, plugin.controller()->plainParamToNormalized(id, plain));
   }
-  if (o.bypass) {
+  if (o.bypass)
+  {
     const ParameterInfo* bypass = plugin.findParameter(ParameterInfo::kIsBypass);
-    if (!bypass) {
+    if (!bypass)
+    {
       error = "--bypass: the module has no bypass parameter";
       return false;
     }
     values.emplace_back(bypass->id, 1.0);
   }
-  for (const auto& [id, normalized] : values) {
+  for (const auto& [id, normalized] : values)
+  {
     runner.changes().add(id, 0, normalized);
     plugin.controller()->setParamNormalized(id, normalized);
   }
@@ -173,31 +209,38 @@ int RunRender(const std::vector<std::string>& args)
 {
   RenderOptions o;
   std::string error;
-  if (!ParseOptions(args, o, error)) {
+  if (!ParseOptions(args, o, error))
+  {
     std::fprintf(stderr, "qo-host render: %s\n", error.c_str());
     return 2;
   }
   Audio in;
-  if (!ReadWav(o.in, in, error)) {
+  if (!ReadWav(o.in, in, error))
+  {
     return Fail(error);
   }
   std::unique_ptr<Module> module = Module::Load(o.module, error);
-  if (!module) {
+  if (!module)
+  {
     return Fail(error);
   }
   const ClassRecord* effect = nullptr;
   const std::vector<ClassRecord> classes = ReadClasses(module->factory());
-  for (const ClassRecord& c : classes) {
-    if (!effect && c.isAudioEffect()) {
+  for (const ClassRecord& c : classes)
+  {
+    if (!effect && c.isAudioEffect())
+    {
       effect = &c;
     }
   }
-  if (!effect) {
+  if (!effect)
+  {
     return Fail("the module has no audio effect class");
   }
   HostContext host;
   std::unique_ptr<PluginInstance> plugin = PluginInstance::Create(module->factory(), effect->info.cid, host, error);
-  if (!plugin) {
+  if (!plugin)
+  {
     return Fail(error);
   }
   RunSettings settings;
@@ -207,13 +250,16 @@ int RunRender(const std::vector<std::string>& args)
   settings.tempo = o.tempo;
   settings.mode = kOffline;
   AudioRunner runner(*plugin, settings);
-  if (!runner.started()) {
+  if (!runner.started())
+  {
     return Fail("setupProcessing refused with result " + std::to_string(runner.startResult()));
   }
-  if (runner.outputBuses() < 1) {
+  if (runner.outputBuses() < 1)
+  {
     return Fail("the effect has no audio output");
   }
-  if (!QueueSettings(*plugin, runner, o, error)) {
+  if (!QueueSettings(*plugin, runner, o, error))
+  {
     return Fail(error);
   }
   Audio out;
@@ -221,37 +267,45 @@ int RunRender(const std::vector<std::string>& args)
   out.rate = static_cast<int>(settings.rate);
   const size_t total = in.channels > 0 ? in.frames.size() / static_cast<size_t>(in.channels) : 0;
   out.frames.resize(total * static_cast<size_t>(out.channels));
-  for (size_t at = 0; at < total; at += static_cast<size_t>(o.block)) {
+  for (size_t at = 0; at < total; at += static_cast<size_t>(o.block))
+  {
     const int32 n = static_cast<int32>(std::min<size_t>(static_cast<size_t>(o.block), total - at));
-    for (int32 c = 0; runner.inputBuses() > 0 && c < runner.inputChannels(0); ++c) {
+    for (int32 c = 0; runner.inputBuses() > 0 && c < runner.inputChannels(0); ++c)
+    {
       double* channel = runner.input(0, c);
-      for (int32 i = 0; i < n; ++i) {
+      for (int32 i = 0; i < n; ++i)
+      {
         channel[i] = in.frames[(at + static_cast<size_t>(i)) * static_cast<size_t>(in.channels) +
                                static_cast<size_t>(c % in.channels)];
       }
     }
     const tresult result = runner.process(n);
-    if (result != kResultOk) {
+    if (result != kResultOk)
+    {
       return Fail("process refused a block with result " + std::to_string(result));
     }
-    for (int32 c = 0; c < out.channels; ++c) {
+    for (int32 c = 0; c < out.channels; ++c)
+    {
       const double* channel = runner.output(0, c);
-      for (int32 i = 0; i < n; ++i) {
+      for (int32 i = 0; i < n; ++i)
+      {
         out.frames[(at + static_cast<size_t>(i)) * static_cast<size_t>(out.channels) + static_cast<size_t>(c)] =
-            channel[i];
+          channel[i];
       }
     }
   }
-  if (!WriteWav(o.out, out, o.sampleSize, error)) {
+  if (!WriteWav(o.out, out, o.sampleSize, error))
+  {
     return Fail(error);
   }
   const char* size = o.sampleSize == kSample64 ? "float64" : "float32";
   // The module may print on standard output; qo-host's own lines go to standard error.
-  std::fprintf(stderr, "rendered %zu frames at %.0f Hz, %d to %d channels, %d-frame blocks, %s: %s\n", total, settings.rate,
-              in.channels, out.channels, o.block, size, o.out.c_str());
-  if (o.bench) {
+  std::fprintf(stderr, "rendered %zu frames at %.0f Hz, %d to %d channels, %d-frame blocks, %s: %s\n", total,
+               settings.rate, in.channels, out.channels, o.block, size, o.out.c_str());
+  if (o.bench)
+  {
     std::fprintf(stderr, "bench: %.2f ns per frame in process calls (%zu frames, %d-frame blocks, %s)\n",
-                total ? runner.processNanoseconds() / static_cast<double>(total) : 0.0, total, o.block, size);
+                 total ? runner.processNanoseconds() / static_cast<double>(total) : 0.0, total, o.block, size);
   }
   return 0;
 }

@@ -8,22 +8,31 @@ namespace qohost {
 std::string Utf8(const char16* text)
 {
   std::string out;
-  for (const char16* c = text; c && *c; ++c) {
+  for (const char16* c = text; c && *c; ++c)
+  {
     uint32 code = *c;
-    if (code >= 0xD800 && code < 0xDC00 && c[1] >= 0xDC00 && c[1] < 0xE000) {
+    if (code >= 0xD800 && code < 0xDC00 && c[1] >= 0xDC00 && c[1] < 0xE000)
+    {
       code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<uint32>(c[1]) - 0xDC00);
       ++c;
     }
-    if (code < 0x80) {
+    if (code < 0x80)
+    {
       out += static_cast<char>(code);
-    } else if (code < 0x800) {
+    }
+    else if (code < 0x800)
+    {
       out += static_cast<char>(0xC0 | (code >> 6));
       out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
+    }
+    else if (code < 0x10000)
+    {
       out += static_cast<char>(0xE0 | (code >> 12));
       out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
       out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
+    }
+    else
+    {
       out += static_cast<char>(0xF0 | (code >> 18));
       out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
       out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
@@ -37,9 +46,11 @@ std::string IdText(ParamID id)
 {
   std::string text = std::to_string(id);
   std::string code;
-  for (int shift = 24; shift >= 0; shift -= 8) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+  {
     const char c = static_cast<char>((id >> shift) & 0xFF);
-    if (c < 0x20 || c > 0x7E) {
+    if (c < 0x20 || c > 0x7E)
+    {
       return text;
     }
     code += c;
@@ -49,18 +60,21 @@ std::string IdText(ParamID id)
 
 std::string ParamFlagsText(int32 flags)
 {
-  static const struct {
+  static const struct
+  {
     int32 flag;
     const char* name;
-  } kNames[] = {{ParameterInfo::kCanAutomate, "automate"},   {ParameterInfo::kIsReadOnly, "read-only"},
-                {ParameterInfo::kIsWrapAround, "wrap"},      {ParameterInfo::kIsList, "list"},
+  } kNames[] = {{ParameterInfo::kCanAutomate, "automate"},    {ParameterInfo::kIsReadOnly, "read-only"},
+                {ParameterInfo::kIsWrapAround, "wrap"},       {ParameterInfo::kIsList, "list"},
                 {ParameterInfo::kIsProgramChange, "program"}, {ParameterInfo::kIsBypass, "bypass"}};
   char hex[16];
   std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(flags));
   std::string text = hex;
   std::string names;
-  for (const auto& n : kNames) {
-    if (flags & n.flag) {
+  for (const auto& n : kNames)
+  {
+    if (flags & n.flag)
+    {
       names += names.empty() ? "" : ",";
       names += n.name;
     }
@@ -84,16 +98,19 @@ bool ParseNumber(const std::string& text, double& value)
 
 bool ParseParamId(const std::string& text, ParamID& id)
 {
-  if (text.size() == 4 && !(text[0] >= '0' && text[0] <= '9')) {
+  if (text.size() == 4 && !(text[0] >= '0' && text[0] <= '9'))
+  {
     id = 0;
-    for (char c : text) {
+    for (char c : text)
+    {
       id = (id << 8) | static_cast<unsigned char>(c);
     }
     return true;
   }
   char* end = nullptr;
   const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
-  if (text.empty() || !end || *end != 0 || v > 0xFFFFFFFFull) {
+  if (text.empty() || !end || *end != 0 || v > 0xFFFFFFFFull)
+  {
     return false;
   }
   id = static_cast<ParamID>(v);

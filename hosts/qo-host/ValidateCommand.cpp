@@ -28,8 +28,9 @@ constexpr int32 kMaxBlock = 4096;
 constexpr int kLifecycles = 20;
 
 // The report goes to the original standard output; the module's own prints go to the null device.
-class Report {
- public:
+class Report
+{
+public:
   Report() : mOut(SeparateModuleOutput()) {}
 
   // The detail explains a failure; passes print the name only.
@@ -52,15 +53,16 @@ class Report {
   int checks() const { return mChecks; }
   int failures() const { return mFailures; }
 
- private:
+private:
   FILE* mOut = nullptr;
   int mChecks = 0;
   int mFailures = 0;
 };
 
 // A small deterministic generator, the same on every target.
-class Rng {
- public:
+class Rng
+{
+public:
   explicit Rng(uint64_t seed) : mState(seed * 0x9E3779B97F4A7C15ull + 1) {}
   uint64_t next()
   {
@@ -74,7 +76,7 @@ class Rng {
   double noise() { return static_cast<float>(uniform() - 0.5); }
   int32 below(int32 n) { return n > 0 ? static_cast<int32>(next() % static_cast<uint64_t>(n)) : 0; }
 
- private:
+private:
   uint64_t mState;
 };
 
@@ -97,10 +99,13 @@ bool Close(double a, double b)
 
 void FillNoise(AudioRunner& runner, int32 frames, Rng& rng)
 {
-  for (int32 b = 0; b < runner.inputBuses(); ++b) {
-    for (int32 c = 0; c < runner.inputChannels(b); ++c) {
+  for (int32 b = 0; b < runner.inputBuses(); ++b)
+  {
+    for (int32 c = 0; c < runner.inputChannels(b); ++c)
+    {
       double* channel = runner.input(b, c);
-      for (int32 n = 0; n < frames; ++n) {
+      for (int32 n = 0; n < frames; ++n)
+      {
         channel[n] = rng.noise();
       }
     }
@@ -111,10 +116,12 @@ void FillNoise(AudioRunner& runner, int32 frames, Rng& rng)
 std::vector<ParameterInfo> Automatable(const PluginInstance& plugin, bool withBypass)
 {
   std::vector<ParameterInfo> result;
-  for (const ParameterInfo& p : plugin.parameters()) {
+  for (const ParameterInfo& p : plugin.parameters())
+  {
     const bool bypass = (p.flags & ParameterInfo::kIsBypass) != 0;
     if ((p.flags & ParameterInfo::kCanAutomate) && !(p.flags & ParameterInfo::kIsReadOnly) &&
-        !(p.flags & ParameterInfo::kIsProgramChange) && (withBypass || !bypass)) {
+        !(p.flags & ParameterInfo::kIsProgramChange) && (withBypass || !bypass))
+    {
       result.push_back(p);
     }
   }
@@ -124,12 +131,15 @@ std::vector<ParameterInfo> Automatable(const PluginInstance& plugin, bool withBy
 // Up to four points for about a third of the parameters, at ordered offsets.
 void QueueRandom(AudioRunner& runner, const std::vector<ParameterInfo>& params, int32 frames, Rng& rng)
 {
-  for (const ParameterInfo& p : params) {
-    if (rng.uniform() >= 0.3) {
+  for (const ParameterInfo& p : params)
+  {
+    if (rng.uniform() >= 0.3)
+    {
       continue;
     }
     const int32 points = 1 + rng.below(4);
-    for (int32 i = 0; i < points; ++i) {
+    for (int32 i = 0; i < points; ++i)
+    {
       const double v = rng.below(8) == 0 ? static_cast<double>(rng.below(2)) : rng.uniform();
       runner.changes().add(p.id, frames > 0 ? rng.below(frames) : 0, v);
     }
@@ -139,9 +149,11 @@ void QueueRandom(AudioRunner& runner, const std::vector<ParameterInfo>& params, 
 // Every parameter reads a finite normalised value from 0 to 1.
 bool ParamsValid(const PluginInstance& plugin, std::string& detail)
 {
-  for (const ParameterInfo& p : plugin.parameters()) {
+  for (const ParameterInfo& p : plugin.parameters())
+  {
     const double v = plugin.controller()->getParamNormalized(p.id);
-    if (!(v >= 0.0 && v <= 1.0)) {
+    if (!(v >= 0.0 && v <= 1.0))
+    {
       detail = "parameter " + IdText(p.id) + " reads " + Format("%g", v);
       return false;
     }
@@ -152,18 +164,19 @@ bool ParamsValid(const PluginInstance& plugin, std::string& detail)
 std::vector<double> ParamValues(const PluginInstance& plugin)
 {
   std::vector<double> values;
-  for (const ParameterInfo& p : plugin.parameters()) {
+  for (const ParameterInfo& p : plugin.parameters())
+  {
     values.push_back(plugin.controller()->getParamNormalized(p.id));
   }
   return values;
 }
 
-class Validator {
- public:
+class Validator
+{
+public:
   Validator(Module& module, const ClassRecord& effect, Report& report, std::string prefix)
-    : mFactory(module.factory()), mCid(effect.info.cid), mReport(report), mPrefix(std::move(prefix))
-  {
-  }
+      : mFactory(module.factory()), mCid(effect.info.cid), mReport(report), mPrefix(std::move(prefix))
+  {}
 
   void run()
   {
@@ -183,7 +196,7 @@ class Validator {
                   Format("%g references to the host context left", mHost.application.references()));
   }
 
- private:
+private:
   void check(const std::string& name, bool ok, const std::string& detail = {})
   {
     mReport.check(mPrefix + name, ok, detail);
@@ -193,7 +206,8 @@ class Validator {
   {
     std::string error;
     std::unique_ptr<PluginInstance> plugin = PluginInstance::Create(mFactory, mCid, mHost, error);
-    if (!plugin) {
+    if (!plugin)
+    {
       check("create an instance", false, error);
     }
     return plugin;
@@ -202,8 +216,10 @@ class Validator {
   std::vector<int32> sampleSizes()
   {
     std::vector<int32> sizes{kSample32};
-    if (std::unique_ptr<PluginInstance> plugin = make()) {
-      if (plugin->processor()->canProcessSampleSize(kSample64) == kResultTrue) {
+    if (std::unique_ptr<PluginInstance> plugin = make())
+    {
+      if (plugin->processor()->canProcessSampleSize(kSample64) == kResultTrue)
+      {
         sizes.push_back(kSample64);
       }
     }
@@ -214,15 +230,18 @@ class Validator {
   {
     std::string failure, twice;
     int32 firstCounts[2] = {-1, -1};
-    for (int cycle = 0; cycle < kLifecycles && failure.empty(); ++cycle) {
+    for (int cycle = 0; cycle < kLifecycles && failure.empty(); ++cycle)
+    {
       void* obj = nullptr;
       const tresult made = mFactory->createInstance(mCid, IComponent::iid.bytes, &obj);
-      if (made != kResultOk || !obj) {
+      if (made != kResultOk || !obj)
+      {
         failure = "createInstance answered " + std::to_string(made);
         break;
       }
       IPtr<IComponent> component = IPtr<IComponent>::Adopt(static_cast<IComponent*>(obj));
-      if (component->initialize(&mHost.application) != kResultOk) {
+      if (component->initialize(&mHost.application) != kResultOk)
+      {
         failure = "initialize refused";
         break;
       }
@@ -230,8 +249,10 @@ class Validator {
       auto counts = [&](int32 out[2]) {
         out[0] = controller ? controller->getParameterCount() : 0;
         out[1] = 0;
-        for (MediaType type : {kAudio, kEvent}) {
-          for (BusDirection dir : {kInput, kOutput}) {
+        for (MediaType type : {kAudio, kEvent})
+        {
+          for (BusDirection dir : {kInput, kOutput})
+          {
             out[1] += component->getBusCount(type, dir);
           }
         }
@@ -240,22 +261,28 @@ class Validator {
       counts(before);
       const tresult second = controller ? controller->initialize(&mHost.application) : kResultFalse;
       counts(after);
-      if (twice.empty() && (second != kResultFalse || before[0] != after[0] || before[1] != after[1])) {
+      if (twice.empty() && (second != kResultFalse || before[0] != after[0] || before[1] != after[1]))
+      {
         twice = "answered " + std::to_string(second) + "; parameters " + std::to_string(before[0]) + " -> " +
                 std::to_string(after[0]) + ", buses " + std::to_string(before[1]) + " -> " + std::to_string(after[1]);
       }
-      if (cycle == 0) {
+      if (cycle == 0)
+      {
         std::copy(after, after + 2, firstCounts);
-      } else if (after[0] != firstCounts[0] || after[1] != firstCounts[1]) {
+      }
+      else if (after[0] != firstCounts[0] || after[1] != firstCounts[1])
+      {
         failure = "instance " + std::to_string(cycle) + " publishes other counts than the first";
       }
-      if (controller) {
+      if (controller)
+      {
         controller->terminate();
       }
       component->terminate();
       controller.reset();
       const uint32 left = component.reset();
-      if (left != 0 && failure.empty()) {
+      if (left != 0 && failure.empty())
+      {
         failure = "the last release answered " + std::to_string(left) + ", not 0";
       }
     }
@@ -267,33 +294,44 @@ class Validator {
   void checkBuses()
   {
     std::unique_ptr<PluginInstance> plugin = make();
-    if (!plugin) {
+    if (!plugin)
+    {
       return;
     }
     IComponent* component = plugin->component();
     std::string failure;
-    for (MediaType type : {kAudio, kEvent}) {
-      for (BusDirection dir : {kInput, kOutput}) {
+    for (MediaType type : {kAudio, kEvent})
+    {
+      for (BusDirection dir : {kInput, kOutput})
+      {
         const int32 count = component->getBusCount(type, dir);
-        for (int32 i = 0; i <= count; ++i) {
+        for (int32 i = 0; i <= count; ++i)
+        {
           BusInfo info{};
           const tresult r = component->getBusInfo(type, dir, i, info);
           SpeakerArrangement arr = 0;
           const std::string where = Format("bus %g of list ", i) + std::to_string(type * 2 + dir);
-          if (i == count) {
-            if (r == kResultOk) {
+          if (i == count)
+          {
+            if (r == kResultOk)
+            {
               failure = where + " (past the end) answers";
             }
-          } else if (r != kResultOk || info.mediaType != type || info.direction != dir) {
+          }
+          else if (r != kResultOk || info.mediaType != type || info.direction != dir)
+          {
             failure = where + " has no matching record";
-          } else if (type == kAudio && (plugin->processor()->getBusArrangement(dir, i, arr) != kResultOk ||
-                                        ChannelCount(arr) != info.channelCount)) {
+          }
+          else if (type == kAudio && (plugin->processor()->getBusArrangement(dir, i, arr) != kResultOk ||
+                                      ChannelCount(arr) != info.channelCount))
+          {
             failure = where + " has an arrangement that does not match its channel count";
           }
         }
       }
     }
-    if (component->getBusCount(kAudio, kOutput) < 1) {
+    if (component->getBusCount(kAudio, kOutput) < 1)
+    {
       failure = "no audio output bus";
     }
     check("bus records and arrangements", failure.empty(), failure);
@@ -304,102 +342,125 @@ class Validator {
   void checkParameters()
   {
     std::unique_ptr<PluginInstance> plugin = make();
-    if (!plugin) {
+    if (!plugin)
+    {
       return;
     }
     IEditController* c = plugin->controller();
     const std::vector<ParameterInfo>& params = plugin->parameters();
 
     std::string records;
-    if (static_cast<int32>(params.size()) != c->getParameterCount()) {
+    if (static_cast<int32>(params.size()) != c->getParameterCount())
+    {
       records = "getParameterInfo refuses some indexes";
     }
     ParameterInfo past{};
-    if (c->getParameterInfo(c->getParameterCount(), past) == kResultOk) {
+    if (c->getParameterInfo(c->getParameterCount(), past) == kResultOk)
+    {
       records = "getParameterInfo answers past the end";
     }
     int bypasses = 0;
-    for (size_t i = 0; i < params.size(); ++i) {
+    for (size_t i = 0; i < params.size(); ++i)
+    {
       const ParameterInfo& p = params[i];
-      for (size_t j = 0; j < i; ++j) {
-        if (params[j].id == p.id) {
+      for (size_t j = 0; j < i; ++j)
+      {
+        if (params[j].id == p.id)
+        {
           records = "identifier " + IdText(p.id) + " is published twice";
         }
       }
-      if (p.stepCount < 0 || !(p.defaultNormalizedValue >= 0.0 && p.defaultNormalizedValue <= 1.0) ||
-          p.title[0] == 0) {
+      if (p.stepCount < 0 || !(p.defaultNormalizedValue >= 0.0 && p.defaultNormalizedValue <= 1.0) || p.title[0] == 0)
+      {
         records = "parameter " + IdText(p.id) + " has a bad step count, default or title";
       }
-      if ((p.flags & ParameterInfo::kIsProgramChange) && p.stepCount < 1) {
+      if ((p.flags & ParameterInfo::kIsProgramChange) && p.stepCount < 1)
+      {
         records = "program-change parameter " + IdText(p.id) + " has no steps";
       }
-      if (p.flags & ParameterInfo::kIsBypass) {
+      if (p.flags & ParameterInfo::kIsBypass)
+      {
         ++bypasses;
-        if (p.stepCount != 1) {
+        if (p.stepCount != 1)
+        {
           records = "bypass parameter " + IdText(p.id) + " is not a two-state switch";
         }
       }
     }
-    if (bypasses > 1) {
+    if (bypasses > 1)
+    {
       records = "more than one bypass parameter";
     }
     check("parameter records (" + std::to_string(params.size()) + " parameters)", records.empty(), records);
 
     std::string texts, mapping, roundTrip;
-    for (const ParameterInfo& p : params) {
+    for (const ParameterInfo& p : params)
+    {
       // Hosts show bypass and program changes themselves: their texts are optional.
       const bool textOptional = (p.flags & (ParameterInfo::kIsBypass | ParameterInfo::kIsProgramChange)) != 0;
-      for (double v : {0.0, 0.25, 0.5, 0.75, 1.0, p.defaultNormalizedValue}) {
+      for (double v : {0.0, 0.25, 0.5, 0.75, 1.0, p.defaultNormalizedValue})
+      {
         String128 first{}, second{};
-        if (c->getParamStringByValue(p.id, v, first) != kResultOk) {
-          if (!textOptional) {
+        if (c->getParamStringByValue(p.id, v, first) != kResultOk)
+        {
+          if (!textOptional)
+          {
             texts = "no text for " + IdText(p.id) + Format(" at %g", v);
           }
           continue;
         }
         ParamValue back = 0;
         if (c->getParamValueByString(p.id, first, back) == kResultOk &&
-            (c->getParamStringByValue(p.id, back, second) != kResultOk || !Str16Equal(first, second))) {
+            (c->getParamStringByValue(p.id, back, second) != kResultOk || !Str16Equal(first, second)))
+        {
           roundTrip = IdText(p.id) + ": \"" + Utf8(first) + "\" reads back as \"" + Utf8(second) + "\"";
         }
         const double plain = c->normalizedParamToPlain(p.id, v);
         const double again = c->normalizedParamToPlain(p.id, c->plainParamToNormalized(p.id, plain));
-        if (!std::isfinite(plain) || !Close(plain, again)) {
+        if (!std::isfinite(plain) || !Close(plain, again))
+        {
           mapping = IdText(p.id) + Format(": plain %g", plain) + Format(" maps back to %g", again);
         }
       }
     }
-    check("value texts at 0, 1/4, 1/2, 3/4, 1 and the default (optional for bypass and programs)", texts.empty(), texts);
+    check("value texts at 0, 1/4, 1/2, 3/4, 1 and the default (optional for bypass and programs)", texts.empty(),
+          texts);
     check("normalised to plain and back agree", mapping.empty(), mapping);
     check("value texts read back to the same text", roundTrip.empty(), roundTrip);
 
     ParamID unknown = 0x7FFFFFF0;
-    while (std::any_of(params.begin(), params.end(), [&](const ParameterInfo& p) { return p.id == unknown; })) {
+    while (std::any_of(params.begin(), params.end(), [&](const ParameterInfo& p) { return p.id == unknown; }))
+    {
       --unknown;
     }
     String128 text{};
-    check("an unknown parameter id is refused",
-          c->getParamStringByValue(unknown, 0.5, text) != kResultOk && c->setParamNormalized(unknown, 0.5) != kResultOk);
+    check("an unknown parameter id is refused", c->getParamStringByValue(unknown, 0.5, text) != kResultOk &&
+                                                  c->setParamNormalized(unknown, 0.5) != kResultOk);
 
     std::string nonFinite, ends;
-    for (const ParameterInfo& p : params) {
-      if (p.flags & ParameterInfo::kIsReadOnly) {
+    for (const ParameterInfo& p : params)
+    {
+      if (p.flags & ParameterInfo::kIsReadOnly)
+      {
         continue;
       }
       const double before = c->getParamNormalized(p.id);
       for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                         -std::numeric_limits<double>::infinity()}) {
+                         -std::numeric_limits<double>::infinity()})
+      {
         c->setParamNormalized(p.id, bad);
       }
       const double after = c->getParamNormalized(p.id);
-      if (!(after == before)) {
+      if (!(after == before))
+      {
         nonFinite = IdText(p.id) + Format(" went from %g", before) + Format(" to %g", after);
       }
       const bool low = c->setParamNormalized(p.id, 0.0) == kResultOk;
       const double atLow = c->getParamNormalized(p.id);
       const bool high = c->setParamNormalized(p.id, 1.0) == kResultOk;
       const double atHigh = c->getParamNormalized(p.id);
-      if ((low && std::fabs(atLow) > 1e-6) || (high && std::fabs(atHigh - 1.0) > 1e-6)) {
+      if ((low && std::fabs(atLow) > 1e-6) || (high && std::fabs(atHigh - 1.0) > 1e-6))
+      {
         ends = IdText(p.id) + Format(" reads %g", atLow) + Format(" and %g at the ends", atHigh);
       }
       c->setParamNormalized(p.id, p.defaultNormalizedValue);
@@ -411,7 +472,8 @@ class Validator {
   void checkGuards()
   {
     std::unique_ptr<PluginInstance> plugin = make();
-    if (!plugin) {
+    if (!plugin)
+    {
       return;
     }
     IAudioProcessor* processor = plugin->processor();
@@ -441,7 +503,8 @@ class Validator {
           negative != kResultOk && runner.outputsUntouched(runner.capacity()), "answered " + std::to_string(negative));
 
     const std::vector<ParameterInfo> params = Automatable(*plugin, false);
-    if (params.empty()) {
+    if (params.empty())
+    {
       check("a 0-frame call applies parameter changes (no automatable parameter)", true);
       return;
     }
@@ -458,13 +521,16 @@ class Validator {
 
   void checkRatesAndBlocks()
   {
-    for (int32 size : sampleSizes()) {
+    for (int32 size : sampleSizes())
+    {
       std::unique_ptr<PluginInstance> plugin = make();
-      if (!plugin) {
+      if (!plugin)
+      {
         return;
       }
       Rng rng(7);
-      for (double rate : kRates) {
+      for (double rate : kRates)
+      {
         RunSettings settings;
         settings.rate = rate;
         settings.maxBlock = kMaxBlock;
@@ -474,22 +540,28 @@ class Validator {
         auto run = [&](int32 frames) {
           FillNoise(runner, frames, rng);
           const tresult r = runner.process(frames);
-          if (failure.empty() && r != kResultOk) {
+          if (failure.empty() && r != kResultOk)
+          {
             failure = Format("a %g-frame call answered ", frames) + std::to_string(r);
-          } else if (failure.empty() && !runner.outputsFinite(frames)) {
+          }
+          else if (failure.empty() && !runner.outputsFinite(frames))
+          {
             failure = Format("a %g-frame call left output that is not finite", frames);
           }
         };
-        for (int32 block : kBlockSizes) {
-          for (int32 i = 0; failure.empty() && i < std::max(2, kMaxBlock / block); ++i) {
+        for (int32 block : kBlockSizes)
+        {
+          for (int32 i = 0; failure.empty() && i < std::max(2, kMaxBlock / block); ++i)
+          {
             run(block);
           }
         }
-        for (int32 i = 0; failure.empty() && i < 48; ++i) {
+        for (int32 i = 0; failure.empty() && i < 48; ++i)
+        {
           run(i % 6 == 0 ? 0 : rng.below(kMaxBlock + 1));
         }
         check(Format("process at %g Hz, ", rate) + SizeName(size) +
-                  ": blocks of 1 to 4096 frames, varying sizes and 0-frame calls",
+                ": blocks of 1 to 4096 frames, varying sizes and 0-frame calls",
               failure.empty(), failure);
       }
     }
@@ -497,9 +569,11 @@ class Validator {
 
   void checkAutomation()
   {
-    for (int32 size : sampleSizes()) {
+    for (int32 size : sampleSizes())
+    {
       std::unique_ptr<PluginInstance> plugin = make();
-      if (!plugin) {
+      if (!plugin)
+      {
         return;
       }
       const std::vector<ParameterInfo> params = Automatable(*plugin, true);
@@ -509,16 +583,18 @@ class Validator {
       AudioRunner runner(*plugin, settings);
       Rng rng(11);
       std::string failure = runner.started() ? "" : "setupProcessing refused";
-      for (int block = 0; failure.empty() && block < 200; ++block) {
+      for (int block = 0; failure.empty() && block < 200; ++block)
+      {
         QueueRandom(runner, params, 256, rng);
         FillNoise(runner, 256, rng);
         const tresult r = runner.process(256);
-        if (r != kResultOk || !runner.outputsFinite(256)) {
+        if (r != kResultOk || !runner.outputsFinite(256))
+        {
           failure = Format("block %g: ", block) + (r != kResultOk ? "refused" : "output not finite");
         }
       }
       check(std::string("random automation through parameter queues, ") + SizeName(size) +
-                Format(" (%g parameters, 200 blocks)", static_cast<double>(params.size())),
+              Format(" (%g parameters, 200 blocks)", static_cast<double>(params.size())),
             failure.empty(), failure);
     }
   }
@@ -526,7 +602,8 @@ class Validator {
   // Gives every automatable parameter but bypass a random value through a 0-frame call.
   static void RandomizeThroughQueues(PluginInstance& plugin, AudioRunner& runner, Rng& rng)
   {
-    for (const ParameterInfo& p : Automatable(plugin, false)) {
+    for (const ParameterInfo& p : Automatable(plugin, false))
+    {
       runner.changes().add(p.id, 0, rng.uniform());
     }
     runner.process(0);
@@ -534,13 +611,16 @@ class Validator {
 
   void checkBypass()
   {
-    for (int32 size : sampleSizes()) {
+    for (int32 size : sampleSizes())
+    {
       std::unique_ptr<PluginInstance> plugin = make();
-      if (!plugin) {
+      if (!plugin)
+      {
         return;
       }
       const ParameterInfo* bypass = plugin->findParameter(ParameterInfo::kIsBypass);
-      if (!bypass) {
+      if (!bypass)
+      {
         check("bypass (the module publishes no bypass parameter)", true);
         return;
       }
@@ -549,38 +629,44 @@ class Validator {
       AudioRunner runner(*plugin, settings);
       const int32 block = settings.maxBlock;
       const int32 latency = static_cast<int32>(plugin->processor()->getLatencySamples());
-      const int32 channels =
-          runner.inputBuses() > 0 ? std::min(runner.inputChannels(0), runner.outputChannels(0)) : 0;
+      const int32 channels = runner.inputBuses() > 0 ? std::min(runner.inputChannels(0), runner.outputChannels(0)) : 0;
       std::vector<std::vector<double>> in(static_cast<size_t>(channels)), out(static_cast<size_t>(channels));
       Rng rng(13);
       std::string failure = runner.started() ? "" : "setupProcessing refused";
       // Random settings first: at its defaults an effect may pass its input through anyway.
       RandomizeThroughQueues(*plugin, runner, rng);
       runner.changes().add(bypass->id, 0, 1.0);
-      for (int i = 0; failure.empty() && i < 24; ++i) {
+      for (int i = 0; failure.empty() && i < 24; ++i)
+      {
         FillNoise(runner, block, rng);
-        if (runner.process(block) != kResultOk) {
+        if (runner.process(block) != kResultOk)
+        {
           failure = "a block was refused";
         }
-        for (int32 c = 0; c < channels; ++c) {
+        for (int32 c = 0; c < channels; ++c)
+        {
           in[static_cast<size_t>(c)].insert(in[static_cast<size_t>(c)].end(), runner.input(0, c),
                                             runner.input(0, c) + block);
           out[static_cast<size_t>(c)].insert(out[static_cast<size_t>(c)].end(), runner.output(0, c),
                                              runner.output(0, c) + block);
         }
       }
-      for (int32 c = 0; failure.empty() && c < channels; ++c) {
+      for (int32 c = 0; failure.empty() && c < channels; ++c)
+      {
         const auto& i = in[static_cast<size_t>(c)];
         const auto& o = out[static_cast<size_t>(c)];
-        for (size_t n = static_cast<size_t>(latency); n < o.size(); ++n) {
-          if (o[n] != i[n - static_cast<size_t>(latency)]) {
+        for (size_t n = static_cast<size_t>(latency); n < o.size(); ++n)
+        {
+          if (o[n] != i[n - static_cast<size_t>(latency)])
+          {
             failure = Format("channel %g differs from its input", c) + Format(" at frame %g", static_cast<double>(n));
             break;
           }
         }
       }
       const double reported = plugin->controller()->getParamNormalized(bypass->id);
-      if (failure.empty() && reported < 0.5) {
+      if (failure.empty() && reported < 0.5)
+      {
         failure = Format("the controller reports bypass %g", reported);
       }
       check(std::string("bypass on passes input to output") + Format(" (latency %g), ", latency) + SizeName(size),
@@ -588,14 +674,17 @@ class Validator {
 
       runner.changes().add(bypass->id, 0, 0.0);
       std::string off;
-      for (int i = 0; off.empty() && i < 8; ++i) {
+      for (int i = 0; off.empty() && i < 8; ++i)
+      {
         FillNoise(runner, block, rng);
-        if (runner.process(block) != kResultOk || !runner.outputsFinite(block)) {
+        if (runner.process(block) != kResultOk || !runner.outputsFinite(block))
+        {
           off = "a block was refused or not finite";
         }
       }
       const double reportedOff = plugin->controller()->getParamNormalized(bypass->id);
-      if (off.empty() && reportedOff > 0.5) {
+      if (off.empty() && reportedOff > 0.5)
+      {
         off = Format("the controller reports bypass %g", reportedOff);
       }
       check(std::string("bypass off processes again, ") + SizeName(size), off.empty(), off);
@@ -604,10 +693,12 @@ class Validator {
 
   void checkState()
   {
-    for (int32 size : sampleSizes()) {
+    for (int32 size : sampleSizes())
+    {
       std::unique_ptr<PluginInstance> a = make();
       std::unique_ptr<PluginInstance> b = make();
-      if (!a || !b) {
+      if (!a || !b)
+      {
         return;
       }
       RunSettings settings;
@@ -626,31 +717,41 @@ class Validator {
       rb.process(0);
       std::string failure = !saved ? "getState refused" : loaded != kResultOk ? "setState refused" : "";
       const std::vector<double> va = ParamValues(*a), vb = ParamValues(*b);
-      for (size_t i = 0; failure.empty() && i < va.size(); ++i) {
-        if (!(va[i] == vb[i])) {
-          failure = "parameter " + IdText(a->parameters()[i].id) + Format(" is %g", va[i]) + Format(", restored %g", vb[i]);
+      for (size_t i = 0; failure.empty() && i < va.size(); ++i)
+      {
+        if (!(va[i] == vb[i]))
+        {
+          failure =
+            "parameter " + IdText(a->parameters()[i].id) + Format(" is %g", va[i]) + Format(", restored %g", vb[i]);
         }
       }
       check(Format("state round trip (%g bytes) into a fresh instance restores every parameter by its first block, ",
                    static_cast<double>(state.size())) +
-                SizeName(size),
+              SizeName(size),
             failure.empty(), failure);
 
       std::string audio = ra.started() && rb.started() ? "" : "setupProcessing refused";
       const int32 block = settings.maxBlock;
-      for (int i = 0; audio.empty() && i < 48; ++i) {
+      for (int i = 0; audio.empty() && i < 48; ++i)
+      {
         FillNoise(ra, block, rng);
-        for (int32 bus = 0; bus < ra.inputBuses(); ++bus) {
-          for (int32 c = 0; c < ra.inputChannels(bus); ++c) {
+        for (int32 bus = 0; bus < ra.inputBuses(); ++bus)
+        {
+          for (int32 c = 0; c < ra.inputChannels(bus); ++c)
+          {
             std::copy(ra.input(bus, c), ra.input(bus, c) + block, rb.input(bus, c));
           }
         }
-        if (ra.process(block) != kResultOk || rb.process(block) != kResultOk) {
+        if (ra.process(block) != kResultOk || rb.process(block) != kResultOk)
+        {
           audio = "a block was refused";
         }
-        for (int32 bus = 0; audio.empty() && bus < ra.outputBuses(); ++bus) {
-          for (int32 c = 0; c < ra.outputChannels(bus); ++c) {
-            if (std::memcmp(ra.output(bus, c), rb.output(bus, c), sizeof(double) * static_cast<size_t>(block)) != 0) {
+        for (int32 bus = 0; audio.empty() && bus < ra.outputBuses(); ++bus)
+        {
+          for (int32 c = 0; c < ra.outputChannels(bus); ++c)
+          {
+            if (std::memcmp(ra.output(bus, c), rb.output(bus, c), sizeof(double) * static_cast<size_t>(block)) != 0)
+            {
               audio = Format("block %g differs", i) + Format(" in output channel %g", c);
             }
           }
@@ -675,8 +776,10 @@ class Validator {
     plugin.loadState(state, componentState, hasComponentState);
     runner.process(0);
     const std::vector<double> after = ParamValues(plugin);
-    for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
-      if (!(before[i] == after[i])) {
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+    {
+      if (!(before[i] == after[i]))
+      {
         mReport.line(mPrefix + "note: restoring its own state moved parameter " + IdText(plugin.parameters()[i].id) +
                      Format(" from %g", before[i]) + Format(" to %g", after[i]));
       }
@@ -686,18 +789,21 @@ class Validator {
   void checkStateExtras()
   {
     std::unique_ptr<PluginInstance> a = make();
-    if (!a) {
+    if (!a)
+    {
       return;
     }
     AudioRunner ra(*a, RunSettings{});
     std::vector<uint8_t> state, componentState;
     bool hasComponentState = false;
-    if (const ParameterInfo* bypass = a->findParameter(ParameterInfo::kIsBypass)) {
+    if (const ParameterInfo* bypass = a->findParameter(ParameterInfo::kIsBypass))
+    {
       ra.changes().add(bypass->id, 0, 1.0);
       ra.process(0);
       a->saveState(state, componentState, hasComponentState);
       std::unique_ptr<PluginInstance> b = make();
-      if (!b) {
+      if (!b)
+      {
         return;
       }
       AudioRunner rb(*b, RunSettings{});
@@ -706,7 +812,8 @@ class Validator {
       check("the state carries the bypass flag", restored > 0.5, Format("restored bypass reads %g", restored));
     }
     a->saveState(state, componentState, hasComponentState);
-    if (state.empty()) {
+    if (state.empty())
+    {
       check("getState into a refusing or short stream reports failure (the state is empty)", true);
       return;
     }
@@ -722,7 +829,8 @@ class Validator {
   void checkMalformedStates()
   {
     std::unique_ptr<PluginInstance> plugin = make();
-    if (!plugin) {
+    if (!plugin)
+    {
       return;
     }
     AudioRunner runner(*plugin, RunSettings{});
@@ -738,12 +846,15 @@ class Validator {
     // then expects valid values and a finite block.
     auto tryState = [&](const std::vector<uint8_t>& bytes, bool withBlock, std::string& failure) {
       plugin->loadState(bytes, bytes, hasComponentState);
-      if (failure.empty() && !ParamsValid(*plugin, failure)) {
+      if (failure.empty() && !ParamsValid(*plugin, failure))
+      {
         return;
       }
-      if (withBlock && failure.empty()) {
+      if (withBlock && failure.empty())
+      {
         FillNoise(runner, block, rng);
-        if (runner.process(block) != kResultOk || !runner.outputsFinite(block)) {
+        if (runner.process(block) != kResultOk || !runner.outputsFinite(block))
+        {
           failure = "the next block was refused or not finite";
         }
       }
@@ -754,10 +865,12 @@ class Validator {
     check("malformed state: empty stream", empty.empty(), empty);
 
     std::string truncated;
-    for (size_t n = 0; truncated.empty() && n < state.size(); ++n) {
+    for (size_t n = 0; truncated.empty() && n < state.size(); ++n)
+    {
       tryState(std::vector<uint8_t>(state.begin(), state.begin() + static_cast<std::ptrdiff_t>(n)),
                n % 16 == 15 || n + 1 == state.size(), truncated);
-      if (!truncated.empty()) {
+      if (!truncated.empty())
+      {
         truncated = Format("after %g bytes: ", static_cast<double>(n)) + truncated;
       }
     }
@@ -765,7 +878,8 @@ class Validator {
           truncated.empty(), truncated);
 
     std::vector<uint8_t> noise(1u << 20);
-    for (uint8_t& byte : noise) {
+    for (uint8_t& byte : noise)
+    {
       byte = static_cast<uint8_t>(rng.next() >> 56);
     }
     std::string noisy;
@@ -775,7 +889,8 @@ class Validator {
     const size_t size = std::max<size_t>(state.size(), 8);
     auto pattern = [&](uint64_t word, size_t width) {
       std::vector<uint8_t> bytes(size);
-      for (size_t i = 0; i < size; ++i) {
+      for (size_t i = 0; i < size; ++i)
+      {
         bytes[i] = static_cast<uint8_t>(word >> (8 * (i % width)));
       }
       return bytes;
@@ -783,7 +898,8 @@ class Validator {
     std::string nonFinite;
     for (const std::vector<uint8_t>& bytes :
          {pattern(0x7FF8000000000000ull, 8), pattern(0x7FF0000000000000ull, 8), pattern(0xFFF0000000000000ull, 8),
-          pattern(0x7FC00000u, 4), pattern(0xFFFFFFFFFFFFFFFFull, 8)}) {
+          pattern(0x7FC00000u, 4), pattern(0xFFFFFFFFFFFFFFFFull, 8)})
+    {
       tryState(bytes, true, nonFinite);
     }
     check("malformed state: non-finite values (NaN, infinities, all bits set)", nonFinite.empty(), nonFinite);
@@ -795,9 +911,11 @@ class Validator {
 
   void checkNonFiniteInput()
   {
-    for (int32 size : sampleSizes()) {
+    for (int32 size : sampleSizes())
+    {
       std::unique_ptr<PluginInstance> plugin = make();
-      if (!plugin) {
+      if (!plugin)
+      {
         return;
       }
       RunSettings settings;
@@ -807,9 +925,12 @@ class Validator {
       const int32 latency = static_cast<int32>(plugin->processor()->getLatencySamples());
       const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                             -std::numeric_limits<double>::infinity()};
-      for (int32 b = 0; b < runner.inputBuses(); ++b) {
-        for (int32 c = 0; c < runner.inputChannels(b); ++c) {
-          for (int32 n = 0; n < block; ++n) {
+      for (int32 b = 0; b < runner.inputBuses(); ++b)
+      {
+        for (int32 c = 0; c < runner.inputChannels(b); ++c)
+        {
+          for (int32 n = 0; n < block; ++n)
+          {
             runner.input(b, c)[n] = bad[(n + c) % 3];
           }
         }
@@ -817,14 +938,17 @@ class Validator {
       std::string failure = runner.started() && runner.process(block) == kResultOk ? "" : "the block was refused";
       Rng rng(23);
       int64 at = block;
-      for (int i = 0; failure.empty() && i < 94; ++i, at += block) {
+      for (int i = 0; failure.empty() && i < 94; ++i, at += block)
+      {
         FillNoise(runner, block, rng);
-        if (runner.process(block) != kResultOk) {
+        if (runner.process(block) != kResultOk)
+        {
           failure = "a block was refused";
         }
         // Output within the latency after the bad block may still carry it.
         const int64 firstChecked = static_cast<int64>(block) + latency;
-        if (at >= firstChecked && !runner.outputsFinite(block)) {
+        if (at >= firstChecked && !runner.outputsFinite(block))
+        {
           failure = Format("output at frame %g is not finite", static_cast<double>(at));
         }
       }
@@ -835,7 +959,8 @@ class Validator {
   void checkThreads()
   {
     std::unique_ptr<PluginInstance> plugin = make();
-    if (!plugin) {
+    if (!plugin)
+    {
       return;
     }
     RunSettings settings;
@@ -850,22 +975,27 @@ class Validator {
     std::string controllerFailure;
     std::thread ui([&] {
       Rng rng(29);
-      while (!done.load() && controllerFailure.empty()) {
-        for (const ParameterInfo& p : params) {
+      while (!done.load() && controllerFailure.empty())
+      {
+        for (const ParameterInfo& p : params)
+        {
           const double v = controller->getParamNormalized(p.id);
           String128 text{};
           controller->getParamStringByValue(p.id, v, text);
           const double plain = controller->normalizedParamToPlain(p.id, v);
           controller->plainParamToNormalized(p.id, plain);
-          if (!(v >= 0.0 && v <= 1.0)) {
+          if (!(v >= 0.0 && v <= 1.0))
+          {
             controllerFailure = "parameter " + IdText(p.id) + Format(" read %g", v);
           }
-          if (!(p.flags & ParameterInfo::kIsReadOnly) && rng.uniform() < 0.2) {
+          if (!(p.flags & ParameterInfo::kIsReadOnly) && rng.uniform() < 0.2)
+          {
             controller->setParamNormalized(p.id, rng.uniform());
           }
         }
         MemoryStream stream;
-        if (controller->getState(&stream) != kResultOk && controllerFailure.empty()) {
+        if (controller->getState(&stream) != kResultOk && controllerFailure.empty())
+        {
           controllerFailure = "getState refused";
         }
         ++rounds;
@@ -873,10 +1003,12 @@ class Validator {
     });
     Rng rng(31);
     std::string audioFailure = runner.started() ? "" : "setupProcessing refused";
-    for (int block = 0; audioFailure.empty() && (block < 300 || (rounds.load() < 3 && block < 20000)); ++block) {
+    for (int block = 0; audioFailure.empty() && (block < 300 || (rounds.load() < 3 && block < 20000)); ++block)
+    {
       QueueRandom(runner, automatable, 256, rng);
       FillNoise(runner, 256, rng);
-      if (runner.process(256) != kResultOk || !runner.outputsFinite(256)) {
+      if (runner.process(256) != kResultOk || !runner.outputsFinite(256))
+      {
         audioFailure = Format("block %g was refused or not finite", block);
       }
     }
@@ -911,23 +1043,28 @@ std::vector<ClassRecord> CheckModule(Module& module, Report& report)
   report.check("factory record", factory->getFactoryInfo(&info) == kResultOk);
 
   const std::vector<ClassRecord> classes = ReadClasses(factory);
-  std::string failure = static_cast<int32>(classes.size()) == factory->countClasses() ? "" : "a class record is refused";
+  std::string failure =
+    static_cast<int32>(classes.size()) == factory->countClasses() ? "" : "a class record is refused";
   PClassInfo past{};
-  if (factory->getClassInfo(factory->countClasses(), &past) == kResultOk) {
+  if (factory->getClassInfo(factory->countClasses(), &past) == kResultOk)
+  {
     failure = "getClassInfo answers past the end";
   }
   IPtr<IPluginFactory3> factory3 = Query<IPluginFactory3>(factory);
-  for (size_t i = 0; i < classes.size(); ++i) {
+  for (size_t i = 0; i < classes.size(); ++i)
+  {
     PClassInfo first{};
     factory->getClassInfo(static_cast<int32>(i), &first);
     const PClassInfo2& second = classes[i].info;
     if (std::memcmp(first.cid, second.cid, sizeof first.cid) != 0 ||
-        std::strncmp(first.name, second.name, sizeof first.name) != 0) {
+        std::strncmp(first.name, second.name, sizeof first.name) != 0)
+    {
       failure = "class " + std::to_string(i) + ": the first and second records differ";
     }
     PClassInfoW wide{};
     if (factory3 && factory3->getClassInfoUnicode(static_cast<int32>(i), &wide) == kResultOk &&
-        Utf8(wide.name) != std::string(second.name, strnlen(second.name, sizeof second.name))) {
+        Utf8(wide.name) != std::string(second.name, strnlen(second.name, sizeof second.name)))
+    {
       failure = "class " + std::to_string(i) + ": the UTF-16 record names it otherwise";
     }
   }
@@ -943,11 +1080,11 @@ std::vector<ClassRecord> CheckModule(Module& module, Report& report)
   void* obj = &unknown;
   const tresult noClass = factory->createInstance(unknown, IComponent::iid.bytes, &obj);
   report.check("createInstance of an unknown class answers null and an error", noClass != kResultOk && !obj);
-  if (!effects.empty()) {
+  if (!effects.empty())
+  {
     obj = &unknown;
     const tresult noInterface = factory->createInstance(effects.front().info.cid, unknown, &obj);
-    report.check("createInstance of an unknown interface answers null and an error",
-                 noInterface != kResultOk && !obj);
+    report.check("createInstance of an unknown interface answers null and an error", noInterface != kResultOk && !obj);
   }
   return effects;
 }
@@ -956,7 +1093,8 @@ std::vector<ClassRecord> CheckModule(Module& module, Report& report)
 
 int RunValidate(const std::vector<std::string>& args)
 {
-  if (args.size() != 1) {
+  if (args.size() != 1)
+  {
     std::fprintf(stderr, "usage: qo-host validate MODULE\n");
     return 2;
   }
@@ -965,10 +1103,12 @@ int RunValidate(const std::vector<std::string>& args)
   {
     std::unique_ptr<Module> module = Module::Load(args[0], error);
     report.check("load the module and get its factory", module != nullptr, error);
-    if (module) {
+    if (module)
+    {
       report.line("module: " + module->binaryPath());
       const std::vector<ClassRecord> effects = CheckModule(*module, report);
-      for (const ClassRecord& effect : effects) {
+      for (const ClassRecord& effect : effects)
+      {
         const std::string name(effect.info.name, strnlen(effect.info.name, sizeof effect.info.name));
         report.line("class " + name + " (" + CidText(effect.info.cid) + ")");
         Validator(*module, effect, report, effects.size() > 1 ? "[" + name + "] " : "").run();

@@ -9,13 +9,12 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage:\n"
-    "  qo-host info MODULE [--presets]\n"
-    "  qo-host render MODULE IN.wav OUT.wav [--rate HZ] [--block N] [--float32|--float64]\n"
-    "                 [--param ID=PLAIN]... [--preset N] [--tempo BPM] [--bypass] [--bench]\n"
-    "  qo-host validate MODULE\n"
-    "MODULE is a .vst3 bundle folder or module file. ID is a number or a four-character code.\n";
+const char kUsage[] = "usage:\n"
+                      "  qo-host info MODULE [--presets]\n"
+                      "  qo-host render MODULE IN.wav OUT.wav [--rate HZ] [--block N] [--float32|--float64]\n"
+                      "                 [--param ID=PLAIN]... [--preset N] [--tempo BPM] [--bypass] [--bench]\n"
+                      "  qo-host validate MODULE\n"
+                      "MODULE is a .vst3 bundle folder or module file. ID is a number or a four-character code.\n";
 
 }  // namespace
 
@@ -23,13 +22,16 @@ int main(int argc, char** argv)
 {
   const std::vector<std::string> args(argv + (argc > 1 ? 2 : argc), argv + argc);
   const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "info") {
+  if (command == "info")
+  {
     return qohost::RunInfo(args);
   }
-  if (command == "render") {
+  if (command == "render")
+  {
     return qohost::RunRender(args);
   }
-  if (command == "validate") {
+  if (command == "validate")
+  {
     return qohost::RunValidate(args);
   }
   std::fputs(kUsage, command == "--help" || command == "-h" ? stdout : stderr);

@@ -2,8 +2,7 @@
 
 #include "platform/dsp/PortableMath.h"
 
-namespace Dsp
-{
+namespace Dsp {
 FirstOrderCoefficients DesignFirstOrder(FirstOrderKind kind, double sampleRate, double cutoffFrequency)
 {
   // Bilinear transform of 1 / (s + 1), pre-warped so the -3 dB point lands

@@ -8,8 +8,7 @@
 // channels, as the effect uses them: designed from order, sample rate and
 // cutoff by the bilinear transform, then run one frame at a time with one
 // state per channel (direct form II).
-namespace Dsp
-{
+namespace Dsp {
 // Added to every new state value, so silence never decays into denormals.
 constexpr double kDenormalGuard = 1e-25;
 
@@ -52,8 +51,8 @@ public:
       // Both channels at once; each lane computes exactly what the loop below does.
       const __m128d x = _mm_loadu_pd(frame);
       const __m128d state = _mm_loadu_pd(mState);
-      const __m128d w = _mm_add_pd(_mm_sub_pd(x, _mm_mul_pd(_mm_set1_pd(mCoefficients.a1), state)),
-                                   _mm_set1_pd(kDenormalGuard));
+      const __m128d w =
+        _mm_add_pd(_mm_sub_pd(x, _mm_mul_pd(_mm_set1_pd(mCoefficients.a1), state)), _mm_set1_pd(kDenormalGuard));
       _mm_storeu_pd(frame, _mm_add_pd(_mm_mul_pd(_mm_set1_pd(mCoefficients.b0), w),
                                       _mm_mul_pd(_mm_set1_pd(mCoefficients.b1), state)));
       _mm_storeu_pd(mState, w);

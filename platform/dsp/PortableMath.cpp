@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace
-{
+namespace {
 // pi/2 in three parts of 33 bits, each with the rest of pi/2 after it.
 constexpr double kPio2Part1 = 1.57079632673412561417e+00;
 constexpr double kPio2Part2 = 6.07710050630396597660e-11;
@@ -91,8 +90,7 @@ double PowerOfTwo(int32_t k)
 }
 }  // namespace
 
-namespace PortableMath
-{
+namespace PortableMath {
 double Sin(double x)
 {
   if (!std::isfinite(x)) return x - x;
@@ -139,8 +137,8 @@ __m128d SinPair(__m128d x)
   r = _mm_add_pd(_mm_set1_pd(kS3), _mm_mul_pd(z, r));
   r = _mm_add_pd(_mm_set1_pd(kS2), _mm_mul_pd(z, r));
   const __m128d inner = _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(0.5), lo), _mm_mul_pd(zv, r));
-  const __m128d sine = _mm_sub_pd(
-    hi, _mm_sub_pd(_mm_sub_pd(_mm_mul_pd(z, inner), lo), _mm_mul_pd(zv, _mm_set1_pd(kS1))));
+  const __m128d sine =
+    _mm_sub_pd(hi, _mm_sub_pd(_mm_sub_pd(_mm_mul_pd(z, inner), lo), _mm_mul_pd(zv, _mm_set1_pd(kS1))));
   // CosKernel
   __m128d c = _mm_add_pd(_mm_set1_pd(kC5), _mm_mul_pd(z, _mm_set1_pd(kC6)));
   c = _mm_add_pd(_mm_set1_pd(kC4), _mm_mul_pd(z, c));
@@ -151,8 +149,8 @@ __m128d SinPair(__m128d x)
   const __m128d hz = _mm_mul_pd(_mm_set1_pd(0.5), z);
   const __m128d one = _mm_set1_pd(1.0);
   const __m128d wc = _mm_sub_pd(one, hz);
-  const __m128d cosine = _mm_add_pd(
-    wc, _mm_add_pd(_mm_sub_pd(_mm_sub_pd(one, wc), hz), _mm_sub_pd(_mm_mul_pd(z, c), _mm_mul_pd(hi, lo))));
+  const __m128d cosine =
+    _mm_add_pd(wc, _mm_add_pd(_mm_sub_pd(_mm_sub_pd(one, wc), hz), _mm_sub_pd(_mm_mul_pd(z, c), _mm_mul_pd(hi, lo))));
 
   // Quadrant k mod 4 per lane: odd quadrants take the cosine, 2 and 3 negate.
   const __m128i kInt = _mm_cvttpd_epi32(k);

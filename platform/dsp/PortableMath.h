@@ -6,8 +6,7 @@
 // reduction of Sin and Tan is exact for |x| below 1.6e6.
 #include <emmintrin.h>
 
-namespace PortableMath
-{
+namespace PortableMath {
 double Sin(double x);
 // Sin of both lanes, each exactly as Sin gives it; faster for a pair.
 __m128d SinPair(__m128d x);

@@ -57,9 +57,8 @@ constexpr UINT DT_CALCRECT = 0x400;
 // Width, escapement, orientation, underline, strike-out, character set,
 // precisions and pitch are accepted and not used: text is drawn upright and
 // undecorated. Returns null only when no font file can be loaded.
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
-                  DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                  DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                   DWORD pitchAndFamily, LPCSTR faceName);
 
 // Deletes a font made by CreateFontA; anything else gives FALSE.
@@ -70,7 +69,7 @@ BOOL DeleteObject(HGDIOBJ object);
 BOOL QoGdiGetTextExtent(HFONT font, const char* text, int length, SIZE* size);
 // Draws white text with its cell's top-left corner at (x, y) into 32-bit pixels
 // (every byte of a pixel takes the coverage; brighter pixels stay), clipped.
-BOOL QoGdiTextOut(HFONT font, int x, int y, const char* text, int length,
-                  unsigned int* pixels, int width, int height, int rowSpan);
+BOOL QoGdiTextOut(HFONT font, int x, int y, const char* text, int length, unsigned int* pixels, int width, int height,
+                  int rowSpan);
 
 #endif

@@ -52,11 +52,10 @@ std::mutex gLiveFontsLock;
 std::unordered_set<QoGdiFont*> gLiveFonts;
 
 // Windows-1252 code points 0x80 to 0x9F; the other bytes are Latin-1.
-const unsigned short kCp1252High[32] = {
-  0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const unsigned short kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 unsigned long CodePoint(unsigned char c)
 {
@@ -67,7 +66,8 @@ bool FindFontFile(const char* face, int weight, bool italic, std::string* file, 
 {
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return false;
-  if (face && *face) {
+  if (face && *face)
+  {
     char name[32];  // GDI face names hold 31 characters
     std::strncpy(name, face, sizeof(name) - 1);
     name[sizeof(name) - 1] = 0;
@@ -83,7 +83,8 @@ bool FindFontFile(const char* face, int weight, bool italic, std::string* file, 
   if (!match) return false;
   FcChar8* path = nullptr;
   bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
-  if (found) {
+  if (found)
+  {
     *file = reinterpret_cast<const char*>(path);
     if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
   }
@@ -114,7 +115,8 @@ bool SetUpFace(QoGdiFont* font, int height, DWORD quality)
   long winAscent = face->ascender;
   long winDescent = -face->descender;
   const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-  if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+  if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0)
+  {
     winAscent = os2->usWinAscent;
     winDescent = os2->usWinDescent;
   }
@@ -150,10 +152,12 @@ const QoGdiFont::Glyph& GlyphFor(QoGdiFont* font, unsigned char c)
   g.height = static_cast<int>(bm.rows);
   g.coverage.assign(static_cast<size_t>(g.width) * g.height, 0);
   const int pitch = bm.pitch < 0 ? -bm.pitch : bm.pitch;
-  for (int y = 0; y < g.height; ++y) {
+  for (int y = 0; y < g.height; ++y)
+  {
     const unsigned char* row = bm.buffer + static_cast<size_t>(y) * pitch;
     unsigned char* out = &g.coverage[static_cast<size_t>(y) * g.width];
-    for (int x = 0; x < g.width; ++x) {
+    for (int x = 0; x < g.width; ++x)
+    {
       if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
         out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
       else
@@ -176,16 +180,16 @@ int TextLength(const char* text, int length)
 
 }  // namespace
 
-HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD, DWORD, DWORD,
-                  DWORD, DWORD, DWORD quality, DWORD, LPCSTR faceName)
+HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD quality,
+                  DWORD, LPCSTR faceName)
 {
   std::string file;
   int index = 0;
   if (!FindFontFile(faceName, weight, italic != 0, &file, &index)) return nullptr;
   QoGdiFont* font = new QoGdiFont;
-  if (FT_Init_FreeType(&font->library) ||
-      FT_New_Face(font->library, file.c_str(), index, &font->face) ||
-      !SetUpFace(font, height, quality)) {
+  if (FT_Init_FreeType(&font->library) || FT_New_Face(font->library, file.c_str(), index, &font->face) ||
+      !SetUpFace(font, height, quality))
+  {
     delete font;
     return nullptr;
   }
@@ -217,15 +221,16 @@ BOOL QoGdiGetTextExtent(HFONT font, const char* text, int length, SIZE* size)
   return 1;
 }
 
-BOOL QoGdiTextOut(HFONT font, int x, int y, const char* text, int length,
-                  unsigned int* pixels, int width, int height, int rowSpan)
+BOOL QoGdiTextOut(HFONT font, int x, int y, const char* text, int length, unsigned int* pixels, int width, int height,
+                  int rowSpan)
 {
   if (!font || !text || !pixels || !IsLive(font)) return 0;
   length = TextLength(text, length);
   std::lock_guard<std::mutex> hold(font->lock);
   const int baseline = y + font->ascent;
   long pen = x;
-  for (int i = 0; i < length; ++i) {
+  for (int i = 0; i < length; ++i)
+  {
     const QoGdiFont::Glyph& g = GlyphFor(font, static_cast<unsigned char>(text[i]));
     const long left = pen + g.left;
     const int top = baseline - g.top;
@@ -233,10 +238,12 @@ BOOL QoGdiTextOut(HFONT font, int x, int y, const char* text, int length,
     const int x1 = static_cast<int>(std::min<long>(g.width, width - left));
     const int y0 = std::max(0, -top);
     const int y1 = std::min(g.height, height - top);
-    for (int gy = y0; gy < y1; ++gy) {
+    for (int gy = y0; gy < y1; ++gy)
+    {
       const unsigned char* cov = &g.coverage[static_cast<size_t>(gy) * g.width];
       unsigned int* out = pixels + static_cast<size_t>(top + gy) * rowSpan;
-      for (int gx = x0; gx < x1; ++gx) {
+      for (int gx = x0; gx < x1; ++gx)
+      {
         unsigned int& p = out[left + gx];
         if (cov[gx] > (p & 0xFF)) p = cov[gx] * 0x01010101u;
       }

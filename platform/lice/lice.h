@@ -31,10 +31,22 @@ constexpr LICE_pixel LICE_RGBA(unsigned r, unsigned g, unsigned b, unsigned a)
   return ((r & 0xFFu) << (8 * LICE_PIXEL_R)) | ((g & 0xFFu) << (8 * LICE_PIXEL_G)) |
          ((b & 0xFFu) << (8 * LICE_PIXEL_B)) | ((a & 0xFFu) << (8 * LICE_PIXEL_A));
 }
-constexpr unsigned LICE_GETR(LICE_pixel p) { return (p >> (8 * LICE_PIXEL_R)) & 0xFFu; }
-constexpr unsigned LICE_GETG(LICE_pixel p) { return (p >> (8 * LICE_PIXEL_G)) & 0xFFu; }
-constexpr unsigned LICE_GETB(LICE_pixel p) { return (p >> (8 * LICE_PIXEL_B)) & 0xFFu; }
-constexpr unsigned LICE_GETA(LICE_pixel p) { return (p >> (8 * LICE_PIXEL_A)) & 0xFFu; }
+constexpr unsigned LICE_GETR(LICE_pixel p)
+{
+  return (p >> (8 * LICE_PIXEL_R)) & 0xFFu;
+}
+constexpr unsigned LICE_GETG(LICE_pixel p)
+{
+  return (p >> (8 * LICE_PIXEL_G)) & 0xFFu;
+}
+constexpr unsigned LICE_GETB(LICE_pixel p)
+{
+  return (p >> (8 * LICE_PIXEL_B)) & 0xFFu;
+}
+constexpr unsigned LICE_GETA(LICE_pixel p)
+{
+  return (p >> (8 * LICE_PIXEL_A)) & 0xFFu;
+}
 
 // Drawing modes: one operation, optionally combined with the flags.
 constexpr int LICE_BLIT_MODE_MASK = 0xFF;
@@ -55,7 +67,10 @@ public:
   // New pixels are transparent black. False when the size stays as it was.
   virtual bool resize(int width, int height) = 0;
 #ifdef _WIN32
-  virtual HDC getDC() const { return nullptr; }
+  virtual HDC getDC() const
+  {
+    return nullptr;
+  }
 #endif
 };
 
@@ -123,39 +138,37 @@ public:
 void LICE_Copy(LICE_IBitmap* dest, LICE_IBitmap* src);
 
 // alpha is an opacity from 0 to 1; mode as above.
-void LICE_Blit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, int srcx, int srcy,
-               int srcw, int srch, float alpha, int mode);
-void LICE_ScaledBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, int dstw, int dsth,
-                     float srcx, float srcy, float srcw, float srch, float alpha, int mode);
+void LICE_Blit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, int srcx, int srcy, int srcw, int srch,
+               float alpha, int mode);
+void LICE_ScaledBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, int dstw, int dsth, float srcx,
+                     float srcy, float srcw, float srch, float alpha, int mode);
 // The source rectangle, scaled into the destination rectangle, turned clockwise
 // by angle (radians) about the destination's centre moved by (rotxcent,
 // rotycent). Only the destination rectangle is drawn; without cliptosourcerect
 // the pixels around the source rectangle (inside the source bitmap) show too.
-void LICE_RotatedBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, int dstw, int dsth,
-                      float srcx, float srcy, float srcw, float srch, float angle,
-                      bool cliptosourcerect, float alpha, int mode, float rotxcent = 0.0f,
-                      float rotycent = 0.0f);
+void LICE_RotatedBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, int dstw, int dsth, float srcx,
+                      float srcy, float srcw, float srch, float angle, bool cliptosourcerect, float alpha, int mode,
+                      float rotxcent = 0.0f, float rotycent = 0.0f);
 
 // Shapes. Pixel centres lie on integer coordinates; angles are in radians,
 // 0 pointing up and growing clockwise.
-void LICE_FillRect(LICE_IBitmap* dest, int x, int y, int w, int h, LICE_pixel color,
-                   float alpha = 1.0f, int mode = LICE_BLIT_MODE_COPY);
-void LICE_Line(LICE_IBitmap* dest, int x1, int y1, int x2, int y2, LICE_pixel color,
-               float alpha = 1.0f, int mode = LICE_BLIT_MODE_COPY, bool aa = true);
-void LICE_Arc(LICE_IBitmap* dest, float cx, float cy, float r, float minAngle, float maxAngle,
-              LICE_pixel color, float alpha = 1.0f, int mode = LICE_BLIT_MODE_COPY, bool aa = true);
-void LICE_Circle(LICE_IBitmap* dest, float cx, float cy, float r, LICE_pixel color,
-                 float alpha = 1.0f, int mode = LICE_BLIT_MODE_COPY, bool aa = true);
-void LICE_FillCircle(LICE_IBitmap* dest, float cx, float cy, float r, LICE_pixel color,
-                     float alpha = 1.0f, int mode = LICE_BLIT_MODE_COPY, bool aa = true);
+void LICE_FillRect(LICE_IBitmap* dest, int x, int y, int w, int h, LICE_pixel color, float alpha = 1.0f,
+                   int mode = LICE_BLIT_MODE_COPY);
+void LICE_Line(LICE_IBitmap* dest, int x1, int y1, int x2, int y2, LICE_pixel color, float alpha = 1.0f,
+               int mode = LICE_BLIT_MODE_COPY, bool aa = true);
+void LICE_Arc(LICE_IBitmap* dest, float cx, float cy, float r, float minAngle, float maxAngle, LICE_pixel color,
+              float alpha = 1.0f, int mode = LICE_BLIT_MODE_COPY, bool aa = true);
+void LICE_Circle(LICE_IBitmap* dest, float cx, float cy, float r, LICE_pixel color, float alpha = 1.0f,
+                 int mode = LICE_BLIT_MODE_COPY, bool aa = true);
+void LICE_FillCircle(LICE_IBitmap* dest, float cx, float cy, float r, LICE_pixel color, float alpha = 1.0f,
+                     int mode = LICE_BLIT_MODE_COPY, bool aa = true);
 // Outline of the w x h pixels at (x, y) with corners of radius cornerRadius.
-void LICE_RoundRect(LICE_IBitmap* dest, int x, int y, int w, int h, int cornerRadius,
-                    LICE_pixel color, float alpha = 1.0f, int mode = LICE_BLIT_MODE_COPY,
-                    bool aa = true);
-void LICE_FillTriangle(LICE_IBitmap* dest, int x1, int y1, int x2, int y2, int x3, int y3,
-                       LICE_pixel color, float alpha = 1.0f, int mode = LICE_BLIT_MODE_COPY);
-void LICE_FillConvexPolygon(LICE_IBitmap* dest, const int* xs, const int* ys, int count,
-                            LICE_pixel color, float alpha = 1.0f, int mode = LICE_BLIT_MODE_COPY);
+void LICE_RoundRect(LICE_IBitmap* dest, int x, int y, int w, int h, int cornerRadius, LICE_pixel color,
+                    float alpha = 1.0f, int mode = LICE_BLIT_MODE_COPY, bool aa = true);
+void LICE_FillTriangle(LICE_IBitmap* dest, int x1, int y1, int x2, int y2, int x3, int y3, LICE_pixel color,
+                       float alpha = 1.0f, int mode = LICE_BLIT_MODE_COPY);
+void LICE_FillConvexPolygon(LICE_IBitmap* dest, const int* xs, const int* ys, int count, LICE_pixel color,
+                            float alpha = 1.0f, int mode = LICE_BLIT_MODE_COPY);
 void LICE_PutPixel(LICE_IBitmap* dest, int x, int y, LICE_pixel color, float alpha = 1.0f,
                    int mode = LICE_BLIT_MODE_COPY);
 // 0 (transparent) outside the bitmap.

@@ -5,8 +5,7 @@
 #include <cstring>
 #include <new>
 
-LICE_MemBitmap::LICE_MemBitmap(int width, int height, int lineAlign)
-  : m_lineAlign(lineAlign > 0 ? lineAlign : 1)
+LICE_MemBitmap::LICE_MemBitmap(int width, int height, int lineAlign) : m_lineAlign(lineAlign > 0 ? lineAlign : 1)
 {
   resize(width, height);
 }
@@ -23,11 +22,13 @@ bool LICE_MemBitmap::resize(int width, int height)
   if (width == m_width && height == m_height) return false;
   const long long span = (static_cast<long long>(width) + m_lineAlign - 1) / m_lineAlign * m_lineAlign;
   const long long count = span * height;
-  if (span > INT_MAX || static_cast<unsigned long long>(count) > m_capacity) {
+  if (span > INT_MAX || static_cast<unsigned long long>(count) > m_capacity)
+  {
     LICE_pixel* bits = span <= INT_MAX && static_cast<unsigned long long>(count) <= SIZE_MAX / sizeof(LICE_pixel)
                          ? new (std::nothrow) LICE_pixel[static_cast<size_t>(count)]
                          : nullptr;
-    if (!bits) {
+    if (!bits)
+    {
       // Out of memory: an empty bitmap rather than a wrong-sized one.
       delete[] m_bits;
       m_bits = nullptr;
@@ -62,7 +63,8 @@ LICE_SysBitmap::~LICE_SysBitmap()
 
 void LICE_SysBitmap::FreeSection()
 {
-  if (m_section) {
+  if (m_section)
+  {
     SelectObject(m_dc, m_oldBitmap);
     DeleteObject(m_section);
   }
@@ -89,7 +91,8 @@ bool LICE_SysBitmap::resize(int width, int height)
   void* bits = nullptr;
   // The system hands out sections zero-filled.
   m_section = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!m_section || !bits) {
+  if (!m_section || !bits)
+  {
     if (m_section) DeleteObject(m_section);
     m_section = nullptr;
     return true;

@@ -47,7 +47,8 @@ struct DodgeOp
   static int Channel(int d, int s, int w)
   {
     int v = 255;
-    if (s < 255) {
+    if (s < 255)
+    {
       v = (d * 255) / (255 - s);
       if (v > 255) v = 255;
     }
@@ -82,18 +83,25 @@ template <class F>
 void WithCombiner(int mode, F&& f)
 {
   const bool useAlpha = (mode & LICE_BLIT_USE_ALPHA) != 0;
-  switch (mode & LICE_BLIT_MODE_MASK) {
+  switch (mode & LICE_BLIT_MODE_MASK)
+  {
     case LICE_BLIT_MODE_ADD:
-      if (useAlpha) f(Combiner<AddOp, true>());
-      else f(Combiner<AddOp, false>());
+      if (useAlpha)
+        f(Combiner<AddOp, true>());
+      else
+        f(Combiner<AddOp, false>());
       break;
     case LICE_BLIT_MODE_DODGE:
-      if (useAlpha) f(Combiner<DodgeOp, true>());
-      else f(Combiner<DodgeOp, false>());
+      if (useAlpha)
+        f(Combiner<DodgeOp, true>());
+      else
+        f(Combiner<DodgeOp, false>());
       break;
     default:
-      if (useAlpha) f(Combiner<CopyOp, true>());
-      else f(Combiner<CopyOp, false>());
+      if (useAlpha)
+        f(Combiner<CopyOp, true>());
+      else
+        f(Combiner<CopyOp, false>());
       break;
   }
 }

@@ -28,7 +28,8 @@ class SourceCopy
 public:
   SourceCopy(LICE_IBitmap* dest, LICE_IBitmap* src) : m_src(src)
   {
-    if (dest == src) {
+    if (dest == src)
+    {
       LICE_Copy(&m_copy, src);
       m_src = &m_copy;
     }
@@ -44,9 +45,11 @@ private:
 inline LICE_pixel Mix4(LICE_pixel p00, LICE_pixel p10, LICE_pixel p01, LICE_pixel p11, int fx, int fy)
 {
   LICE_pixel out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
+  for (int shift = 0; shift < 32; shift += 8)
+  {
     const int top = static_cast<int>((p00 >> shift) & 0xFF) * (256 - fx) + static_cast<int>((p10 >> shift) & 0xFF) * fx;
-    const int bottom = static_cast<int>((p01 >> shift) & 0xFF) * (256 - fx) + static_cast<int>((p11 >> shift) & 0xFF) * fx;
+    const int bottom =
+      static_cast<int>((p01 >> shift) & 0xFF) * (256 - fx) + static_cast<int>((p11 >> shift) & 0xFF) * fx;
     const int v = (top * (256 - fy) + bottom * fy + 32768) >> 16;
     out |= static_cast<LICE_pixel>(v) << shift;
   }
@@ -59,8 +62,14 @@ struct SourceArea
   int left, top, right, bottom;
   // Whether the pixel at continuous position (u, v) lies inside.
   bool Contains(double u, double v) const { return u >= left && u < right && v >= top && v < bottom; }
-  int ClampX(long long x) const { return static_cast<int>(std::min<long long>(std::max<long long>(x, left), right - 1)); }
-  int ClampY(long long y) const { return static_cast<int>(std::min<long long>(std::max<long long>(y, top), bottom - 1)); }
+  int ClampX(long long x) const
+  {
+    return static_cast<int>(std::min<long long>(std::max<long long>(x, left), right - 1));
+  }
+  int ClampY(long long y) const
+  {
+    return static_cast<int>(std::min<long long>(std::max<long long>(y, top), bottom - 1));
+  }
 };
 
 SourceArea AreaOfRect(const LICE_IBitmap* src, double x, double y, double w, double h)
@@ -68,8 +77,8 @@ SourceArea AreaOfRect(const LICE_IBitmap* src, double x, double y, double w, dou
   const double width = src->getWidth();
   const double height = src->getHeight();
   auto clamp = [](double v, double limit) { return static_cast<int>(std::min(std::max(v, 0.0), limit)); };
-  return SourceArea{clamp(std::floor(x), width), clamp(std::floor(y), height),
-                    clamp(std::ceil(x + w), width), clamp(std::ceil(y + h), height)};
+  return SourceArea{clamp(std::floor(x), width), clamp(std::floor(y), height), clamp(std::ceil(x + w), width),
+                    clamp(std::ceil(y + h), height)};
 }
 
 // Reads at continuous source position (u, v), where pixel k spans [k, k + 1).
@@ -108,20 +117,40 @@ void LICE_Copy(LICE_IBitmap* dest, LICE_IBitmap* src)
   for (int y = 0; y < h; ++y) std::memcpy(d.Row(y), s.Row(y), sizeof(LICE_pixel) * static_cast<size_t>(w));
 }
 
-void LICE_Blit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, int srcx, int srcy,
-               int srcw, int srch, float alpha, int mode)
+void LICE_Blit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, int srcx, int srcy, int srcw, int srch,
+               float alpha, int mode)
 {
   if (!dest || !src) return;
   const int weight = OpacityWeight(alpha);
   if (!weight) return;
   long long sx = srcx, sy = srcy, w = srcw, h = srch, dx = dstx, dy = dsty;
   // Clip to the source, moving the destination along, then to the destination.
-  if (sx < 0) { w += sx; dx -= sx; sx = 0; }
-  if (sy < 0) { h += sy; dy -= sy; sy = 0; }
+  if (sx < 0)
+  {
+    w += sx;
+    dx -= sx;
+    sx = 0;
+  }
+  if (sy < 0)
+  {
+    h += sy;
+    dy -= sy;
+    sy = 0;
+  }
   w = std::min<long long>(w, src->getWidth() - sx);
   h = std::min<long long>(h, src->getHeight() - sy);
-  if (dx < 0) { w += dx; sx -= dx; dx = 0; }
-  if (dy < 0) { h += dy; sy -= dy; dy = 0; }
+  if (dx < 0)
+  {
+    w += dx;
+    sx -= dx;
+    dx = 0;
+  }
+  if (dy < 0)
+  {
+    h += dy;
+    sy -= dy;
+    dy = 0;
+  }
   w = std::min<long long>(w, dest->getWidth() - dx);
   h = std::min<long long>(h, dest->getHeight() - dy);
   if (w <= 0 || h <= 0) return;
@@ -131,13 +160,16 @@ void LICE_Blit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, int sr
   const Rows s = RowsOf(source.get());
   const int cols = static_cast<int>(w);
   const int rows = static_cast<int>(h);
-  if (IsPlainCopy(mode, weight)) {
+  if (IsPlainCopy(mode, weight))
+  {
     for (int y = 0; y < rows; ++y)
-      std::memcpy(d.Row(static_cast<int>(dy) + y) + dx, s.Row(static_cast<int>(sy) + y) + sx, sizeof(LICE_pixel) * static_cast<size_t>(cols));
+      std::memcpy(d.Row(static_cast<int>(dy) + y) + dx, s.Row(static_cast<int>(sy) + y) + sx,
+                  sizeof(LICE_pixel) * static_cast<size_t>(cols));
     return;
   }
   WithCombiner(mode, [&](auto combine) {
-    for (int y = 0; y < rows; ++y) {
+    for (int y = 0; y < rows; ++y)
+    {
       LICE_pixel* out = d.Row(static_cast<int>(dy) + y) + dx;
       const LICE_pixel* in = s.Row(static_cast<int>(sy) + y) + sx;
       for (int x = 0; x < cols; ++x) out[x] = combine(out[x], in[x], weight);
@@ -145,8 +177,8 @@ void LICE_Blit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, int sr
   });
 }
 
-void LICE_ScaledBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, int dstw, int dsth,
-                     float srcx, float srcy, float srcw, float srch, float alpha, int mode)
+void LICE_ScaledBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, int dstw, int dsth, float srcx,
+                     float srcy, float srcw, float srch, float alpha, int mode)
 {
   if (!dest || !src || dstw <= 0 || dsth <= 0 || !IsUsableSize(srcw, srch)) return;
   if (!std::isfinite(srcx) || !std::isfinite(srcy)) return;
@@ -164,7 +196,10 @@ void LICE_ScaledBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, 
   // Destination pixel i samples the source at the image of its centre.
   auto sourceX = [&](int x) { return srcx + (x - static_cast<double>(dstx) + 0.5) * stepX; };
   auto sourceY = [&](int y) { return srcy + (y - static_cast<double>(dsty) + 0.5) * stepY; };
-  auto inColumns = [&](int x) { const double u = sourceX(x); return u >= area.left && u < area.right; };
+  auto inColumns = [&](int x) {
+    const double u = sourceX(x);
+    return u >= area.left && u < area.right;
+  };
   // The columns that land inside the source form one run.
   int first = x0;
   while (first < x0 + cols && !inColumns(first)) ++first;
@@ -175,7 +210,8 @@ void LICE_ScaledBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, 
   const Rows d = RowsOf(dest);
   const Rows s = RowsOf(source.get());
   WithCombiner(mode, [&](auto combine) {
-    for (int y = y0; y < y0 + rows; ++y) {
+    for (int y = y0; y < y0 + rows; ++y)
+    {
       const double v = sourceY(y);
       if (v < area.top || v >= area.bottom) continue;
       LICE_pixel* out = d.Row(y);
@@ -184,9 +220,9 @@ void LICE_ScaledBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, 
   });
 }
 
-void LICE_RotatedBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, int dstw, int dsth,
-                      float srcx, float srcy, float srcw, float srch, float angle,
-                      bool cliptosourcerect, float alpha, int mode, float rotxcent, float rotycent)
+void LICE_RotatedBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, int dstw, int dsth, float srcx,
+                      float srcy, float srcw, float srch, float angle, bool cliptosourcerect, float alpha, int mode,
+                      float rotxcent, float rotycent)
 {
   if (!dest || !src || dstw <= 0 || dsth <= 0 || !IsUsableSize(srcw, srch)) return;
   if (!std::isfinite(srcx) || !std::isfinite(srcy) || !std::isfinite(angle)) return;
@@ -196,9 +232,8 @@ void LICE_RotatedBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty,
   if (!ClipSpan(&x0, &cols, dest->getWidth()) || !ClipSpan(&y0, &rows, dest->getHeight())) return;
 
   SourceCopy source(dest, src);
-  const SourceArea area = cliptosourcerect
-                            ? AreaOfRect(source.get(), srcx, srcy, srcw, srch)
-                            : SourceArea{0, 0, source.get()->getWidth(), source.get()->getHeight()};
+  const SourceArea area = cliptosourcerect ? AreaOfRect(source.get(), srcx, srcy, srcw, srch)
+                                           : SourceArea{0, 0, source.get()->getWidth(), source.get()->getHeight()};
   if (area.left >= area.right || area.top >= area.bottom) return;
   const bool filter = (mode & LICE_BLIT_FILTER_BILINEAR) != 0;
   const double cx = dstx + dstw * 0.5 + rotxcent;
@@ -211,10 +246,12 @@ void LICE_RotatedBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty,
   const Rows d = RowsOf(dest);
   const Rows s = RowsOf(source.get());
   WithCombiner(mode, [&](auto combine) {
-    for (int y = y0; y < y0 + rows; ++y) {
+    for (int y = y0; y < y0 + rows; ++y)
+    {
       LICE_pixel* out = d.Row(y);
       const double py = y + 0.5 - cy;
-      for (int x = x0; x < x0 + cols; ++x) {
+      for (int x = x0; x < x0 + cols; ++x)
+      {
         const double px = x + 0.5 - cx;
         // Turn the pixel centre back by the angle, then map it into the source.
         const double u = srcx + (c * px + sn * py + cx - dstx) * scaleX;

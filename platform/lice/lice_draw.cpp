@@ -52,8 +52,8 @@ void WithPainter(LICE_IBitmap* dest, LICE_pixel color, float alpha, int mode, F&
   const int weight = OpacityWeight(alpha);
   if (!weight) return;
   WithCombiner(mode, [&](auto combine) {
-    Painter<decltype(combine)> p{dest->getBits(), dest->getRowSpan(), dest->getWidth(),
-                                 dest->getHeight(), color, weight, combine};
+    Painter<decltype(combine)> p{
+      dest->getBits(), dest->getRowSpan(), dest->getWidth(), dest->getHeight(), color, weight, combine};
     f(p);
   });
 }
@@ -128,24 +128,46 @@ void PlainCircle(const P& p, long long cx, long long cy, long long r, Keep keep)
   auto plot = [&](long long dx, long long dy) {
     if (keep(static_cast<double>(dx), static_cast<double>(dy))) p.Plot(cx + dx, cy + dy);
   };
-  if (r == 0) {
+  if (r == 0)
+  {
     plot(0, 0);
     return;
   }
   long long x = r, y = 0, d = 1 - r;
-  while (y <= x) {
-    if (y == 0) {
-      plot(x, 0); plot(-x, 0); plot(0, x); plot(0, -x);
-    } else if (x == y) {
-      plot(x, y); plot(-x, y); plot(x, -y); plot(-x, -y);
-    } else {
-      plot(x, y); plot(-x, y); plot(x, -y); plot(-x, -y);
-      plot(y, x); plot(-y, x); plot(y, -x); plot(-y, -x);
+  while (y <= x)
+  {
+    if (y == 0)
+    {
+      plot(x, 0);
+      plot(-x, 0);
+      plot(0, x);
+      plot(0, -x);
+    }
+    else if (x == y)
+    {
+      plot(x, y);
+      plot(-x, y);
+      plot(x, -y);
+      plot(-x, -y);
+    }
+    else
+    {
+      plot(x, y);
+      plot(-x, y);
+      plot(x, -y);
+      plot(-x, -y);
+      plot(y, x);
+      plot(-y, x);
+      plot(y, -x);
+      plot(-y, -x);
     }
     ++y;
-    if (d < 0) {
+    if (d < 0)
+    {
       d += 2 * y + 1;
-    } else {
+    }
+    else
+    {
       --x;
       d += 2 * (y - x) + 1;
     }
@@ -159,13 +181,15 @@ void SmoothCircle(const P& p, double cx, double cy, double r, Keep keep)
   const long long y0 = CeilClamped(cy - r - 1.0, 0, p.height);
   const long long y1 = FloorClamped(cy + r + 1.0, -1, p.height - 1);
   auto run = [&](long long y, double dy, long long x0, long long x1) {
-    for (long long x = x0; x <= x1; ++x) {
+    for (long long x = x0; x <= x1; ++x)
+    {
       const double dx = x - cx;
       const int cov = CoverageOf(1.0 - std::fabs(std::sqrt(dx * dx + dy * dy) - r));
       if (cov && keep(dx, dy)) p.Plot(x, y, cov);
     }
   };
-  for (long long y = y0; y <= y1; ++y) {
+  for (long long y = y0; y <= y1; ++y)
+  {
     const double dy = y - cy;
     const double outer2 = (r + 1.0) * (r + 1.0) - dy * dy;
     if (outer2 <= 0.0) continue;
@@ -173,7 +197,8 @@ void SmoothCircle(const P& p, double cx, double cy, double r, Keep keep)
     const long long a = CeilClamped(cx - ox, -1, p.width);
     const long long d = FloorClamped(cx + ox, -1, p.width);
     const double inner2 = r > 1.0 ? (r - 1.0) * (r - 1.0) - dy * dy : -1.0;
-    if (inner2 <= 0.0) {
+    if (inner2 <= 0.0)
+    {
       run(y, dy, a, d);
       continue;
     }
@@ -188,9 +213,12 @@ void SmoothCircle(const P& p, double cx, double cy, double r, Keep keep)
 template <class P, class Keep>
 void CircleOutline(const P& p, double cx, double cy, double r, bool aa, Keep keep)
 {
-  if (aa) {
+  if (aa)
+  {
     SmoothCircle(p, cx, cy, r, keep);
-  } else {
+  }
+  else
+  {
     PlainCircle(p, std::llround(cx), std::llround(cy), std::llround(r), keep);
   }
 }
@@ -200,28 +228,35 @@ template <class P>
 void FillPolygon(const P& p, const int* xs, const int* ys, int count)
 {
   long long top = LLONG_MAX, bottom = LLONG_MIN;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count; ++i)
+  {
     top = std::min<long long>(top, ys[i]);
     bottom = std::max<long long>(bottom, ys[i]);
   }
   top = std::max<long long>(top, 0);
   bottom = std::min<long long>(bottom, p.height - 1);
-  for (long long y = top; y <= bottom; ++y) {
+  for (long long y = top; y <= bottom; ++y)
+  {
     long long lo = LLONG_MAX, hi = LLONG_MIN;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
       const int j = (i + 1) % count;
       const long long xa = xs[i], ya = ys[i], xb = xs[j], yb = ys[j];
       if (y < std::min(ya, yb) || y > std::max(ya, yb)) continue;
-      if (ya == yb) {
+      if (ya == yb)
+      {
         lo = std::min({lo, xa, xb});
         hi = std::max({hi, xa, xb});
         continue;
       }
       const long long dy = y - ya, dx = xb - xa, den = yb - ya;
-      if (std::llabs(dy) < (1LL << 31) && std::llabs(dx) < (1LL << 31)) {
+      if (std::llabs(dy) < (1LL << 31) && std::llabs(dx) < (1LL << 31))
+      {
         lo = std::min(lo, xa + CeilDiv(dy * dx, den));
         hi = std::max(hi, xa + FloorDiv(dy * dx, den));
-      } else {
+      }
+      else
+      {
         const double x = xa + static_cast<double>(dy) * static_cast<double>(dx) / static_cast<double>(den);
         lo = std::min(lo, CeilClamped(x, LLONG_MIN / 2, LLONG_MAX / 2));
         hi = std::max(hi, FloorClamped(x, LLONG_MIN / 2, LLONG_MAX / 2));
@@ -237,7 +272,8 @@ void LICE_FillRect(LICE_IBitmap* dest, int x, int y, int w, int h, LICE_pixel co
 {
   if (!dest || !dest->getBits()) return;
   if (!ClipSpan(&x, &w, dest->getWidth()) || !ClipSpan(&y, &h, dest->getHeight())) return;
-  if (IsPlainCopy(mode, OpacityWeight(alpha))) {
+  if (IsPlainCopy(mode, OpacityWeight(alpha)))
+  {
     LICE_pixel* bits = dest->getBits();
     const long long span = dest->getRowSpan();
     for (int row = y; row < y + h; ++row) std::fill_n(bits + row * span + x, w, color);
@@ -248,27 +284,31 @@ void LICE_FillRect(LICE_IBitmap* dest, int x, int y, int w, int h, LICE_pixel co
   });
 }
 
-void LICE_Line(LICE_IBitmap* dest, int x1, int y1, int x2, int y2, LICE_pixel color, float alpha,
-               int mode, bool aa)
+void LICE_Line(LICE_IBitmap* dest, int x1, int y1, int x2, int y2, LICE_pixel color, float alpha, int mode, bool aa)
 {
   WithPainter(dest, color, alpha, mode, [&](const auto& p) {
     // Walk the longer axis ("major"), one pixel (or two, antialiased) per step.
     long long ax = x1, ay = y1, bx = x2, by = y2;
     const bool steep = std::llabs(by - ay) > std::llabs(bx - ax);
-    if (steep) {
+    if (steep)
+    {
       std::swap(ax, ay);
       std::swap(bx, by);
     }
-    if (ax > bx) {
+    if (ax > bx)
+    {
       std::swap(ax, bx);
       std::swap(ay, by);
     }
     auto plot = [&](long long major, long long minor, int cov) {
-      if (steep) p.Plot(minor, major, cov);
-      else p.Plot(major, minor, cov);
+      if (steep)
+        p.Plot(minor, major, cov);
+      else
+        p.Plot(major, minor, cov);
     };
     const long long dx = bx - ax, dy = by - ay;
-    if (dx == 0) {
+    if (dx == 0)
+    {
       plot(ax, ay, 256);
       return;
     }
@@ -276,28 +316,39 @@ void LICE_Line(LICE_IBitmap* dest, int x1, int y1, int x2, int y2, LICE_pixel co
     const long long to = std::min<long long>(bx, (steep ? p.height : p.width) - 1);
     if (from > to) return;
     // The minor position at step m is ay + q + r / dx, with 0 <= r < dx.
-    const unsigned long long product = static_cast<unsigned long long>(from - ax) * static_cast<unsigned long long>(std::llabs(dy));
+    const unsigned long long product =
+      static_cast<unsigned long long>(from - ax) * static_cast<unsigned long long>(std::llabs(dy));
     long long q = static_cast<long long>(product / static_cast<unsigned long long>(dx));
     long long r = static_cast<long long>(product % static_cast<unsigned long long>(dx));
-    if (dy < 0 && r != 0) {
+    if (dy < 0 && r != 0)
+    {
       q = -q - 1;
       r = dx - r;
-    } else if (dy < 0) {
+    }
+    else if (dy < 0)
+    {
       q = -q;
     }
-    for (long long m = from; m <= to; ++m) {
-      if (aa) {
+    for (long long m = from; m <= to; ++m)
+    {
+      if (aa)
+      {
         const int frac = static_cast<int>((r * 256) / dx);
         plot(m, ay + q, 256 - frac);
         if (frac) plot(m, ay + q + 1, frac);
-      } else {
+      }
+      else
+      {
         plot(m, ay + q + (2 * r >= dx ? 1 : 0), 256);
       }
       r += dy;
-      if (r >= dx) {
+      if (r >= dx)
+      {
         r -= dx;
         ++q;
-      } else if (r < 0) {
+      }
+      else if (r < 0)
+      {
         r += dx;
         --q;
       }
@@ -305,8 +356,8 @@ void LICE_Line(LICE_IBitmap* dest, int x1, int y1, int x2, int y2, LICE_pixel co
   });
 }
 
-void LICE_Arc(LICE_IBitmap* dest, float cx, float cy, float r, float minAngle, float maxAngle,
-              LICE_pixel color, float alpha, int mode, bool aa)
+void LICE_Arc(LICE_IBitmap* dest, float cx, float cy, float r, float minAngle, float maxAngle, LICE_pixel color,
+              float alpha, int mode, bool aa)
 {
   if (!RadiusUsable(cx, cy, r) || !std::isfinite(minAngle) || !std::isfinite(maxAngle)) return;
   const double from = std::min(minAngle, maxAngle);
@@ -314,15 +365,13 @@ void LICE_Arc(LICE_IBitmap* dest, float cx, float cy, float r, float minAngle, f
   WithPainter(dest, color, alpha, mode, [&](const auto& p) { CircleOutline(p, cx, cy, r, aa, keep); });
 }
 
-void LICE_Circle(LICE_IBitmap* dest, float cx, float cy, float r, LICE_pixel color, float alpha,
-                 int mode, bool aa)
+void LICE_Circle(LICE_IBitmap* dest, float cx, float cy, float r, LICE_pixel color, float alpha, int mode, bool aa)
 {
   if (!RadiusUsable(cx, cy, r)) return;
   WithPainter(dest, color, alpha, mode, [&](const auto& p) { CircleOutline(p, cx, cy, r, aa, KeepAll()); });
 }
 
-void LICE_FillCircle(LICE_IBitmap* dest, float cx, float cy, float r, LICE_pixel color, float alpha,
-                     int mode, bool aa)
+void LICE_FillCircle(LICE_IBitmap* dest, float cx, float cy, float r, LICE_pixel color, float alpha, int mode, bool aa)
 {
   if (!RadiusUsable(cx, cy, r)) return;
   WithPainter(dest, color, alpha, mode, [&](const auto& p) {
@@ -330,30 +379,35 @@ void LICE_FillCircle(LICE_IBitmap* dest, float cx, float cy, float r, LICE_pixel
     const double reach = aa ? r + 0.5 : static_cast<double>(r);
     const long long y0 = CeilClamped(cy - reach, 0, p.height);
     const long long y1 = FloorClamped(cy + reach, -1, p.height - 1);
-    for (long long y = y0; y <= y1; ++y) {
+    for (long long y = y0; y <= y1; ++y)
+    {
       const double dy = y - cy;
       const double outer2 = reach * reach - dy * dy;
       if (outer2 < 0.0) continue;
       const double ox = std::sqrt(outer2);
       const long long x0 = CeilClamped(cx - ox, -1, p.width);
       const long long x1 = FloorClamped(cx + ox, -1, p.width);
-      if (!aa) {
+      if (!aa)
+      {
         p.Span(y, x0, x1);
         continue;
       }
       const double inner2 = (r - 0.5) * (r - 0.5) - dy * dy;
       const double ix = r >= 0.5 && inner2 > 0.0 ? std::sqrt(inner2) : -1.0;
-      for (long long x = x0; x <= x1; ++x) {
+      for (long long x = x0; x <= x1; ++x)
+      {
         const double dx = x - cx;
-        if (std::fabs(dx) <= ix) p.Plot(x, y);
-        else p.Plot(x, y, CoverageOf(r + 0.5 - std::sqrt(dx * dx + dy * dy)));
+        if (std::fabs(dx) <= ix)
+          p.Plot(x, y);
+        else
+          p.Plot(x, y, CoverageOf(r + 0.5 - std::sqrt(dx * dx + dy * dy)));
       }
     }
   });
 }
 
-void LICE_RoundRect(LICE_IBitmap* dest, int x, int y, int w, int h, int cornerRadius,
-                    LICE_pixel color, float alpha, int mode, bool aa)
+void LICE_RoundRect(LICE_IBitmap* dest, int x, int y, int w, int h, int cornerRadius, LICE_pixel color, float alpha,
+                    int mode, bool aa)
 {
   if (w <= 0 || h <= 0) return;
   WithPainter(dest, color, alpha, mode, [&](const auto& p) {
@@ -367,27 +421,29 @@ void LICE_RoundRect(LICE_IBitmap* dest, int x, int y, int w, int h, int cornerRa
     CircleOutline(p, rx, ty, cr, aa, KeepQuarter{rightFrom, cr, -cr, 0});
     CircleOutline(p, lx, by, cr, aa, KeepQuarter{-cr, 0, bottomFrom, cr});
     CircleOutline(p, rx, by, cr, aa, KeepQuarter{rightFrom, cr, bottomFrom, cr});
-    if (lx + 1 <= rx - 1) {
+    if (lx + 1 <= rx - 1)
+    {
       p.Span(t, lx + 1, rx - 1);
       if (b != t) p.Span(b, lx + 1, rx - 1);
     }
-    for (long long row = ty + 1; row <= by - 1; ++row) {
+    for (long long row = ty + 1; row <= by - 1; ++row)
+    {
       p.Plot(l, row);
       if (r != l) p.Plot(r, row);
     }
   });
 }
 
-void LICE_FillTriangle(LICE_IBitmap* dest, int x1, int y1, int x2, int y2, int x3, int y3,
-                       LICE_pixel color, float alpha, int mode)
+void LICE_FillTriangle(LICE_IBitmap* dest, int x1, int y1, int x2, int y2, int x3, int y3, LICE_pixel color,
+                       float alpha, int mode)
 {
   const int xs[3] = {x1, x2, x3};
   const int ys[3] = {y1, y2, y3};
   LICE_FillConvexPolygon(dest, xs, ys, 3, color, alpha, mode);
 }
 
-void LICE_FillConvexPolygon(LICE_IBitmap* dest, const int* xs, const int* ys, int count,
-                            LICE_pixel color, float alpha, int mode)
+void LICE_FillConvexPolygon(LICE_IBitmap* dest, const int* xs, const int* ys, int count, LICE_pixel color, float alpha,
+                            int mode)
 {
   if (!xs || !ys || count < 1) return;
   WithPainter(dest, color, alpha, mode, [&](const auto& p) { FillPolygon(p, xs, ys, count); });

@@ -25,9 +25,12 @@ void ReadInput(png_structp png, png_bytep out, png_size_t count)
 {
   PngInput* in = static_cast<PngInput*>(png_get_io_ptr(png));
   size_t got = 0;
-  if (in->file) {
+  if (in->file)
+  {
     got = std::fread(out, 1, count, in->file);
-  } else if (in->size - in->position >= count) {
+  }
+  else if (in->size - in->position >= count)
+  {
     std::memcpy(out, in->data + in->position, count);
     in->position += count;
     got = count;
@@ -67,13 +70,15 @@ LICE_IBitmap* Decode(PngInput* input, LICE_IBitmap* bmp)
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   if (!png) return nullptr;
   png_infop info = png_create_info_struct(png);
-  if (!info) {
+  if (!info)
+  {
     png_destroy_read_struct(&png, nullptr, nullptr);
     return nullptr;
   }
   LICE_IBitmap* volatile created = nullptr;
   png_bytep* volatile rows = nullptr;
-  if (setjmp(png_jmpbuf(png))) {
+  if (setjmp(png_jmpbuf(png)))
+  {
     std::free(rows);
     delete created;
     png_destroy_read_struct(&png, &info, nullptr);

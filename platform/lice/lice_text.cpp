@@ -22,7 +22,8 @@ void LICE_CachedFont::ReleaseFont()
 
 void LICE_CachedFont::SetFromHFont(HFONT font, int flags)
 {
-  if (font == m_font) {
+  if (font == m_font)
+  {
     m_flags = flags;
     return;
   }
@@ -80,8 +81,8 @@ bool LICE_CachedFont::Measure(const char* text, int length, int* width, int* hei
 
 bool LICE_CachedFont::Rasterize(const char* text, int length, int x)
 {
-  return QoGdiTextOut(m_font, x, 0, text, length, m_scratch.getBits(), m_scratch.getWidth(),
-                      m_scratch.getHeight(), m_scratch.getRowSpan()) != 0;
+  return QoGdiTextOut(m_font, x, 0, text, length, m_scratch.getBits(), m_scratch.getWidth(), m_scratch.getHeight(),
+                      m_scratch.getRowSpan()) != 0;
 }
 
 #endif
@@ -92,7 +93,8 @@ int LICE_CachedFont::DrawText(LICE_IBitmap* bm, const char* str, int strcnt, REC
   const int length = strcnt < 0 ? static_cast<int>(std::strlen(str)) : strcnt;
   int width = 0, height = 0;
   if (length == 0 || !Measure(str, length, &width, &height) || height <= 0) return 0;
-  if (dtFlags & DT_CALCRECT) {
+  if (dtFlags & DT_CALCRECT)
+  {
     rect->right = rect->left + width;
     rect->bottom = rect->top + height;
     return height;
@@ -100,8 +102,10 @@ int LICE_CachedFont::DrawText(LICE_IBitmap* bm, const char* str, int strcnt, REC
   if (!bm || !bm->getBits()) return 0;
 
   long long left = rect->left;
-  if (dtFlags & DT_CENTER) left += (static_cast<long long>(rect->right) - rect->left - width) / 2;
-  else if (dtFlags & DT_RIGHT) left = static_cast<long long>(rect->right) - width;
+  if (dtFlags & DT_CENTER)
+    left += (static_cast<long long>(rect->right) - rect->left - width) / 2;
+  else if (dtFlags & DT_RIGHT)
+    left = static_cast<long long>(rect->right) - width;
   const long long top = rect->top;
 
   // Glyphs may reach a little beyond the advance widths; keep room for them.
@@ -114,7 +118,8 @@ int LICE_CachedFont::DrawText(LICE_IBitmap* bm, const char* str, int strcnt, REC
   if (!Rasterize(str, length, pad)) return 0;
 
   long long clipLeft = 0, clipTop = 0, clipRight = bm->getWidth(), clipBottom = bm->getHeight();
-  if (!(dtFlags & DT_NOCLIP)) {
+  if (!(dtFlags & DT_NOCLIP))
+  {
     clipLeft = std::max<long long>(clipLeft, rect->left);
     clipTop = std::max<long long>(clipTop, rect->top);
     clipRight = std::min<long long>(clipRight, rect->right);
@@ -130,10 +135,12 @@ int LICE_CachedFont::DrawText(LICE_IBitmap* bm, const char* str, int strcnt, REC
   const Combiner<CopyOp, true> combine;
   LICE_pixel* bits = bm->getBits();
   const long long span = bm->getRowSpan();
-  for (long long y = y0; y < y1; ++y) {
+  for (long long y = y0; y < y1; ++y)
+  {
     const LICE_pixel* cover = m_scratch.getBits() + (y - top) * m_scratch.getRowSpan();
     LICE_pixel* out = bits + y * span;
-    for (long long x = x0; x < x1; ++x) {
+    for (long long x = x0; x < x1; ++x)
+    {
       const int coverage = static_cast<int>(LICE_GETG(cover[x - originX]));
       if (coverage) out[x] = combine(out[x], ink, (ByteWeight(coverage) * colorWeight) >> 8);
     }

@@ -7,7 +7,7 @@
 namespace Vst {
 
 Bus::Bus(const TChar* name, BusType busType, int32 flags)
-  : mBusType(busType), mFlags(flags), mActive((flags & BusInfo::kDefaultActive) != 0)
+    : mBusType(busType), mFlags(flags), mActive((flags & BusInfo::kDefaultActive) != 0)
 {
   setName(name);
 }
@@ -31,9 +31,8 @@ void Bus::getInfo(BusInfo& info) const
 }
 
 AudioBus::AudioBus(const TChar* name, BusType busType, int32 flags, SpeakerArrangement arr)
-  : Bus(name, busType, flags), mArrangement(arr)
-{
-}
+    : Bus(name, busType, flags), mArrangement(arr)
+{}
 
 bool AudioBus::isTypeOf(const char8* name, bool askBaseClass) const
 {
@@ -41,9 +40,8 @@ bool AudioBus::isTypeOf(const char8* name, bool askBaseClass) const
 }
 
 EventBus::EventBus(const TChar* name, BusType busType, int32 flags, int32 channels)
-  : Bus(name, busType, flags), mChannels(channels)
-{
-}
+    : Bus(name, busType, flags), mChannels(channels)
+{}
 
 bool EventBus::isTypeOf(const char8* name, bool askBaseClass) const
 {
@@ -57,12 +55,16 @@ Bus* BusList::at(int32 index) const
 
 Bus* BusList::append(Bus* bus)
 {
-  if (!bus) {
+  if (!bus)
+  {
     return nullptr;
   }
-  try {
+  try
+  {
     mBuses.push_back(bus);
-  } catch (...) {
+  }
+  catch (...)
+  {
     bus->release();
     return nullptr;
   }
@@ -72,7 +74,8 @@ Bus* BusList::append(Bus* bus)
 bool BusList::remove(Bus* bus)
 {
   auto found = std::find(mBuses.begin(), mBuses.end(), bus);
-  if (!bus || found == mBuses.end()) {
+  if (!bus || found == mBuses.end())
+  {
     return false;
   }
   mBuses.erase(found);
@@ -84,7 +87,8 @@ void BusList::removeAll()
 {
   std::vector<Bus*> buses;
   buses.swap(mBuses);
-  for (Bus* bus : buses) {
+  for (Bus* bus : buses)
+  {
     bus->release();
   }
 }
@@ -92,7 +96,8 @@ void BusList::removeAll()
 bool BusList::getInfo(int32 index, BusInfo& info) const
 {
   const Bus* bus = at(index);
-  if (!bus) {
+  if (!bus)
+  {
     return false;
   }
   info.mediaType = mType;

@@ -8,8 +8,9 @@
 
 namespace Vst {
 
-class Bus : public FObject {
- public:
+class Bus : public FObject
+{
+public:
   Bus(const TChar* name, BusType busType, int32 flags);
 
   const char8* isA() const override { return "Vst::Bus"; }
@@ -26,18 +27,19 @@ class Bus : public FObject {
   // type belong to the list).
   virtual void getInfo(BusInfo& info) const;
 
- protected:
+protected:
   virtual int32 channelCount() const = 0;
 
- private:
+private:
   String128 mName;
   BusType mBusType;
   int32 mFlags;
   bool mActive = false;
 };
 
-class AudioBus : public Bus {
- public:
+class AudioBus : public Bus
+{
+public:
   AudioBus(const TChar* name, BusType busType, int32 flags, SpeakerArrangement arr);
 
   const char8* isA() const override { return "Vst::AudioBus"; }
@@ -46,30 +48,32 @@ class AudioBus : public Bus {
   SpeakerArrangement getArrangement() const { return mArrangement; }
   void setArrangement(SpeakerArrangement arr) { mArrangement = arr; }
 
- protected:
+protected:
   int32 channelCount() const override { return ChannelCount(mArrangement); }
 
- private:
+private:
   SpeakerArrangement mArrangement;
 };
 
-class EventBus : public Bus {
- public:
+class EventBus : public Bus
+{
+public:
   EventBus(const TChar* name, BusType busType, int32 flags, int32 channels);
 
   const char8* isA() const override { return "Vst::EventBus"; }
   bool isTypeOf(const char8* name, bool askBaseClass = true) const override;
 
- protected:
+protected:
   int32 channelCount() const override { return mChannels; }
 
- private:
+private:
   int32 mChannels;
 };
 
 // Owns one reference on each of its buses.
-class BusList {
- public:
+class BusList
+{
+public:
   BusList(MediaType type, BusDirection direction) : mType(type), mDirection(direction) {}
   BusList(const BusList&) = delete;
   BusList& operator=(const BusList&) = delete;
@@ -88,7 +92,7 @@ class BusList {
   // Full record for the bus at index; false when there is none.
   bool getInfo(int32 index, BusInfo& info) const;
 
- private:
+private:
   MediaType mType;
   BusDirection mDirection;
   std::vector<Bus*> mBuses;

@@ -12,19 +12,24 @@ CPluginFactory::CPluginFactory(const PFactoryInfo& info) : mFactoryInfo(info) {}
 
 CPluginFactory::~CPluginFactory()
 {
-  if (gPluginFactory == this) {
+  if (gPluginFactory == this)
+  {
     gPluginFactory = nullptr;
   }
 }
 
 bool CPluginFactory::registerClass(const PClassInfo2* info, CreateFunction createFunction, void* context)
 {
-  if (!info || !createFunction) {
+  if (!info || !createFunction)
+  {
     return false;
   }
-  try {
+  try
+  {
     mClasses.push_back(ClassEntry{*info, createFunction, context});
-  } catch (...) {
+  }
+  catch (...)
+  {
     return false;
   }
   return true;
@@ -32,8 +37,10 @@ bool CPluginFactory::registerClass(const PClassInfo2* info, CreateFunction creat
 
 bool CPluginFactory::isClassRegistered(const char8* cid) const
 {
-  for (const ClassEntry& entry : mClasses) {
-    if (cid && std::memcmp(entry.info.cid, cid, sizeof(TUID)) == 0) {
+  for (const ClassEntry& entry : mClasses)
+  {
+    if (cid && std::memcmp(entry.info.cid, cid, sizeof(TUID)) == 0)
+    {
       return true;
     }
   }
@@ -47,11 +54,13 @@ void CPluginFactory::removeAllClasses()
 
 tresult PLUGIN_API CPluginFactory::queryInterface(const TUID iid, void** obj)
 {
-  if (!obj) {
+  if (!obj)
+  {
     return kInvalidArgument;
   }
   if (AnswerQuery<IPluginFactory3>(iid, this, obj) || AnswerQuery<IPluginFactory2>(iid, this, obj) ||
-      AnswerQuery<IPluginFactory>(iid, this, obj) || AnswerQuery<FUnknown>(iid, this, obj)) {
+      AnswerQuery<IPluginFactory>(iid, this, obj) || AnswerQuery<FUnknown>(iid, this, obj))
+  {
     return kResultOk;
   }
   *obj = nullptr;
@@ -66,7 +75,8 @@ uint32 PLUGIN_API CPluginFactory::addRef()
 uint32 PLUGIN_API CPluginFactory::release()
 {
   const uint32 left = mRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (left == 0) {
+  if (left == 0)
+  {
     delete this;
   }
   return left;
@@ -74,7 +84,8 @@ uint32 PLUGIN_API CPluginFactory::release()
 
 tresult PLUGIN_API CPluginFactory::getFactoryInfo(PFactoryInfo* info)
 {
-  if (!info) {
+  if (!info)
+  {
     return kInvalidArgument;
   }
   *info = mFactoryInfo;
@@ -88,14 +99,14 @@ int32 PLUGIN_API CPluginFactory::countClasses()
 
 const CPluginFactory::ClassEntry* CPluginFactory::entryAt(int32 index) const
 {
-  return index >= 0 && index < static_cast<int32>(mClasses.size()) ? &mClasses[static_cast<size_t>(index)]
-                                                                     : nullptr;
+  return index >= 0 && index < static_cast<int32>(mClasses.size()) ? &mClasses[static_cast<size_t>(index)] : nullptr;
 }
 
 tresult PLUGIN_API CPluginFactory::getClassInfo(int32 index, PClassInfo* info)
 {
   const ClassEntry* entry = entryAt(index);
-  if (!entry || !info) {
+  if (!entry || !info)
+  {
     return kInvalidArgument;
   }
   std::memcpy(info->cid, entry->info.cid, sizeof(TUID));
@@ -108,7 +119,8 @@ tresult PLUGIN_API CPluginFactory::getClassInfo(int32 index, PClassInfo* info)
 tresult PLUGIN_API CPluginFactory::getClassInfo2(int32 index, PClassInfo2* info)
 {
   const ClassEntry* entry = entryAt(index);
-  if (!entry || !info) {
+  if (!entry || !info)
+  {
     return kInvalidArgument;
   }
   *info = entry->info;
@@ -118,7 +130,8 @@ tresult PLUGIN_API CPluginFactory::getClassInfo2(int32 index, PClassInfo2* info)
 tresult PLUGIN_API CPluginFactory::getClassInfoUnicode(int32 index, PClassInfoW* info)
 {
   const ClassEntry* entry = entryAt(index);
-  if (!entry || !info) {
+  if (!entry || !info)
+  {
     return kInvalidArgument;
   }
   const PClassInfo2& from = entry->info;
@@ -136,32 +149,43 @@ tresult PLUGIN_API CPluginFactory::getClassInfoUnicode(int32 index, PClassInfoW*
 
 tresult PLUGIN_API CPluginFactory::createInstance(FIDString cid, FIDString iid, void** obj)
 {
-  if (!obj) {
+  if (!obj)
+  {
     return kInvalidArgument;
   }
   *obj = nullptr;
-  if (!cid || !iid) {
+  if (!cid || !iid)
+  {
     return kInvalidArgument;
   }
-  for (const ClassEntry& entry : mClasses) {
-    if (std::memcmp(entry.info.cid, cid, sizeof(TUID)) != 0) {
+  for (const ClassEntry& entry : mClasses)
+  {
+    if (std::memcmp(entry.info.cid, cid, sizeof(TUID)) != 0)
+    {
       continue;
     }
     FUnknown* instance = nullptr;
-    try {
+    try
+    {
       instance = entry.create(entry.context);
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
       return kOutOfMemory;
-    } catch (...) {
+    }
+    catch (...)
+    {
       return kInternalError;
     }
-    if (!instance) {
+    if (!instance)
+    {
       return kInternalError;
     }
     // The created reference ends here; a failed query thus destroys the instance.
     const tresult result = instance->queryInterface(iid, obj);
     instance->release();
-    if (result != kResultOk) {
+    if (result != kResultOk)
+    {
       *obj = nullptr;
     }
     return result;

@@ -10,10 +10,11 @@
 namespace Vst {
 
 // Makes a new object holding one reference, or returns null.
-using CreateFunction = FUnknown* (PLUGIN_API*)(void* context);
+using CreateFunction = FUnknown*(PLUGIN_API*)(void* context);
 
-class CPluginFactory : public IPluginFactory3 {
- public:
+class CPluginFactory : public IPluginFactory3
+{
+public:
   // The reference count starts at 1; that reference goes to the host.
   explicit CPluginFactory(const PFactoryInfo& info);
   CPluginFactory(const CPluginFactory&) = delete;
@@ -38,8 +39,9 @@ class CPluginFactory : public IPluginFactory3 {
   tresult PLUGIN_API getClassInfoUnicode(int32 index, PClassInfoW* info) override;
   tresult PLUGIN_API setHostContext(FUnknown* context) override;
 
- private:
-  struct ClassEntry {
+private:
+  struct ClassEntry
+  {
     PClassInfo2 info;
     CreateFunction create;
     void* context;

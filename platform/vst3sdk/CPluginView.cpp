@@ -11,13 +11,16 @@ bool CPluginView::isTypeOf(const char8* name, bool askBaseClass) const
 
 tresult PLUGIN_API CPluginView::queryInterface(const TUID iid, void** obj)
 {
-  if (!obj) {
+  if (!obj)
+  {
     return kInvalidArgument;
   }
-  if (AnswerQuery<IPlugView>(iid, this, obj)) {
+  if (AnswerQuery<IPlugView>(iid, this, obj))
+  {
     return kResultOk;
   }
-  if (FUnknown::iid.Equals(iid)) {
+  if (FUnknown::iid.Equals(iid))
+  {
     IPlugView* view = this;
     view->addRef();
     *obj = static_cast<FUnknown*>(view);
@@ -61,7 +64,8 @@ tresult PLUGIN_API CPluginView::onKeyUp(char16, int16, int16)
 
 tresult PLUGIN_API CPluginView::getSize(ViewRect* size)
 {
-  if (!size) {
+  if (!size)
+  {
     return kInvalidArgument;
   }
   *size = mRect;
@@ -70,7 +74,8 @@ tresult PLUGIN_API CPluginView::getSize(ViewRect* size)
 
 tresult PLUGIN_API CPluginView::onSize(ViewRect* newSize)
 {
-  if (newSize) {
+  if (newSize)
+  {
     mRect = *newSize;
   }
   return kResultOk;

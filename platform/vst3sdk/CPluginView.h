@@ -7,8 +7,9 @@
 
 namespace Vst {
 
-class CPluginView : public FObject, public IPlugView {
- public:
+class CPluginView : public FObject, public IPlugView
+{
+public:
   // Without a rectangle the view starts as (0, 0, 0, 0).
   explicit CPluginView(const ViewRect* rect = nullptr);
 
@@ -39,7 +40,7 @@ class CPluginView : public FObject, public IPlugView {
   void* getSystemWindow() const { return mSystemWindow; }
   bool isAttached() const { return mSystemWindow != nullptr; }
 
- private:
+private:
   ViewRect mRect;
   void* mSystemWindow = nullptr;
   IPlugFrame* mFrame = nullptr;

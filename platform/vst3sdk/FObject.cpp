@@ -6,10 +6,12 @@ namespace Vst {
 
 tresult PLUGIN_API FObject::queryInterface(const TUID iid, void** obj)
 {
-  if (!obj) {
+  if (!obj)
+  {
     return kInvalidArgument;
   }
-  if (AnswerQuery<FUnknown>(iid, this, obj)) {
+  if (AnswerQuery<FUnknown>(iid, this, obj))
+  {
     return kResultOk;
   }
   *obj = nullptr;
@@ -24,7 +26,8 @@ uint32 PLUGIN_API FObject::addRef()
 uint32 PLUGIN_API FObject::release()
 {
   const uint32 left = mRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (left == 0) {
+  if (left == 0)
+  {
     delete this;
   }
   return left;

@@ -7,8 +7,9 @@
 
 namespace Vst {
 
-class FObject : public FUnknown {
- public:
+class FObject : public FUnknown
+{
+public:
   FObject() = default;
   FObject(const FObject&) = delete;
   FObject& operator=(const FObject&) = delete;
@@ -25,10 +26,10 @@ class FObject : public FUnknown {
 
   static bool SameClassName(const char8* a, const char8* b);
 
- protected:
+protected:
   uint32 referenceCount() const { return mRefCount.load(std::memory_order_relaxed); }
 
- private:
+private:
   std::atomic<uint32> mRefCount{1};
 };
 

@@ -24,9 +24,9 @@ ParamValue StepIndex(ParamValue valueNormalized, int32 stepCount)
 
 }  // namespace
 
-Parameter::Parameter(const TChar* title, ParamID id, const TChar* units, ParamValue defaultNormalized,
-                     int32 stepCount, int32 flags, UnitID unitId, const TChar* shortTitle)
-  : mInfo{}, mValueNormalized(defaultNormalized)
+Parameter::Parameter(const TChar* title, ParamID id, const TChar* units, ParamValue defaultNormalized, int32 stepCount,
+                     int32 flags, UnitID unitId, const TChar* shortTitle)
+    : mInfo{}, mValueNormalized(defaultNormalized)
 {
   mInfo.id = id;
   Str16Copy(mInfo.title, title);
@@ -46,7 +46,8 @@ bool Parameter::isTypeOf(const char8* name, bool askBaseClass) const
 bool Parameter::setNormalized(ParamValue valueNormalized)
 {
   const ParamValue v = Clamp01(valueNormalized);
-  if (v == mValueNormalized) {
+  if (v == mValueNormalized)
+  {
     return false;
   }
   mValueNormalized = v;
@@ -55,7 +56,8 @@ bool Parameter::setNormalized(ParamValue valueNormalized)
 
 void Parameter::toString(ParamValue valueNormalized, String128 string) const
 {
-  if (mInfo.stepCount == 1) {
+  if (mInfo.stepCount == 1)
+  {
     Str8ToStr16(string, valueNormalized > 0.5 ? "On" : "Off");
     return;
   }
@@ -81,7 +83,8 @@ void Parameter::PrintNumber(ParamValue value, int32 precision, String128 string)
 {
   char8 text[128];
   const int digits = std::min(16, std::max(0, static_cast<int>(precision)));
-  if (std::snprintf(text, sizeof text, "%.*f", digits, value) < 0) {
+  if (std::snprintf(text, sizeof text, "%.*f", digits, value) < 0)
+  {
     text[0] = 0;
   }
   Str8ToStr16(string, text);
@@ -93,7 +96,8 @@ bool Parameter::ScanNumber(const TChar* string, ParamValue& value)
   Str16ToStr8(text, string);
   char8* end = nullptr;
   const double v = std::strtod(text, &end);
-  if (end == text) {
+  if (end == text)
+  {
     return false;
   }
   value = v;
@@ -103,7 +107,7 @@ bool Parameter::ScanNumber(const TChar* string, ParamValue& value)
 RangeParameter::RangeParameter(const TChar* title, ParamID id, const TChar* units, ParamValue minPlain,
                                ParamValue maxPlain, ParamValue defaultValuePlain, int32 stepCount, int32 flags,
                                UnitID unitId, const TChar* shortTitle)
-  : Parameter(title, id, units, 0., stepCount, flags, unitId, shortTitle), mMinPlain(minPlain), mMaxPlain(maxPlain)
+    : Parameter(title, id, units, 0., stepCount, flags, unitId, shortTitle), mMinPlain(minPlain), mMaxPlain(maxPlain)
 {
   mInfo.defaultNormalizedValue = mValueNormalized = toNormalized(defaultValuePlain);
 }
@@ -122,7 +126,8 @@ void RangeParameter::toString(ParamValue valueNormalized, String128 string) cons
 bool RangeParameter::fromString(const TChar* string, ParamValue& valueNormalized) const
 {
   ParamValue plain = 0;
-  if (!ScanNumber(string, plain)) {
+  if (!ScanNumber(string, plain))
+  {
     return false;
   }
   valueNormalized = toNormalized(plain);
@@ -132,7 +137,8 @@ bool RangeParameter::fromString(const TChar* string, ParamValue& valueNormalized
 ParamValue RangeParameter::toPlain(ParamValue valueNormalized) const
 {
   const ParamValue span = mMaxPlain - mMinPlain;
-  if (mInfo.stepCount > 0) {
+  if (mInfo.stepCount > 0)
+  {
     return mMinPlain + StepIndex(valueNormalized, mInfo.stepCount) * span / mInfo.stepCount;
   }
   return mMinPlain + Clamp01(valueNormalized) * span;
@@ -141,17 +147,17 @@ ParamValue RangeParameter::toPlain(ParamValue valueNormalized) const
 ParamValue RangeParameter::toNormalized(ParamValue plainValue) const
 {
   const ParamValue span = mMaxPlain - mMinPlain;
-  if (!(span > 0)) {
+  if (!(span > 0))
+  {
     return 0.;
   }
   return Clamp01((plainValue - mMinPlain) / span);
 }
 
-StringListParameter::StringListParameter(const TChar* title, ParamID id, const TChar* units, int32 flags,
-                                         UnitID unitId, const TChar* shortTitle)
-  : Parameter(title, id, units, 0., 0, flags, unitId, shortTitle)
-{
-}
+StringListParameter::StringListParameter(const TChar* title, ParamID id, const TChar* units, int32 flags, UnitID unitId,
+                                         const TChar* shortTitle)
+    : Parameter(title, id, units, 0., 0, flags, unitId, shortTitle)
+{}
 
 bool StringListParameter::isTypeOf(const char8* name, bool askBaseClass) const
 {
@@ -160,9 +166,12 @@ bool StringListParameter::isTypeOf(const char8* name, bool askBaseClass) const
 
 bool StringListParameter::appendString(const TChar* string)
 {
-  try {
+  try
+  {
     mStrings.emplace_back(string ? string : u"");
-  } catch (...) {
+  }
+  catch (...)
+  {
     return false;
   }
   mInfo.stepCount = static_cast<int32>(mStrings.size()) - 1;
@@ -178,8 +187,10 @@ void StringListParameter::toString(ParamValue valueNormalized, String128 string)
 
 bool StringListParameter::fromString(const TChar* string, ParamValue& valueNormalized) const
 {
-  for (size_t i = 0; i < mStrings.size(); ++i) {
-    if (Str16Equal(mStrings[i].c_str(), string)) {
+  for (size_t i = 0; i < mStrings.size(); ++i)
+  {
+    if (Str16Equal(mStrings[i].c_str(), string))
+    {
       valueNormalized = toNormalized(static_cast<ParamValue>(i));
       return true;
     }
@@ -199,18 +210,25 @@ ParamValue StringListParameter::toNormalized(ParamValue plainValue) const
 
 Parameter* ParameterContainer::addParameter(Parameter* p)
 {
-  if (!p) {
+  if (!p)
+  {
     return nullptr;
   }
-  try {
+  try
+  {
     mParams.push_back(p);
-    try {
+    try
+    {
       mIndexById[p->getInfo().id] = mParams.size() - 1;
-    } catch (...) {
+    }
+    catch (...)
+    {
       mParams.pop_back();
       throw;
     }
-  } catch (...) {
+  }
+  catch (...)
+  {
     p->release();
     return nullptr;
   }
@@ -222,9 +240,12 @@ Parameter* ParameterContainer::addParameter(const TChar* title, const TChar* uni
                                             const TChar* shortTitle)
 {
   Parameter* p = nullptr;
-  try {
+  try
+  {
     p = new Parameter(title, id, units, defaultNormalized, stepCount, flags, unitId, shortTitle);
-  } catch (...) {
+  }
+  catch (...)
+  {
     return nullptr;
   }
   return addParameter(p);
@@ -246,7 +267,8 @@ void ParameterContainer::removeAll()
   std::vector<Parameter*> params;
   params.swap(mParams);
   mIndexById.clear();
-  for (Parameter* p : params) {
+  for (Parameter* p : params)
+  {
     p->release();
   }
 }

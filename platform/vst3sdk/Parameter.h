@@ -12,8 +12,9 @@
 namespace Vst {
 
 // A parameter whose plain value is its normalised value.
-class Parameter : public FObject {
- public:
+class Parameter : public FObject
+{
+public:
   Parameter(const TChar* title, ParamID id, const TChar* units = nullptr, ParamValue defaultNormalized = 0.,
             int32 stepCount = 0, int32 flags = ParameterInfo::kCanAutomate, UnitID unitId = kRootUnitId,
             const TChar* shortTitle = nullptr);
@@ -38,7 +39,7 @@ class Parameter : public FObject {
   virtual ParamValue toPlain(ParamValue valueNormalized) const;
   virtual ParamValue toNormalized(ParamValue plainValue) const;
 
- protected:
+protected:
   // Shared text helpers: a number with the given digits, and a number read from text.
   static void PrintNumber(ParamValue value, int32 precision, String128 string);
   static bool ScanNumber(const TChar* string, ParamValue& value);
@@ -50,8 +51,9 @@ class Parameter : public FObject {
 
 // A parameter with a plain range: linear between minimum and maximum, or in
 // stepCount equal steps when stepCount is above 0.
-class RangeParameter : public Parameter {
- public:
+class RangeParameter : public Parameter
+{
+public:
   RangeParameter(const TChar* title, ParamID id, const TChar* units = nullptr, ParamValue minPlain = 0.,
                  ParamValue maxPlain = 1., ParamValue defaultValuePlain = 0., int32 stepCount = 0,
                  int32 flags = ParameterInfo::kCanAutomate, UnitID unitId = kRootUnitId,
@@ -68,17 +70,18 @@ class RangeParameter : public Parameter {
   ParamValue toPlain(ParamValue valueNormalized) const override;
   ParamValue toNormalized(ParamValue plainValue) const override;
 
- private:
+private:
   ParamValue mMinPlain;
   ParamValue mMaxPlain;
 };
 
 // A list parameter: the plain value is the index of one of its texts.
-class StringListParameter : public Parameter {
- public:
+class StringListParameter : public Parameter
+{
+public:
   StringListParameter(const TChar* title, ParamID id, const TChar* units = nullptr,
-                      int32 flags = ParameterInfo::kCanAutomate | ParameterInfo::kIsList,
-                      UnitID unitId = kRootUnitId, const TChar* shortTitle = nullptr);
+                      int32 flags = ParameterInfo::kCanAutomate | ParameterInfo::kIsList, UnitID unitId = kRootUnitId,
+                      const TChar* shortTitle = nullptr);
 
   const char8* isA() const override { return "Vst::StringListParameter"; }
   bool isTypeOf(const char8* name, bool askBaseClass = true) const override;
@@ -91,13 +94,14 @@ class StringListParameter : public Parameter {
   ParamValue toPlain(ParamValue valueNormalized) const override;
   ParamValue toNormalized(ParamValue plainValue) const override;
 
- private:
+private:
   std::vector<std::u16string> mStrings;
 };
 
 // Owns one reference on each parameter; index order is addition order.
-class ParameterContainer {
- public:
+class ParameterContainer
+{
+public:
   ParameterContainer() = default;
   ParameterContainer(const ParameterContainer&) = delete;
   ParameterContainer& operator=(const ParameterContainer&) = delete;
@@ -107,8 +111,7 @@ class ParameterContainer {
   Parameter* addParameter(Parameter* p);
   // Makes and adds a plain Parameter.
   Parameter* addParameter(const TChar* title, const TChar* units, int32 stepCount, ParamValue defaultNormalized,
-                          int32 flags, ParamID id, UnitID unitId = kRootUnitId,
-                          const TChar* shortTitle = nullptr);
+                          int32 flags, ParamID id, UnitID unitId = kRootUnitId, const TChar* shortTitle = nullptr);
 
   int32 getParameterCount() const { return static_cast<int32>(mParams.size()); }
   Parameter* getParameterByIndex(int32 index) const;
@@ -116,7 +119,7 @@ class ParameterContainer {
   Parameter* getParameter(ParamID id) const;
   void removeAll();
 
- private:
+private:
   std::vector<Parameter*> mParams;
   std::unordered_map<ParamID, size_t> mIndexById;
 };

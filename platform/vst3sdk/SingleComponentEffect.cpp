@@ -5,24 +5,26 @@
 namespace Vst {
 
 SingleComponentEffect::SingleComponentEffect()
-  // Until the host sets up processing: real time, 32-bit, 1024 frames, 44.1 kHz.
-  : mProcessSetup{kRealtime, kSample32, 1024, 44100.0}
-{
-}
+    // Until the host sets up processing: real time, 32-bit, 1024 frames, 44.1 kHz.
+    : mProcessSetup{kRealtime, kSample32, 1024, 44100.0}
+{}
 
 SingleComponentEffect::~SingleComponentEffect()
 {
-  if (mComponentHandler) {
+  if (mComponentHandler)
+  {
     mComponentHandler->release();
   }
-  if (mHostContext) {
+  if (mHostContext)
+  {
     mHostContext->release();
   }
 }
 
 bool SingleComponentEffect::isTypeOf(const char8* name, bool askBaseClass) const
 {
-  if (SameClassName(name, "SingleComponentEffect")) {
+  if (SameClassName(name, "SingleComponentEffect"))
+  {
     return true;
   }
   return askBaseClass && (SameClassName(name, "EditController") || SameClassName(name, "ComponentBase") ||
@@ -31,16 +33,19 @@ bool SingleComponentEffect::isTypeOf(const char8* name, bool askBaseClass) const
 
 tresult PLUGIN_API SingleComponentEffect::queryInterface(const TUID iid, void** obj)
 {
-  if (!obj) {
+  if (!obj)
+  {
     return kInvalidArgument;
   }
   if (AnswerQuery<IComponent>(iid, this, obj) || AnswerQuery<IAudioProcessor>(iid, this, obj) ||
       AnswerQuery<IEditController>(iid, this, obj) || AnswerQuery<IEditController2>(iid, this, obj) ||
-      AnswerQuery<IConnectionPoint>(iid, this, obj)) {
+      AnswerQuery<IConnectionPoint>(iid, this, obj))
+  {
     return kResultOk;
   }
   // IPluginBase and FUnknown are bases of several parts: answer through the component.
-  if (IPluginBase::iid.Equals(iid) || FUnknown::iid.Equals(iid)) {
+  if (IPluginBase::iid.Equals(iid) || FUnknown::iid.Equals(iid))
+  {
     IComponent* component = this;
     component->addRef();
     *obj = FUnknown::iid.Equals(iid) ? static_cast<void*>(static_cast<FUnknown*>(component))
@@ -53,12 +58,14 @@ tresult PLUGIN_API SingleComponentEffect::queryInterface(const TUID iid, void** 
 
 tresult PLUGIN_API SingleComponentEffect::initialize(FUnknown* context)
 {
-  if (mInitialized) {
+  if (mInitialized)
+  {
     return kResultFalse;
   }
   mInitialized = true;
   mHostContext = context;
-  if (mHostContext) {
+  if (mHostContext)
+  {
     mHostContext->addRef();
   }
   return kResultOk;
@@ -70,7 +77,8 @@ tresult PLUGIN_API SingleComponentEffect::terminate()
   removeAllBusses();
   setComponentHandler(nullptr);
   mPeer = nullptr;
-  if (mHostContext) {
+  if (mHostContext)
+  {
     mHostContext->release();
     mHostContext = nullptr;
   }
@@ -90,10 +98,12 @@ tresult PLUGIN_API SingleComponentEffect::setIoMode(IoMode)
 
 BusList* SingleComponentEffect::getBusList(MediaType type, BusDirection dir)
 {
-  if (type == kAudio) {
+  if (type == kAudio)
+  {
     return dir == kInput ? &mAudioInputs : dir == kOutput ? &mAudioOutputs : nullptr;
   }
-  if (type == kEvent) {
+  if (type == kEvent)
+  {
     return dir == kInput ? &mEventInputs : dir == kOutput ? &mEventOutputs : nullptr;
   }
   return nullptr;
@@ -120,7 +130,8 @@ tresult PLUGIN_API SingleComponentEffect::activateBus(MediaType type, BusDirecti
 {
   BusList* list = getBusList(type, dir);
   Bus* bus = list ? list->at(index) : nullptr;
-  if (!bus) {
+  if (!bus)
+  {
     return kInvalidArgument;
   }
   bus->setActive(state != 0);
@@ -145,16 +156,20 @@ tresult PLUGIN_API SingleComponentEffect::getStateOfComponent(IBStream*)
 tresult PLUGIN_API SingleComponentEffect::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                              SpeakerArrangement* outputs, int32 numOuts)
 {
-  if (numIns < 0 || numOuts < 0 || (numIns > 0 && !inputs) || (numOuts > 0 && !outputs)) {
+  if (numIns < 0 || numOuts < 0 || (numIns > 0 && !inputs) || (numOuts > 0 && !outputs))
+  {
     return kInvalidArgument;
   }
-  if (numIns > mAudioInputs.count() || numOuts > mAudioOutputs.count()) {
+  if (numIns > mAudioInputs.count() || numOuts > mAudioOutputs.count())
+  {
     return kResultFalse;
   }
-  for (int32 i = 0; i < numIns; ++i) {
+  for (int32 i = 0; i < numIns; ++i)
+  {
     static_cast<AudioBus*>(mAudioInputs.at(i))->setArrangement(inputs[i]);
   }
-  for (int32 i = 0; i < numOuts; ++i) {
+  for (int32 i = 0; i < numOuts; ++i)
+  {
     static_cast<AudioBus*>(mAudioOutputs.at(i))->setArrangement(outputs[i]);
   }
   return kResultOk;
@@ -164,7 +179,8 @@ tresult PLUGIN_API SingleComponentEffect::getBusArrangement(BusDirection dir, in
 {
   const BusList* list = getBusList(kAudio, dir);
   const Bus* bus = list ? list->at(index) : nullptr;
-  if (!bus) {
+  if (!bus)
+  {
     return kInvalidArgument;
   }
   arr = static_cast<const AudioBus*>(bus)->getArrangement();
@@ -183,7 +199,8 @@ uint32 PLUGIN_API SingleComponentEffect::getLatencySamples()
 
 tresult PLUGIN_API SingleComponentEffect::setupProcessing(ProcessSetup& setup)
 {
-  if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue) {
+  if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue)
+  {
     return kResultFalse;
   }
   mProcessSetup = setup;
@@ -234,7 +251,8 @@ int32 PLUGIN_API SingleComponentEffect::getParameterCount()
 tresult PLUGIN_API SingleComponentEffect::getParameterInfo(int32 paramIndex, ParameterInfo& info)
 {
   const Parameter* p = mParameters.getParameterByIndex(paramIndex);
-  if (!p) {
+  if (!p)
+  {
     return kResultFalse;
   }
   info = p->getInfo();
@@ -245,15 +263,15 @@ tresult PLUGIN_API SingleComponentEffect::getParamStringByValue(ParamID id, Para
                                                                 String128 string)
 {
   const Parameter* p = mParameters.getParameter(id);
-  if (!p || !string) {
+  if (!p || !string)
+  {
     return kResultFalse;
   }
   p->toString(valueNormalized, string);
   return kResultOk;
 }
 
-tresult PLUGIN_API SingleComponentEffect::getParamValueByString(ParamID id, TChar* string,
-                                                                ParamValue& valueNormalized)
+tresult PLUGIN_API SingleComponentEffect::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized)
 {
   const Parameter* p = mParameters.getParameter(id);
   return p && string && p->fromString(string, valueNormalized) ? kResultOk : kResultFalse;
@@ -280,7 +298,8 @@ ParamValue PLUGIN_API SingleComponentEffect::getParamNormalized(ParamID id)
 tresult PLUGIN_API SingleComponentEffect::setParamNormalized(ParamID id, ParamValue value)
 {
   Parameter* p = mParameters.getParameter(id);
-  if (!p) {
+  if (!p)
+  {
     return kResultFalse;
   }
   p->setNormalized(value);
@@ -289,13 +308,16 @@ tresult PLUGIN_API SingleComponentEffect::setParamNormalized(ParamID id, ParamVa
 
 tresult PLUGIN_API SingleComponentEffect::setComponentHandler(IComponentHandler* handler)
 {
-  if (handler == mComponentHandler) {
+  if (handler == mComponentHandler)
+  {
     return kResultOk;
   }
-  if (handler) {
+  if (handler)
+  {
     handler->addRef();
   }
-  if (mComponentHandler) {
+  if (mComponentHandler)
+  {
     mComponentHandler->release();
   }
   mComponentHandler = handler;
@@ -325,10 +347,12 @@ tresult PLUGIN_API SingleComponentEffect::openAboutBox(TBool)
 
 tresult PLUGIN_API SingleComponentEffect::connect(IConnectionPoint* other)
 {
-  if (!other) {
+  if (!other)
+  {
     return kInvalidArgument;
   }
-  if (mPeer) {
+  if (mPeer)
+  {
     return kResultFalse;
   }
   mPeer = other;
@@ -337,7 +361,8 @@ tresult PLUGIN_API SingleComponentEffect::connect(IConnectionPoint* other)
 
 tresult PLUGIN_API SingleComponentEffect::disconnect(IConnectionPoint* other)
 {
-  if (!other || other != mPeer) {
+  if (!other || other != mPeer)
+  {
     return kInvalidArgument;
   }
   mPeer = nullptr;
@@ -356,14 +381,12 @@ B* SingleComponentEffect::appendBus(BusList& list, Args... args)
   return static_cast<B*>(list.append(bus));
 }
 
-AudioBus* SingleComponentEffect::addAudioInput(const TChar* name, SpeakerArrangement arr, BusType busType,
-                                               int32 flags)
+AudioBus* SingleComponentEffect::addAudioInput(const TChar* name, SpeakerArrangement arr, BusType busType, int32 flags)
 {
   return appendBus<AudioBus>(mAudioInputs, name, busType, flags, arr);
 }
 
-AudioBus* SingleComponentEffect::addAudioOutput(const TChar* name, SpeakerArrangement arr, BusType busType,
-                                                int32 flags)
+AudioBus* SingleComponentEffect::addAudioOutput(const TChar* name, SpeakerArrangement arr, BusType busType, int32 flags)
 {
   return appendBus<AudioBus>(mAudioOutputs, name, busType, flags, arr);
 }

@@ -15,8 +15,9 @@ class SingleComponentEffect : public FObject,
                               public IAudioProcessor,
                               public IEditController,
                               public IEditController2,
-                              public IConnectionPoint {
- public:
+                              public IConnectionPoint
+{
+public:
   SingleComponentEffect();
   ~SingleComponentEffect() override;
 
@@ -101,7 +102,7 @@ class SingleComponentEffect : public FObject,
   // The list for a media type and direction, or null.
   BusList* getBusList(MediaType type, BusDirection dir);
 
- protected:
+protected:
   ProcessSetup mProcessSetup;
   ParameterContainer mParameters;
   BusList mAudioInputs{kAudio, kInput};
@@ -109,7 +110,7 @@ class SingleComponentEffect : public FObject,
   BusList mEventInputs{kEvent, kInput};
   BusList mEventOutputs{kEvent, kOutput};
 
- private:
+private:
   template <class B, class... Args>
   B* appendBus(BusList& list, Args... args);
 

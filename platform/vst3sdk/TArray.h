@@ -10,10 +10,11 @@
 namespace Vst {
 
 template <class T>
-class TArray {
+class TArray
+{
   static_assert(std::is_trivially_copyable<T>::value, "TArray stores plain values");
 
- public:
+public:
   explicit TArray(int32 growBy = 10) : mGrowBy(growBy > 0 ? growBy : 10) {}
   TArray(const TArray&) = delete;
   TArray& operator=(const TArray&) = delete;
@@ -23,9 +24,11 @@ class TArray {
 
   bool append(T item)
   {
-    if (mCount == mCapacity) {
+    if (mCount == mCapacity)
+    {
       void* grown = std::realloc(mItems, sizeof(T) * static_cast<size_t>(mCapacity + mGrowBy));
-      if (!grown) {
+      if (!grown)
+      {
         return false;
       }
       mItems = static_cast<T*>(grown);
@@ -41,8 +44,10 @@ class TArray {
   // Index of the first item equal to item, or -1.
   int32 find(T item) const
   {
-    for (int32 i = 0; i < mCount; ++i) {
-      if (mItems[i] == item) {
+    for (int32 i = 0; i < mCount; ++i)
+    {
+      if (mItems[i] == item)
+      {
         return i;
       }
     }
@@ -51,10 +56,12 @@ class TArray {
 
   bool removeAt(int32 index)
   {
-    if (index < 0 || index >= mCount) {
+    if (index < 0 || index >= mCount)
+    {
       return false;
     }
-    for (int32 i = index; i + 1 < mCount; ++i) {
+    for (int32 i = index; i + 1 < mCount; ++i)
+    {
       mItems[i] = mItems[i + 1];
     }
     --mCount;
@@ -72,7 +79,7 @@ class TArray {
 
   int32 capacity() const { return mCapacity; }
 
- private:
+private:
   T* mItems = nullptr;
   int32 mCount = 0;
   int32 mCapacity = 0;

@@ -11,7 +11,8 @@ void Uid::ToWordString(const char8* raw, char8 out[33])
   static const int order[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 #endif
   static const char8 digits[] = "0123456789ABCDEF";
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < 16; ++i)
+  {
     const auto b = static_cast<unsigned char>(raw[order[i]]);
     out[2 * i] = digits[b >> 4];
     out[2 * i + 1] = digits[b & 0xF];

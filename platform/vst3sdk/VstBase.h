@@ -31,7 +31,8 @@ using TUID = char8[16];
 using String128 = char16[128];
 
 // 0 and 1 everywhere; the failures take the COM values on Windows.
-enum : tresult {
+enum : tresult
+{
   kResultOk = 0,
   kResultTrue = kResultOk,
   kResultFalse = 1,
@@ -54,7 +55,8 @@ enum : tresult {
 
 // A 16-byte identifier made from four 32-bit words, in the byte order of the
 // platform: COM order on Windows, word order (most significant byte first) elsewhere.
-struct Uid {
+struct Uid
+{
   char8 bytes[16];
 
   static constexpr Uid FromWords(uint32 l1, uint32 l2, uint32 l3, uint32 l4)
@@ -64,8 +66,10 @@ struct Uid {
     const uint32 head[3] = {l1, l2 >> 16, l2 & 0xFFFFu};
     const int headBytes[3] = {4, 2, 2};
     int at = 0;
-    for (int w = 0; w < 3; ++w) {
-      for (int b = 0; b < headBytes[w]; ++b) {
+    for (int w = 0; w < 3; ++w)
+    {
+      for (int b = 0; b < headBytes[w]; ++b)
+      {
         u.bytes[at++] = static_cast<char8>((head[w] >> (8 * b)) & 0xFFu);
       }
     }
@@ -78,22 +82,27 @@ struct Uid {
     return u;
   }
 
-  bool Equals(const char8* other) const { return other && std::memcmp(bytes, other, 16) == 0; }
+  bool Equals(const char8* other) const
+  {
+    return other && std::memcmp(bytes, other, 16) == 0;
+  }
 
   // The four words as 32 upper-case hex digits, the same text on every platform.
   static void ToWordString(const char8* raw, char8 out[33]);
 
- private:
+private:
   static constexpr void PutBigEndian(char8* at, uint32 word)
   {
-    for (int b = 0; b < 4; ++b) {
+    for (int b = 0; b < 4; ++b)
+    {
       at[b] = static_cast<char8>((word >> (24 - 8 * b)) & 0xFFu);
     }
   }
 };
 
-class FUnknown {
- public:
+class FUnknown
+{
+public:
   virtual tresult PLUGIN_API queryInterface(const TUID iid, void** obj) = 0;
   virtual uint32 PLUGIN_API addRef() = 0;
   virtual uint32 PLUGIN_API release() = 0;
@@ -105,7 +114,8 @@ class FUnknown {
 template <class I, class T>
 bool AnswerQuery(const TUID iid, T* self, void** obj)
 {
-  if (!I::iid.Equals(iid)) {
+  if (!I::iid.Equals(iid))
+  {
     return false;
   }
   I* part = static_cast<I*>(self);

@@ -26,16 +26,55 @@ using Sample32 = float;
 using Sample64 = double;
 using CString = const char8*;
 
-enum : int32 { kRootUnitId = 0, kNoParentUnitId = -1, kNoProgramListId = -1 };
-enum MediaTypes : int32 { kAudio = 0, kEvent = 1 };
-enum BusDirections : int32 { kInput = 0, kOutput = 1 };
-enum BusTypes : int32 { kMain = 0, kAux = 1 };
-enum SymbolicSampleSizes : int32 { kSample32 = 0, kSample64 = 1 };
-enum ProcessModes : int32 { kRealtime = 0, kPrefetch = 1, kOffline = 2 };
-enum RestartFlags : int32 { kLatencyChanged = 8 };
-enum : uint32 { kNoTail = 0 };
-enum : int32 { kManyInstances = 0x7FFFFFFF };
-enum ComponentFlags : uint32 { kDistributable = 1, kSimpleModeSupported = 2 };
+enum : int32
+{
+  kRootUnitId = 0,
+  kNoParentUnitId = -1,
+  kNoProgramListId = -1
+};
+enum MediaTypes : int32
+{
+  kAudio = 0,
+  kEvent = 1
+};
+enum BusDirections : int32
+{
+  kInput = 0,
+  kOutput = 1
+};
+enum BusTypes : int32
+{
+  kMain = 0,
+  kAux = 1
+};
+enum SymbolicSampleSizes : int32
+{
+  kSample32 = 0,
+  kSample64 = 1
+};
+enum ProcessModes : int32
+{
+  kRealtime = 0,
+  kPrefetch = 1,
+  kOffline = 2
+};
+enum RestartFlags : int32
+{
+  kLatencyChanged = 8
+};
+enum : uint32
+{
+  kNoTail = 0
+};
+enum : int32
+{
+  kManyInstances = 0x7FFFFFFF
+};
+enum ComponentFlags : uint32
+{
+  kDistributable = 1,
+  kSimpleModeSupported = 2
+};
 
 constexpr CString kVstAudioEffectClass = "Audio Module Class";
 constexpr CString kVstVersionString = "VST 3.5.2";
@@ -58,7 +97,8 @@ constexpr SpeakerArrangement k51 = 0x3F;
 constexpr int32 ChannelCount(SpeakerArrangement arr)
 {
   int32 n = 0;
-  for (; arr; arr &= arr - 1) {
+  for (; arr; arr &= arr - 1)
+  {
     ++n;
   }
   return n;
@@ -72,22 +112,32 @@ constexpr int32 ChannelCount(SpeakerArrangement arr)
 #endif
 #endif
 
-struct PFactoryInfo {
-  enum FactoryFlags : int32 { kNoFlags = 0, kClassesDiscardable = 1, kLicenseCheck = 2, kComponentNonDiscardable = 8, kUnicode = 16 };
+struct PFactoryInfo
+{
+  enum FactoryFlags : int32
+  {
+    kNoFlags = 0,
+    kClassesDiscardable = 1,
+    kLicenseCheck = 2,
+    kComponentNonDiscardable = 8,
+    kUnicode = 16
+  };
   char8 vendor[64];
   char8 url[256];
   char8 email[128];
   int32 flags;
 };
 
-struct PClassInfo {
+struct PClassInfo
+{
   TUID cid;
   int32 cardinality;
   char8 category[32];
   char8 name[64];
 };
 
-struct PClassInfo2 {
+struct PClassInfo2
+{
   TUID cid;
   int32 cardinality;
   char8 category[32];
@@ -99,7 +149,8 @@ struct PClassInfo2 {
   char8 sdkVersion[64];
 };
 
-struct PClassInfoW {
+struct PClassInfoW
+{
   TUID cid;
   int32 cardinality;
   char8 category[32];
@@ -111,35 +162,42 @@ struct PClassInfoW {
   char16 sdkVersion[64];
 };
 
-struct ProcessSetup {
+struct ProcessSetup
+{
   int32 processMode;
   int32 symbolicSampleSize;
   int32 maxSamplesPerBlock;
   SampleRate sampleRate;
 };
 
-struct AudioBusBuffers {
+struct AudioBusBuffers
+{
   int32 numChannels;
   uint64 silenceFlags;
-  union {
+  union
+  {
     Sample32** channelBuffers32;
     Sample64** channelBuffers64;
   };
 };
 
-struct Chord {
+struct Chord
+{
   uint8 keyNote;
   uint8 rootNote;
   int16 chordMask;
 };
 
-struct FrameRate {
+struct FrameRate
+{
   uint32 framesPerSecond;
   uint32 flags;
 };
 
-struct ProcessContext {
-  enum StatesAndFlags : uint32 {
+struct ProcessContext
+{
+  enum StatesAndFlags : uint32
+  {
     kPlaying = 1 << 1,
     kCycleActive = 1 << 2,
     kRecording = 1 << 3,
@@ -167,7 +225,8 @@ struct ProcessContext {
   int32 samplesToNextClock;
 };
 
-struct ProcessData {
+struct ProcessData
+{
   int32 processMode;
   int32 symbolicSampleSize;
   int32 numSamples;
@@ -182,8 +241,12 @@ struct ProcessData {
   ProcessContext* processContext;
 };
 
-struct BusInfo {
-  enum BusFlags : uint32 { kDefaultActive = 1 };
+struct BusInfo
+{
+  enum BusFlags : uint32
+  {
+    kDefaultActive = 1
+  };
   MediaType mediaType;
   BusDirection direction;
   int32 channelCount;
@@ -192,14 +255,17 @@ struct BusInfo {
   uint32 flags;
 };
 
-struct RoutingInfo {
+struct RoutingInfo
+{
   MediaType mediaType;
   int32 busIndex;
   int32 channel;
 };
 
-struct ParameterInfo {
-  enum ParameterFlags : int32 {
+struct ParameterInfo
+{
+  enum ParameterFlags : int32
+  {
     kNoFlags = 0,
     kCanAutomate = 1,
     kIsReadOnly = 2,
@@ -218,20 +284,23 @@ struct ParameterInfo {
   int32 flags;
 };
 
-struct UnitInfo {
+struct UnitInfo
+{
   UnitID id;
   UnitID parentUnitId;
   String128 name;
   ProgramListID programListId;
 };
 
-struct ProgramListInfo {
+struct ProgramListInfo
+{
   ProgramListID id;
   String128 name;
   int32 programCount;
 };
 
-struct ViewRect {
+struct ViewRect
+{
   int32 left;
   int32 top;
   int32 right;
@@ -240,7 +309,8 @@ struct ViewRect {
   int32 getHeight() const { return bottom - top; }
 };
 
-struct NoteOnEvent {
+struct NoteOnEvent
+{
   int16 channel;
   int16 pitch;
   float tuning;
@@ -249,7 +319,8 @@ struct NoteOnEvent {
   int32 noteId;
 };
 
-struct NoteOffEvent {
+struct NoteOffEvent
+{
   int16 channel;
   int16 pitch;
   float velocity;
@@ -258,21 +329,28 @@ struct NoteOffEvent {
 };
 
 // The largest event kind, which this module never reads; it sets the union's size.
-struct NoteExpressionTextEvent {
+struct NoteExpressionTextEvent
+{
   uint32 typeId;
   int32 noteId;
   uint32 textLen;
   const char16* text;
 };
 
-struct Event {
-  enum EventTypes : uint16 { kNoteOnEvent = 0, kNoteOffEvent = 1 };
+struct Event
+{
+  enum EventTypes : uint16
+  {
+    kNoteOnEvent = 0,
+    kNoteOffEvent = 1
+  };
   int32 busIndex;
   int32 sampleOffset;
   double ppqPosition;
   uint16 flags;
   uint16 type;
-  union {
+  union
+  {
     NoteOnEvent noteOn;
     NoteOffEvent noteOff;
     NoteExpressionTextEvent noteExpressionText;

@@ -8,12 +8,15 @@ namespace {
 template <class To, class From, class Convert>
 void CopyTruncated(To* dst, const From* src, int32 capacity, Convert convert)
 {
-  if (!dst || capacity <= 0) {
+  if (!dst || capacity <= 0)
+  {
     return;
   }
   int32 n = 0;
-  if (src) {
-    for (; n < capacity - 1 && src[n] != 0; ++n) {
+  if (src)
+  {
+    for (; n < capacity - 1 && src[n] != 0; ++n)
+    {
       dst[n] = convert(src[n]);
     }
   }
@@ -45,7 +48,8 @@ void Str16Copy(char16* dst, const char16* src, int32 dstUnits)
 int32 Str16Length(const char16* s)
 {
   int32 n = 0;
-  while (s && s[n] != 0) {
+  while (s && s[n] != 0)
+  {
     ++n;
   }
   return n;
@@ -53,11 +57,12 @@ int32 Str16Length(const char16* s)
 
 bool Str16Equal(const char16* a, const char16* b)
 {
-  if (!a || !b) {
+  if (!a || !b)
+  {
     return a == b;
   }
-  for (; *a && *a == *b; ++a, ++b) {
-  }
+  for (; *a && *a == *b; ++a, ++b)
+  {}
   return *a == *b;
 }
 
@@ -69,21 +74,27 @@ ConstStringTable* ConstStringTable::instance()
 
 const char16* ConstStringTable::getString(const char8* str)
 {
-  if (!str) {
+  if (!str)
+  {
     return u"";
   }
-  try {
+  try
+  {
     std::lock_guard<std::mutex> hold(mLock);
     auto found = mStrings.find(str);
-    if (found == mStrings.end()) {
+    if (found == mStrings.end())
+    {
       std::u16string wide;
-      for (const char8* c = str; *c; ++c) {
+      for (const char8* c = str; *c; ++c)
+      {
         wide.push_back(static_cast<char16>(static_cast<unsigned char>(*c)));
       }
       found = mStrings.emplace(str, std::move(wide)).first;
     }
     return found->second.c_str();
-  } catch (...) {
+  }
+  catch (...)
+  {
     return u"";
   }
 }

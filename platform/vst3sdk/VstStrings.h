@@ -22,13 +22,14 @@ int32 Str16Length(const char16* s);
 bool Str16Equal(const char16* a, const char16* b);
 
 // Converts each constant 8-bit text once; the UTF-16 copy lives until the module unloads.
-class ConstStringTable {
- public:
+class ConstStringTable
+{
+public:
   static ConstStringTable* instance();
   // The same copy for the same text pointer every time; "" for null.
   const char16* getString(const char8* str);
 
- private:
+private:
   ConstStringTable() = default;
   std::mutex mLock;
   std::map<const char8*, std::u16string> mStrings;

@@ -15,10 +15,7 @@ public:
   int GetSize() const { return mItems.GetSize(); }
   T** GetList() const { return mItems.Get(); }
 
-  T* Get(int index) const
-  {
-    return index >= 0 && index < GetSize() ? mItems.Get()[index] : nullptr;
-  }
+  T* Get(int index) const { return index >= 0 && index < GetSize() ? mItems.Get()[index] : nullptr; }
 
   int Find(const T* item) const
   {

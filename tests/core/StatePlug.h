@@ -16,8 +16,8 @@ class StatePlug : public TestHostPlug
 {
 public:
   explicit StatePlug(bool doesStateChunks = false, int32_t nPresets = 3)
-    : TestHostPlug(4, "1-1 2-2", nPresets, "StatePlug", "", "Maker", 0x10300, kStatePlugCode, 0x4d6b7231, 0, false,
-                   doesStateChunks)
+      : TestHostPlug(4, "1-1 2-2", nPresets, "StatePlug", "", "Maker", 0x10300, kStatePlugCode, 0x4d6b7231, 0, false,
+                     doesStateChunks)
   {
     Param(0)->DefineDouble("Time", 250.0, 10.0, 5000.0, 1.0, "ms", "", 2.0);
     Param(1)->DefineEnum("Sync", 2, 10, "", "");
@@ -64,7 +64,8 @@ struct PlugSnapshot
   int32_t currentPreset;
   int presetChangesTold;
 
-  explicit PlugSnapshot(StatePlug& plug) : currentPreset(plug.mCurrentPreset), presetChangesTold(plug.PresetChangesToldToHost())
+  explicit PlugSnapshot(StatePlug& plug)
+      : currentPreset(plug.mCurrentPreset), presetChangesTold(plug.PresetChangesToldToHost())
   {
     for (double value : plug.Values())
     {

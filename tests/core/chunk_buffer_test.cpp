@@ -34,8 +34,8 @@ TEST(ChunkBuffer, ValuesRoundTripLittleEndian)
   EXPECT_EQ(chunk.Put(&d), 14);
   EXPECT_EQ(chunk.PutStr("ab"), 20);
   EXPECT_EQ(chunk.PutStr(nullptr), 24);
-  const uint8_t expected[] = {0xFE, 0xFF, 0xFF, 0xFF, 0xAB, 0x01, 0, 0, 0, 0, 0, 0, 0xF8, 0xBF,
-                              2,    0,    0,    0,    'a',  'b',  0, 0, 0, 0};
+  const uint8_t expected[] = {0xFE, 0xFF, 0xFF, 0xFF, 0xAB, 0x01, 0,   0,   0, 0, 0, 0,
+                              0xF8, 0xBF, 2,    0,    0,    0,    'a', 'b', 0, 0, 0, 0};
   ASSERT_EQ(chunk.Size(), static_cast<int32_t>(sizeof(expected)));
   EXPECT_EQ(std::memcmp(chunk.Data(), expected, sizeof(expected)), 0);
 
@@ -76,8 +76,8 @@ TEST(ChunkBuffer, ReadsThatDoNotFitGiveMinusOneAndLeaveTheOutputAlone)
     int32_t pos;
     int32_t expected;
     int32_t value;
-  } cases[] = {{0, 4, 0x04030201},   {2, 6, 0x06050403},  {3, -1, 77},        {6, -1, 77},
-               {-1, -1, 77},         {INT32_MIN, -1, 77}, {INT32_MAX, -1, 77}, {INT32_MAX - 3, -1, 77}};
+  } cases[] = {{0, 4, 0x04030201}, {2, 6, 0x06050403},  {3, -1, 77},         {6, -1, 77},
+               {-1, -1, 77},       {INT32_MIN, -1, 77}, {INT32_MAX, -1, 77}, {INT32_MAX - 3, -1, 77}};
   for (const auto& c : cases)
   {
     int32_t out = 77;

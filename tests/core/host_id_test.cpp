@@ -71,11 +71,11 @@ TEST(HostDisplayName, NamesEveryKnownHostAndUnknownOtherwise)
     int id;
     const char* name;
   } cases[] = {
-    {HostReaper, "Reaper"},       {HostVegas, "Vegas"},
-    {HostLive, "Live"},           {HostVST3PluginTestHost, "VST3PluginTestHost"},
-    {HostArdour, "Ardour"},       {HostMelodyne, "Unknown"},
-    {HostUnknown, "Unknown"},     {HostNotDetected, "Unknown"},
-    {10, "Unknown"},              {19, "Unknown"},
+    {HostReaper, "Reaper"},   {HostVegas, "Vegas"},
+    {HostLive, "Live"},       {HostVST3PluginTestHost, "VST3PluginTestHost"},
+    {HostArdour, "Ardour"},   {HostMelodyne, "Unknown"},
+    {HostUnknown, "Unknown"}, {HostNotDetected, "Unknown"},
+    {10, "Unknown"},          {19, "Unknown"},
     {29, "Unknown"},
   };
   for (const auto& c : cases)

@@ -112,7 +112,12 @@ TEST(MidiMessage, ControlChangeScalesAndClamps)
   {
     double value;
     int stored;
-  } cases[] = {{1.0, 127}, {0.5, 63}, {0.0, 0}, {2.0, 127}, {-3.0, 0}, {1e300, 127},
+  } cases[] = {{1.0, 127},
+               {0.5, 63},
+               {0.0, 0},
+               {2.0, 127},
+               {-3.0, 0},
+               {1e300, 127},
                {std::numeric_limits<double>::quiet_NaN(), 0}};
   for (const auto& c : cases)
   {
@@ -133,10 +138,18 @@ TEST(MidiMessage, KindNames)
   {
     int kind;
     const char* name;
-  } cases[] = {{0, "none"},         {8, "noteoff"},        {9, "noteon"},
-               {10, "aftertouch"},  {11, "controlchange"}, {12, "programchange"},
-               {13, "channelaftertouch"}, {14, "pitchwheel"}, {1, "unknown"},
-               {7, "unknown"},      {15, "unknown"},       {-1, "unknown"}};
+  } cases[] = {{0, "none"},
+               {8, "noteoff"},
+               {9, "noteon"},
+               {10, "aftertouch"},
+               {11, "controlchange"},
+               {12, "programchange"},
+               {13, "channelaftertouch"},
+               {14, "pitchwheel"},
+               {1, "unknown"},
+               {7, "unknown"},
+               {15, "unknown"},
+               {-1, "unknown"}};
   for (const auto& c : cases)
   {
     EXPECT_STREQ(MidiMessage::KindName(c.kind), c.name) << c.kind;
@@ -153,9 +166,8 @@ TEST(FormatSysExHex, WritesWholeBytesThatFit)
     int outSize;
     const char* expected;
   } cases[] = {
-    {bytes, 3, 9, "F0 7E 7F"}, {bytes, 3, 64, "F0 7E 7F"}, {bytes, 3, 6, "F0 7E"},
-    {bytes, 3, 2, ""},         {bytes, 0, 9, ""},          {nullptr, 3, 9, ""},
-    {bytes, -4, 9, ""},
+    {bytes, 3, 9, "F0 7E 7F"}, {bytes, 3, 64, "F0 7E 7F"}, {bytes, 3, 6, "F0 7E"}, {bytes, 3, 2, ""},
+    {bytes, 0, 9, ""},         {nullptr, 3, 9, ""},        {bytes, -4, 9, ""},
   };
   for (const auto& c : cases)
   {

@@ -353,9 +353,8 @@ TEST(PresetSource, WritersProduceTheSourceLines)
 
   const std::string all = TempPath("all.txt");
   plug.WriteAllPresetBlobsSource(all.c_str());
-  EXPECT_EQ(ReadText(all),
-            "MakePresetFromBlob(\"First\", \"AAAAAAAAJEAAAAAAAAAAAFyPwvUoXN8/AAAAAAAAAAA=\", 32);\n"
-            "MakePresetFromBlob(\"empty\", \"\", 0);\n");
+  EXPECT_EQ(ReadText(all), "MakePresetFromBlob(\"First\", \"AAAAAAAAJEAAAAAAAAAAAFyPwvUoXN8/AAAAAAAAAAA=\", 32);\n"
+                           "MakePresetFromBlob(\"empty\", \"\", 0);\n");
 
   // No current slot: no file.
   std::remove(current.c_str());
@@ -368,7 +367,8 @@ TEST(PresetSource, WritersProduceTheSourceLines)
   big.AddCurrentStatePresets("Big", 1);
   big.WriteCurrentPresetBlobSource(current.c_str());
   const std::string text = ReadText(current);
-  EXPECT_EQ(text.size(), std::string("MakePresetFromBlob(\"name\", \"").size() + 2136 + std::string("\", 1600);\n").size());
+  EXPECT_EQ(text.size(),
+            std::string("MakePresetFromBlob(\"name\", \"").size() + 2136 + std::string("\", 1600);\n").size());
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST(ProgramFile, RoundTripsThroughAFile)
       else
         EXPECT_EQ(NormalizedAsFloat(target, i, target.Values()[static_cast<size_t>(i)]),
                   NormalizedAsFloat(source, i, kOnSteps[static_cast<size_t>(i)]))
-            << i;
+          << i;
     }
     // The current slot takes the file's state and name; the others stay.
     EXPECT_EQ(target.CurrentPresetIndex(), 1);
@@ -143,8 +143,8 @@ TEST(ProgramFile, LoadsWhatMatchesWhateverTheIgnoredFields)
     {"other byte size and version, no name", false, odd, plain, "Old"},
     {"a name filling the whole field", false, fullName, plain, "zzzzzzzzzzzzzzzzzzzzzzzzzzzz"},
     {"float variant into a chunk plug-in", true, FloatProgramBytes(kStatePlugCode, "F", normalized), plain, "F"},
-    {"chunk without its header", true, ChunkProgramBytes(kStatePlugCode, 4, "C", StateBytes(kOnSteps), false),
-     kOnSteps, "C"},
+    {"chunk without its header", true, ChunkProgramBytes(kStatePlugCode, 4, "C", StateBytes(kOnSteps), false), kOnSteps,
+     "C"},
   };
   for (const auto& c : cases)
   {
@@ -188,8 +188,7 @@ TEST(BankFile, WritesTheFloatAndChunkLayouts)
   chunks.AddPresetFromValues("One", 1234.0, 7, 1, -12.3);
   ChunkBuffer chunkImage;
   ASSERT_TRUE(chunks.WriteBankImage(&chunkImage));
-  const std::vector<uint8_t> list =
-      PresetListBytes({{"One", true, StateBytes(kOnSteps)}, {"empty", false, {}}});
+  const std::vector<uint8_t> list = PresetListBytes({{"One", true, StateBytes(kOnSteps)}, {"empty", false, {}}});
   FileBytes chunkExpected = BankHeader("FBCh", kStatePlugCode, 2, 0, static_cast<uint32_t>(list.size() + 8 + 160));
   chunkExpected.BE(static_cast<uint32_t>(list.size() + 8)).Magic("tffp").Raw("\0\0\1\0", 4).Raw(list);
   EXPECT_EQ(BytesOf(chunkImage), chunkExpected.bytes);
@@ -224,7 +223,7 @@ TEST(BankFile, RoundTripsThroughAFile)
         else
           EXPECT_EQ(NormalizedAsFloat(target, i, got[static_cast<size_t>(i)]),
                     NormalizedAsFloat(source, i, want[static_cast<size_t>(i)]))
-              << slot << " " << i;
+            << slot << " " << i;
       }
     }
     // The float variant applies the file's current program, the chunk variant

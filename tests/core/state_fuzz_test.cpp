@@ -46,8 +46,9 @@ public:
 
   int32_t StartPosition(int32_t size)
   {
-    const int32_t picks[] = {0, 0, 0, -1, INT32_MIN, INT32_MAX, size, size - 1,
-                             static_cast<int32_t>(Below(static_cast<uint32_t>(size) + 3)) - 1};
+    const int32_t picks[] = {0,    0,         0,
+                             -1,   INT32_MIN, INT32_MAX,
+                             size, size - 1,  static_cast<int32_t>(Below(static_cast<uint32_t>(size) + 3)) - 1};
     return picks[Below(sizeof(picks) / sizeof(picks[0]))];
   }
 
@@ -61,41 +62,42 @@ private:
       case 0:
         if (size) (*bytes)[at] ^= static_cast<uint8_t>(1u << Below(8));
         break;
-      case 1:
-      {
+      case 1: {
         const uint8_t picks[] = {0, 1, 0x7F, 0x80, 0xFF};
         if (size) (*bytes)[at] = picks[Below(5)];
         break;
       }
-      case 2:
-      {
-        const uint32_t picks[] = {0, 1, 0xFFFFFFFF, 0x80000000, 0x7FFFFFFF, static_cast<uint32_t>(size),
-                                  static_cast<uint32_t>(size) + 1, 3, 5, 28, 0x7FFFFFF0, static_cast<uint32_t>(mRandom())};
+      case 2: {
+        const uint32_t picks[] = {0,
+                                  1,
+                                  0xFFFFFFFF,
+                                  0x80000000,
+                                  0x7FFFFFFF,
+                                  static_cast<uint32_t>(size),
+                                  static_cast<uint32_t>(size) + 1,
+                                  3,
+                                  5,
+                                  28,
+                                  0x7FFFFFF0,
+                                  static_cast<uint32_t>(mRandom())};
         uint32_t v = picks[Below(sizeof(picks) / sizeof(picks[0]))];
         if (Below(2)) v = (v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24);
         for (size_t i = 0; i < 4 && at + i < size; ++i) (*bytes)[at + i] = static_cast<uint8_t>(v >> (8 * i));
         break;
       }
-      case 3:
-        bytes->resize(Below(static_cast<uint32_t>(size) + 1));
-        break;
-      case 4:
-      {
+      case 3: bytes->resize(Below(static_cast<uint32_t>(size) + 1)); break;
+      case 4: {
         const std::vector<uint8_t> more = RandomBytes(64);
         bytes->insert(bytes->begin() + static_cast<long>(at), more.begin(), more.end());
         break;
       }
-      case 5:
-      {
+      case 5: {
         const size_t n = Below(static_cast<uint32_t>(size - at) + 1);
         bytes->erase(bytes->begin() + static_cast<long>(at), bytes->begin() + static_cast<long>(at + n));
         break;
       }
-      case 6:
-        *bytes = RandomBytes(400);
-        break;
-      case 7:
-      {
+      case 6: *bytes = RandomBytes(400); break;
+      case 7: {
         const double picks[] = {NAN, -NAN, INFINITY, -INFINITY, 1e300, -1e300, 5e-324, 0.0};
         const double v = picks[Below(sizeof(picks) / sizeof(picks[0]))];
         const float f = static_cast<float>(v);
@@ -117,7 +119,7 @@ void ExpectValuesInRange(IPlugBase& plug)
   {
     const IParam* param = plug.Param(i);
     ASSERT_TRUE(param->mPlainValue >= param->mLowerBound && param->mPlainValue <= param->mUpperBound)
-        << i << " " << static_cast<double>(param->mPlainValue);
+      << i << " " << static_cast<double>(param->mPlainValue);
   }
 }
 
@@ -146,7 +148,7 @@ TEST(StateFuzz, ReadersSurviveRandomAndMutatedBytes)
   const std::vector<double> values = {1234, 7, 1, -12.3};
   const std::vector<uint8_t> state = StateBytes(values);
   const std::vector<uint8_t> list =
-      PresetListBytes({{"P0", true, state}, {"P1", false, {}}, {"P2", true, StateBytes({10, 0, 0, -30})}});
+    PresetListBytes({{"P0", true, state}, {"P1", false, {}}, {"P2", true, StateBytes({10, 0, 0, -30})}});
   const std::vector<uint8_t> program = FloatProgramBytes(kStatePlugCode, "Prog", {0.0f, 1.0f, 1.0f, 0.5f});
   const std::vector<uint8_t> chunkProgram = ChunkProgramBytes(kStatePlugCode, 4, "Prog", state);
   FileBytes bank = BankHeader("FxBk", kStatePlugCode, 3, 2);

@@ -50,7 +50,7 @@ bool HasStampForm(const std::string& stamp)
   for (size_t i = 0; i < pattern.size(); ++i)
   {
     const char c = stamp[i];
-    const bool fits = pattern[i] == '9' ? std::isdigit(static_cast<unsigned char>(c)) != 0
+    const bool fits = pattern[i] == '9'   ? std::isdigit(static_cast<unsigned char>(c)) != 0
                       : pattern[i] == '+' ? (c == '+' || c == '-')
                                           : c == pattern[i];
     if (!fits) return false;
@@ -89,10 +89,8 @@ TEST_F(TimeZoneTest, OffsetAcrossDayAndYearEnds)
     std::time_t when;
     const char* expected;
   } cases[] = {
-    {"IST-5:30", newYearsEve, "20160101 01:30 +0530"},
-    {"EST5", newYearsNight, "20151231 21:00 -0500"},
-    {"IST-5:30", midsummer, "20160616 04:30 +0530"},
-    {"EST5", midsummer, "20160615 18:00 -0500"},
+    {"IST-5:30", newYearsEve, "20160101 01:30 +0530"}, {"EST5", newYearsNight, "20151231 21:00 -0500"},
+    {"IST-5:30", midsummer, "20160616 04:30 +0530"},   {"EST5", midsummer, "20160615 18:00 -0500"},
     {"UTC0", midsummer, "20160615 23:00 +0000"},
   };
   for (const auto& c : cases)
@@ -119,8 +117,7 @@ TEST(IntervalTimer, ZeroSecondsElapseWithTheFirstTick)
   IntervalTimer timer;
   const std::clock_t start = std::clock();
   while (std::clock() == start)
-  {
-  }
+  {}
   EXPECT_TRUE(timer.HasElapsed(0.0));
   EXPECT_FALSE(timer.HasElapsed(3600.0));
 }

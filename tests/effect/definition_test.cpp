@@ -8,8 +8,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
-{
+namespace {
 struct ParamRow
 {
   const char* name;
@@ -75,7 +74,8 @@ TEST(EffectDefinition, ParameterTable)
 TEST(EffectDefinition, SyncTextsAndLabelsBehindTexts)
 {
   EffectProbe effect;
-  const char* const texts[] = {"- -", "- 1 -", "- 2 -", "- 3 -", "- 4 -", "- 5 -", "- 6 -", "- 8 -", "- 12 -", "- 16 -"};
+  const char* const texts[] = {"- -",   "- 1 -", "- 2 -", "- 3 -",  "- 4 -",
+                               "- 5 -", "- 6 -", "- 8 -", "- 12 -", "- 16 -"};
   for (int32_t sync : {LeftDelayTimeSync, RightDelayTimeSync})
   {
     for (int32_t v = 0; v < 10; ++v)
@@ -95,6 +95,8 @@ TEST(EffectDefinition, CoreArguments)
 {
   struct IdentityProbe : EffectProbe
   {
+    using IPlugBase::mDoesStateChunks;
+    using IPlugBase::mIsInstrument;
     using IPlugBase::mLatencyFrames;
     using IPlugBase::mMakerCode;
     using IPlugBase::mMakerName;
@@ -102,8 +104,6 @@ TEST(EffectDefinition, CoreArguments)
     using IPlugBase::mPluginName;
     using IPlugBase::mProductTitle;
     using IPlugBase::mWantsMidi;
-    using IPlugBase::mDoesStateChunks;
-    using IPlugBase::mIsInstrument;
   } effect;
   EXPECT_STREQ(effect.mPluginName, "QuorlaOrvane");
   EXPECT_STREQ(effect.mProductTitle, "");
@@ -142,8 +142,7 @@ TEST(EffectDefinition, StateBeforeTheFirstReset)
 }
 }  // namespace
 
-namespace
-{
+namespace {
 struct PresetRow
 {
   const char* name;
@@ -152,13 +151,15 @@ struct PresetRow
 
 const PresetRow kPresetTable[17] = {
   {"Default", {500, 500, 0, 10, 10, 0, 2, 4, 1, 0, 1, 0, 50, -100, 100, -100, 100}},
-  {"Bouncing Robot", {18, 10, 0, 87, 87, 1, 0, 0, 1.6466921521224738, 100, 0, -5.300000000000004, 100, -100, 100, -100, 100}},
+  {"Bouncing Robot",
+   {18, 10, 0, 87, 87, 1, 0, 0, 1.6466921521224738, 100, 0, -5.300000000000004, 100, -100, 100, -100, 100}},
   {"Central Repeater", {125, 125, 0, 68, 68, 1, 1, 1, 1, 0, 1, 1, 62, 0, 0, 0, 0}},
   {"DJ Scratching", {10, 250, 0, 67, 67, 1, 0, 2, 10, 100, 1, 4, 61, 0, 0, 0, 0}},
   {"Drunken Knight Rider", {125, 375, 0, 46, 46, 0, 1, 3, 1.1157409667968752, 73, 0, 3, 71, 20, -20, -20, 20}},
   {"Low Flutter Smearing",
    {250, 500, 0, 68, 62, 0, 2, 4, 0.10377655029296876, 76.6, 0, 1.3000000000000007, 19, -81, 73, -50, 50}},
-  {"Metallic Modulator", {13, 10, 0, 84, 84, 1, 0, 0, 8.091180419921875, 100, 0, -2.0188033406443715, 100, -41, 41, -44, 44}},
+  {"Metallic Modulator",
+   {13, 10, 0, 84, 84, 1, 0, 0, 8.091180419921875, 100, 0, -2.0188033406443715, 100, -41, 41, -44, 44}},
   {"Near and Distant",
    {1000, 250, 0, 78, 78, 0, 7, 2, 0.235955810546875, 28.125, 1, 3.4305188074533604, 40, -100, 32, -100, 70}},
   {"Neverending Story", {750, 250, 0, 84, 81, 0, 6, 0, 1, 0, 1, 2.200000000000003, 42, -90, 96, -100, 100}},

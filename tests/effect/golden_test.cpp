@@ -7,8 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 struct Pick
 {
   int32_t frame;
@@ -37,7 +36,15 @@ Stereo RunScenario(const Scenario& s, RecordingEditor* editor, std::unique_ptr<E
 }
 
 const Scenario kScenarios[] = {
-  {"Vintage", 44100.0, {{LeftDelayTime, 30.0}, {RightDelayTime, 45.0}, {LeftDelayTimeSync, 0.0}, {RightDelayTimeSync, 0.0}, {LeftFeedback, 60.0}, {RightFeedback, 40.0}, {InputLevel, 3.0}},
+  {"Vintage",
+   44100.0,
+   {{LeftDelayTime, 30.0},
+    {RightDelayTime, 45.0},
+    {LeftDelayTimeSync, 0.0},
+    {RightDelayTimeSync, 0.0},
+    {LeftFeedback, 60.0},
+    {RightFeedback, 40.0},
+    {InputLevel, 3.0}},
    {{0, 0.0009894200828561542, 0.009543811388538633},
     {1, -0.0036921264623783153, 0.0024559207314033033},
     {2, 0.0054542830397716, -0.003265328254031736},
@@ -47,7 +54,17 @@ const Scenario kScenarios[] = {
     {2647, -0.08361112525240817, 0.00439895364796117},
     {3999, -0.1872924006145904, 0.19753819744308468}},
    "96f58d37300b8c0f0633df5bb2ca1612452488ad5dd2e88da81127c4f0d32aa0"},
-  {"Lfo", 48000.0, {{Vintage, 0.0}, {LeftDelayTimeSync, 0.0}, {RightDelayTimeSync, 0.0}, {LeftDelayTime, 20.0}, {RightDelayTime, 35.0}, {LfoModAmount, 50.0}, {LfoFrequency, 7.5}, {LeftFeedback, 50.0}, {RightFeedback, 50.0}},
+  {"Lfo",
+   48000.0,
+   {{Vintage, 0.0},
+    {LeftDelayTimeSync, 0.0},
+    {RightDelayTimeSync, 0.0},
+    {LeftDelayTime, 20.0},
+    {RightDelayTime, 35.0},
+    {LfoModAmount, 50.0},
+    {LfoFrequency, 7.5},
+    {LeftFeedback, 50.0},
+    {RightFeedback, 50.0}},
    {{0, 0.000643776369724233, 0.006211184780204061},
     {1, -0.00240451537270715, 0.001599739340846357},
     {2, 0.0035553833470409906, -0.0021289258338976196},
@@ -57,7 +74,19 @@ const Scenario kScenarios[] = {
     {2647, -0.12362936810965201, 0.3642096147468058},
     {3999, 0.20385012079449394, 0.404586863033755}},
    "496b97ed046c55687d3dd9948e4aa0b218ab058c294cadcce24db26ec5a6dc16"},
-  {"Pans", 44100.0, {{Vintage, 0.0}, {LeftDelayTimeSync, 0.0}, {RightDelayTimeSync, 0.0}, {LeftDelayTime, 25.0}, {RightDelayTime, 40.0}, {LeftFeedback, 70.0}, {RightFeedback, 55.0}, {LeftFeedbackPan, 30.0}, {RightFeedbackPan, -60.0}, {LeftDelayPan, 80.0}, {RightDelayPan, -20.0}},
+  {"Pans",
+   44100.0,
+   {{Vintage, 0.0},
+    {LeftDelayTimeSync, 0.0},
+    {RightDelayTimeSync, 0.0},
+    {LeftDelayTime, 25.0},
+    {RightDelayTime, 40.0},
+    {LeftFeedback, 70.0},
+    {RightFeedback, 55.0},
+    {LeftFeedbackPan, 30.0},
+    {RightFeedbackPan, -60.0},
+    {LeftDelayPan, 80.0},
+    {RightDelayPan, -20.0}},
    {{0, 0.0007004523119481888, 0.0067567356678671624},
     {1, -0.00261381351851024, 0.0017386630191848667},
     {2, 0.0038613540714674357, -0.0023117051235729074},
@@ -67,7 +96,15 @@ const Scenario kScenarios[] = {
     {2647, -0.11064314213236418, 0.0517572902488164},
     {3999, 0.1787960004209622, 0.41946948470188655}},
    "5ee5e33093b2c9b2db7f68e00ec8bfa85519bba85c260e1bf4cb3b0a35f49fb4"},
-  {"DryWet", 44100.0, {{Vintage, 0.0}, {LeftDelayTimeSync, 0.0}, {RightDelayTimeSync, 0.0}, {LeftDelayTime, 15.0}, {RightDelayTime, 15.0}, {DryWet, 23.0}, {InputLevel, -6.0}},
+  {"DryWet",
+   44100.0,
+   {{Vintage, 0.0},
+    {LeftDelayTimeSync, 0.0},
+    {RightDelayTimeSync, 0.0},
+    {LeftDelayTime, 15.0},
+    {RightDelayTime, 15.0},
+    {DryWet, 23.0},
+    {InputLevel, -6.0}},
    {{0, 0.0003514813184078564, 0.003390583087427757},
     {1, -0.0013163853688908298, 0.0008756648630258604},
     {2, 0.0019518100964381318, -0.001168563038186946},

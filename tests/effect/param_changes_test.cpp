@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 constexpr double kTwoPi = 6.283185307179586;
 
 // An effect at 44.1 kHz with a recording editor attached and its attach pushes forgotten.
@@ -184,7 +183,7 @@ TEST(EffectParams, SyncTimesFollowTheHostTempo)
     double left, right;
   };
   const Case cases[] = {
-    {120.0, 2, 4, 250.0, 500.0},   // the defaults
+    {120.0, 2, 4, 250.0, 500.0},  // the defaults
     {40.0, 2, 4, 750.0, 1500.0},
     {120.0, 9, 1, 2000.0, 125.0},
     {40.0, 9, 8, 5000.0, 4500.0},  // 6000 ms is cut to the longest time

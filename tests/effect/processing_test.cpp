@@ -6,8 +6,7 @@
 #include <cstring>
 #include <limits>
 
-namespace
-{
+namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
@@ -111,7 +110,11 @@ TEST(EffectProcessing, MeterSettlesOnTheInputLevel)
     double left, right, reading;
   };
   const Case cases[] = {
-    {0.0, 0.0, 0.0}, {0.0316, 0.0316, 0.0}, {1.0, 1.0, 0.9128709}, {2.0, 2.0, 1.0}, {4.0, 4.0, 1.0},
+    {0.0, 0.0, 0.0},
+    {0.0316, 0.0316, 0.0},
+    {1.0, 1.0, 0.9128709},
+    {2.0, 2.0, 1.0},
+    {4.0, 4.0, 1.0},
     {1.0, 0.0, std::sqrt((20.0 * std::log10(0.5) + 30.0) / 36.0)},  // one input alone is 6 dB lower
   };
   for (const Case& c : cases)

@@ -74,7 +74,8 @@ TEST_F(ControlBaseTest, OnlyNewFiniteUserValuesReachThePlug)
 TEST_F(ControlBaseTest, MarkingDirtyClampsAndMapsNotANumberToTheLowLimit)
 {
   mTime->SetValueLimits(0.2, 0.8);
-  const double cases[][2] = {{std::nan(""), 0.2}, {0.1, 0.2}, {0.9, 0.8}, {HUGE_VAL, 0.8}, {-HUGE_VAL, 0.2}, {0.5, 0.5}};
+  const double cases[][2] = {{std::nan(""), 0.2}, {0.1, 0.2},       {0.9, 0.8},
+                             {HUGE_VAL, 0.8},     {-HUGE_VAL, 0.2}, {0.5, 0.5}};
   for (const auto& c : cases)
   {
     mTime->mNormValue = c[0];
@@ -182,11 +183,11 @@ TEST(FrameForValue, Table)
     double value;
     int32_t frame;
   } cases[] = {
-    {128, 0.0, 1},        {128, 0.49 / 127, 1}, {128, 0.51 / 127, 2}, {128, 0.5, 65},     {128, 1.0, 128},
-    {128, -0.2, 1},       {128, 1.5, 128},      {128, 1e300, 128},   {128, nan, 1},      {128, HUGE_VAL, 1},
-    {128, -HUGE_VAL, 1},  {26, 0.0199, 1},      {26, 0.02, 2},       {26, 0.98, 26},     {26, 1.0, 26},
-    {2, 0.0, 1},          {2, 0.49, 1},         {2, 0.5, 2},         {2, 1.0, 2},        {1, 1.0, 1},
-    {0, 0.7, 1},          {-3, 1.0, 1},
+    {128, 0.0, 1},       {128, 0.49 / 127, 1}, {128, 0.51 / 127, 2}, {128, 0.5, 65}, {128, 1.0, 128},
+    {128, -0.2, 1},      {128, 1.5, 128},      {128, 1e300, 128},    {128, nan, 1},  {128, HUGE_VAL, 1},
+    {128, -HUGE_VAL, 1}, {26, 0.0199, 1},      {26, 0.02, 2},        {26, 0.98, 26}, {26, 1.0, 26},
+    {2, 0.0, 1},         {2, 0.49, 1},         {2, 0.5, 2},          {2, 1.0, 2},    {1, 1.0, 1},
+    {0, 0.7, 1},         {-3, 1.0, 1},
   };
   for (const auto& c : cases) EXPECT_EQ(c.frame, FrameForValue(c.frames, c.value)) << c.frames << " " << c.value;
 }
@@ -290,10 +291,10 @@ TEST_F(KnobTest, DragsFollowGearingAndModifiers)
     IMouseKeys keys;
     double change;
   } cases[] = {
-    {DirectionVertical, 0, -64, kLeft, 0.25},        {DirectionVertical, 0, -64, kLeftShift, 0.025},
+    {DirectionVertical, 0, -64, kLeft, 0.25},         {DirectionVertical, 0, -64, kLeftShift, 0.025},
     {DirectionVertical, 0, -64, kLeftControl, 0.025}, {DirectionVertical, 0, 64, kLeft, -0.25},
-    {DirectionVertical, 40, -64, kLeft, 0.25},       {DirectionHorizontal, 64, 0, kLeft, 0.25},
-    {DirectionHorizontal, -32, 50, kLeft, -0.125},   {DirectionVertical, 0, 1000, kLeft, -0.5},
+    {DirectionVertical, 40, -64, kLeft, 0.25},        {DirectionHorizontal, 64, 0, kLeft, 0.25},
+    {DirectionHorizontal, -32, 50, kLeft, -0.125},    {DirectionVertical, 0, 1000, kLeft, -0.5},
     {DirectionVertical, 0, -1000, kLeft, 0.5},
   };
   for (const auto& c : cases)
@@ -337,8 +338,8 @@ TEST_F(KnobTest, WheelSteps)
     int delta;
     IMouseKeys keys;
     double value;
-  } cases[] = {{3, kNoKeys, 0.53}, {3, kLeftControl, 0.503}, {3, kLeftShift, 0.503}, {-2, kNoKeys, 0.48},
-               {200, kNoKeys, 1.0},  {-200, kNoKeys, 0.0}};
+  } cases[] = {{3, kNoKeys, 0.53},  {3, kLeftControl, 0.503}, {3, kLeftShift, 0.503},
+               {-2, kNoKeys, 0.48}, {200, kNoKeys, 1.0},      {-200, kNoKeys, 0.0}};
   for (const auto& c : cases)
   {
     IKnobMultiControl knob(mPlug.get(), 0, 0, kTime, &mBitmap, DirectionVertical, 4.0);
@@ -447,8 +448,7 @@ protected:
   void Settle()
   {
     for (int i = 0; i < 4 && mEditor->RunFrame(); ++i)
-    {
-    }
+    {}
     EXPECT_FALSE(mEditor->RunFrame());
   }
 

@@ -27,8 +27,8 @@ class ControlsPlug : public TestHostPlug
 {
 public:
   explicit ControlsPlug(int32_t api = ApiVST3)
-    : TestHostPlug(kParamCount, "1-1 2-2", 0, "TestPlug", "Test Product", "Test Maker", 0x10300, 0x54706c31,
-                   0x5473746d, 0, false, false, false, api)
+      : TestHostPlug(kParamCount, "1-1 2-2", 0, "TestPlug", "Test Product", "Test Maker", 0x10300, 0x54706c31,
+                     0x5473746d, 0, false, false, false, api)
   {
     Param(kTime)->DefineDouble("Time", 250.0, 0.0, 1000.0, 0.1, "ms", "", 1.0);
     Param(kMode)->DefineEnum("Mode", 1, 3, "", "");
@@ -159,10 +159,10 @@ private:
 class InputEditor : public ProbeEditor
 {
 public:
-  using ProbeEditor::ProbeEditor;
   using IGraphics::mAutomationParam;
   using IGraphics::mHoverControl;
   using IGraphics::mHoverEnabled;
+  using ProbeEditor::ProbeEditor;
 };
 
 // A recording plug-in with an attached headless editor.
@@ -188,8 +188,7 @@ protected:
   {
     mPlug->AttachEditor(mEditor);
     while (mEditor->RunFrame())
-    {
-    }
+    {}
     mPlug->mCalls.clear();
   }
 

@@ -65,9 +65,9 @@ TEST_F(DispatchTest, ThePressedControlKeepsTheMouseUntilRelease)
   Drag(200, 250);
   Wheel(60, 60, 2);
   Release(250, 250);
-  EXPECT_EQ((Events{"press 10,10", "drag 13,8 by 3,-2", "drag 200,250 by 187,242", "wheel 60,60 by 2",
-                    "release 250,250"}),
-            mBound->Take());
+  EXPECT_EQ(
+    (Events{"press 10,10", "drag 13,8 by 3,-2", "drag 200,250 by 187,242", "wheel 60,60 by 2", "release 250,250"}),
+    mBound->Take());
   EXPECT_TRUE(mTop->Take().empty());
   EXPECT_TRUE(mBackground->Take().empty());
   EXPECT_EQ(-1, mEditor->mCapturedControl);

@@ -13,7 +13,8 @@ std::unique_ptr<LICE_MemBitmap> CoordinateImage()
 {
   std::unique_ptr<LICE_MemBitmap> bm(new LICE_MemBitmap(8, 8));
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) LICE_PutPixel(bm.get(), x, y, Opaque(static_cast<unsigned>(20 * x + 5), static_cast<unsigned>(20 * y + 5), 7));
+    for (int x = 0; x < 8; ++x)
+      LICE_PutPixel(bm.get(), x, y, Opaque(static_cast<unsigned>(20 * x + 5), static_cast<unsigned>(20 * y + 5), 7));
   return bm;
 }
 
@@ -34,11 +35,11 @@ TEST_F(DrawTest, BlitClipsToTheRegionAndShiftsTheSource)
     int srcX, srcY;
   };
   const Case cases[] = {
-    {{0, 0, 40, 30}, {3, 4, 11, 12}, 0, 0},     // whole image
-    {{10, 10, 30, 20}, {5, 8, 13, 16}, 2, 1},   // clipped by region and by the source's edge
-    {{0, 0, 40, 30}, {30, 25, 42, 34}, 0, 0},   // past the buffer's edge
-    {{0, 0, 40, 30}, {-3, -2, 5, 6}, 1, 1},     // before the buffer's origin
-    {{20, 20, 30, 30}, {0, 0, 8, 8}, 0, 0},     // wholly outside the region
+    {{0, 0, 40, 30}, {3, 4, 11, 12}, 0, 0},    // whole image
+    {{10, 10, 30, 20}, {5, 8, 13, 16}, 2, 1},  // clipped by region and by the source's edge
+    {{0, 0, 40, 30}, {30, 25, 42, 34}, 0, 0},  // past the buffer's edge
+    {{0, 0, 40, 30}, {-3, -2, 5, 6}, 1, 1},    // before the buffer's origin
+    {{20, 20, 30, 30}, {0, 0, 8, 8}, 0, 0},    // wholly outside the region
   };
   for (const Case& c : cases)
   {
@@ -75,10 +76,11 @@ LICE_pixel Expected(int mode, float opacity, LICE_pixel d, LICE_pixel s)
     if (mode == BlendDodge) target = sv >= 255.0 ? 255.0 : std::min(255.0, dv * 255.0 / (255.0 - sv));
     return static_cast<unsigned>(std::lround(dv + (target - dv) * w));
   };
-  const unsigned a = mode == BlendOverwrite ? mix(LICE_GETA(d), LICE_GETA(s))
-                                            : static_cast<unsigned>(std::lround(LICE_GETA(d) + (255.0 - LICE_GETA(d)) * w));
-  return LICE_RGBA(mix(LICE_GETR(d), LICE_GETR(s)), mix(LICE_GETG(d), LICE_GETG(s)),
-                   mix(LICE_GETB(d), LICE_GETB(s)), a);
+  const unsigned a = mode == BlendOverwrite
+                       ? mix(LICE_GETA(d), LICE_GETA(s))
+                       : static_cast<unsigned>(std::lround(LICE_GETA(d) + (255.0 - LICE_GETA(d)) * w));
+  return LICE_RGBA(mix(LICE_GETR(d), LICE_GETR(s)), mix(LICE_GETG(d), LICE_GETG(s)), mix(LICE_GETB(d), LICE_GETB(s)),
+                   a);
 }
 
 TEST_F(DrawTest, EveryBlendModeWithOpacity)
@@ -96,11 +98,16 @@ TEST_F(DrawTest, EveryBlendModeWithOpacity)
     int expectAs;  // the mode whose arithmetic applies
   };
   const Case cases[] = {
-    {BlendDefault, 1.0f, BlendDefault},     {BlendDefault, 0.5f, BlendDefault},
-    {BlendOverwrite, 1.0f, BlendOverwrite}, {BlendOverwrite, 0.25f, BlendOverwrite},
-    {BlendAdditive, 1.0f, BlendAdditive},   {BlendAdditive, 0.5f, BlendAdditive},
-    {BlendDodge, 1.0f, BlendDodge},         {BlendDodge, 0.5f, BlendDodge},
-    {77, 0.5f, BlendDefault},               {-1, 1.0f, BlendDefault},
+    {BlendDefault, 1.0f, BlendDefault},
+    {BlendDefault, 0.5f, BlendDefault},
+    {BlendOverwrite, 1.0f, BlendOverwrite},
+    {BlendOverwrite, 0.25f, BlendOverwrite},
+    {BlendAdditive, 1.0f, BlendAdditive},
+    {BlendAdditive, 0.5f, BlendAdditive},
+    {BlendDodge, 1.0f, BlendDodge},
+    {BlendDodge, 0.5f, BlendDodge},
+    {77, 0.5f, BlendDefault},
+    {-1, 1.0f, BlendDefault},
     {BlendDefault, 0.0f, BlendDefault},
   };
   for (LICE_pixel d : {dest, halfDest})
@@ -130,7 +137,7 @@ TEST_F(DrawTest, FramesOfVerticalAndHorizontalStrips)
     auto strip = MakeStrip(5, 6, horizontal);
     IFrameBitmap bitmap = FrameBitmapOf(strip.get(), 5, horizontal);
     IChannelBlend overwrite(BlendOverwrite, 1.0f);
-    const std::pair<int, LICE_pixel> cases[] = {{1, FrameColor(1)}, {3, FrameColor(3)}, {5, FrameColor(5)},
+    const std::pair<int, LICE_pixel> cases[] = {{1, FrameColor(1)}, {3, FrameColor(3)},  {5, FrameColor(5)},
                                                 {0, FrameColor(1)}, {-2, FrameColor(1)}, {6, kGrey}};
     for (const auto& c : cases)
     {

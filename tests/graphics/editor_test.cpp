@@ -23,9 +23,8 @@ class CountedControl : public TestControl
 {
 public:
   CountedControl(const IRECT& area, int32_t paramIdx, std::vector<int>* deleted, int id)
-    : TestControl(area, paramIdx), mDeleted(deleted), mId(id)
-  {
-  }
+      : TestControl(area, paramIdx), mDeleted(deleted), mId(id)
+  {}
   ~CountedControl() override { mDeleted->push_back(mId); }
 
 private:
@@ -36,8 +35,7 @@ private:
 TEST(IGraphics, FrameRateDefaultsTo25)
 {
   const int cases[][2] = {{0, 25}, {-3, 25}, {1, 1}, {60, 60}};
-  for (const auto& c : cases)
-    EXPECT_EQ(c[1], IGraphicsHeadless(nullptr, 10, 10, c[0], "").FrameRate()) << c[0];
+  for (const auto& c : cases) EXPECT_EQ(c[1], IGraphicsHeadless(nullptr, 10, 10, c[0], "").FrameRate()) << c[0];
 }
 
 TEST(IGraphics, OwnsItsControlsAndDeletesThemLastFirst)
@@ -324,8 +322,8 @@ TEST(IBitmapControl, FrameFromTheValue)
   IBitmapControl* control = new IBitmapControl(nullptr, 0, 0, -1, &meter, BlendOverwrite);
   editor.AddControl(control);
   EXPECT_EQ(IRECT(0, 0, 4, 4), *control->Area());
-  const std::pair<double, int> cases[] = {{0.0, 1}, {0.0199, 1}, {0.02, 2}, {0.5, 14}, {0.98, 26}, {1.0, 26},
-                                          {-0.5, 1}, {3.0, 26}};
+  const std::pair<double, int> cases[] = {{0.0, 1},   {0.0199, 1}, {0.02, 2}, {0.5, 14},
+                                          {0.98, 26}, {1.0, 26},   {-0.5, 1}, {3.0, 26}};
   for (const auto& c : cases)
   {
     control->TakeValueFromPlug(c.first);

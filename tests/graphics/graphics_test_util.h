@@ -57,8 +57,10 @@ inline IRECT ChangedBounds(LICE_IBitmap* bm, LICE_pixel p)
     {
       if (LICE_GetPixel(bm, x, y) == p) continue;
       const IRECT px(x, y, x + 1, y + 1);
-      if (!any) r = px;
-      else r = IRECT(std::min(r.mLeft, x), std::min(r.mTop, y), std::max(r.mRight, x + 1), std::max(r.mBottom, y + 1));
+      if (!any)
+        r = px;
+      else
+        r = IRECT(std::min(r.mLeft, x), std::min(r.mTop, y), std::max(r.mRight, x + 1), std::max(r.mBottom, y + 1));
       any = true;
     }
   }
@@ -81,9 +83,8 @@ class TestControl : public IControl
 {
 public:
   explicit TestControl(const IRECT& area, int32_t paramIdx = -1, IPlugBase* plug = nullptr)
-    : IControl(plug, &area, paramIdx)
-  {
-  }
+      : IControl(plug, &area, paramIdx)
+  {}
 
   bool Render(IGraphics* graphics) override
   {
@@ -130,8 +131,10 @@ public:
       return kHeight;
     }
     int left = rect->left;
-    if (dtFlags & DT_CENTER) left += (rect->right - rect->left - width) / 2;
-    else if (dtFlags & DT_RIGHT) left = rect->right - width;
+    if (dtFlags & DT_CENTER)
+      left += (rect->right - rect->left - width) / 2;
+    else if (dtFlags & DT_RIGHT)
+      left = rect->right - width;
     const float alpha = (dtFlags & LICE_DT_USEFGALPHA) ? LICE_GETA(mColor) / 255.0f : 1.0f;
     for (int i = 0; i < length; ++i)
       LICE_FillRect(bm, left + i * kAdvance, rect->top, kInk, kHeight, mColor | LICE_RGBA(0, 0, 0, 255), alpha,
@@ -157,8 +160,10 @@ inline std::unique_ptr<LICE_MemBitmap> MakeStrip(int n, int s, bool horizontal)
   std::unique_ptr<LICE_MemBitmap> bm(new LICE_MemBitmap(horizontal ? n * s : s, horizontal ? s : n * s));
   for (int k = 1; k <= n; ++k)
   {
-    if (horizontal) LICE_FillRect(bm.get(), (k - 1) * s, 0, s, s, FrameColor(k));
-    else LICE_FillRect(bm.get(), 0, (k - 1) * s, s, s, FrameColor(k));
+    if (horizontal)
+      LICE_FillRect(bm.get(), (k - 1) * s, 0, s, s, FrameColor(k));
+    else
+      LICE_FillRect(bm.get(), 0, (k - 1) * s, s, s, FrameColor(k));
   }
   return bm;
 }
@@ -179,7 +184,6 @@ inline IFrameBitmap FrameBitmapOf(LICE_IBitmap* image, int frames, bool horizont
 class ProbeEditor : public IGraphicsHeadless
 {
 public:
-  using IGraphicsHeadless::IGraphicsHeadless;
   using IGraphics::mCapturedControl;
   using IGraphics::mFullRegionRedraw;
   using IGraphics::mKeyFallback;
@@ -188,6 +192,7 @@ public:
   using IGraphics::mPointerY;
   using IGraphics::mRegion;
   using IGraphics::mScratchBitmap;
+  using IGraphicsHeadless::IGraphicsHeadless;
 
   LICE_IBitmap* LoadPlatformBitmap(int32_t id, const char* name) override
   {

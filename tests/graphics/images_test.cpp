@@ -111,12 +111,10 @@ TEST(ImageCache, EditorsOnTwoThreadsStillLoadOnce)
     ++loads;
     const auto start = std::chrono::steady_clock::now();
     while (asking < 2 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
-    {
-    }
+    {}
     const auto overlap = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
     while (std::chrono::steady_clock::now() < overlap)
-    {
-    }
+    {}
     return new LICE_MemBitmap(2, 2);
   };
   auto load = [&] {

@@ -142,12 +142,13 @@ TEST(IGraphicsHeadless, MenuChoicesFollowAPath)
     int32_t picked;
   };
   const Case cases[] = {
-    {{0}, &top, 0}, {{1, 1}, &sub, 1}, {{1}, nullptr, -1}, {{2}, nullptr, -1}, {{3}, nullptr, -1},
+    {{0}, &top, 0},     {{1, 1}, &sub, 1},  {{1}, nullptr, -1},    {{2}, nullptr, -1}, {{3}, nullptr, -1},
     {{4}, nullptr, -1}, {{5}, nullptr, -1}, {{0, 0}, nullptr, -1}, {{}, nullptr, -1},
   };
   for (const Case& c : cases)
   {
-    SCOPED_TRACE(::testing::Message() << "path of " << c.path.size() << " starting " << (c.path.empty() ? -9 : c.path[0]));
+    SCOPED_TRACE(::testing::Message() << "path of " << c.path.size() << " starting "
+                                      << (c.path.empty() ? -9 : c.path[0]));
     top.SetPickedIndex(-1);
     sub.SetPickedIndex(-1);
     IGraphicsHeadless editor(nullptr, 10, 10, 0, "");

@@ -24,10 +24,7 @@ protected:
     return c;
   }
 
-  std::vector<int> Renders()
-  {
-    return {mBackground->mRenders, mLeft->mRenders, mRight->mRenders, mLow->mRenders};
-  }
+  std::vector<int> Renders() { return {mBackground->mRenders, mLeft->mRenders, mRight->mRenders, mLow->mRenders}; }
 
   TestControl* mBackground = nullptr;
   TestControl* mLeft = nullptr;
@@ -188,8 +185,7 @@ TEST_F(RedrawTest, UngrayingDuringAFrameIsDrawnOnTheNextOne)
   mRight->TakeValueFromPlug(1.0);
   mRight->SetGrayed(true);
   while (mEditor->RunFrame())
-  {
-  }
+  {}
 
   // The audio thread ungrays the control after it was drawn faint, before the
   // frame marks it clean.

@@ -54,8 +54,7 @@ TEST(RedrawStress, TheLastValuesAreDrawnOnceBothThreadsStop)
   EXPECT_EQ(0, lostEdits);
 
   for (int i = 0; i < 4 && editor.RunFrame(); ++i)
-  {
-  }
+  {}
   EXPECT_FALSE(editor.RunFrame()) << "everything drawn settles";
   const std::pair<TestControl*, double> last[] = {{bound, 0.75}, {meter, 0.25}, {edited, lastEdit}, {grayed, 0.6}};
   for (const auto& c : last)
@@ -104,8 +103,7 @@ TEST(RedrawStress, PushesRacingFramesAreNeverLost)
     editor.RunFrame();
     if (pushed.load(std::memory_order_acquire) != round) continue;
     while (editor.RunFrame())
-    {
-    }
+    {}
     const LICE_pixel want = Opaque(ShadeOf((round % 2) ? 1.0 : 0.0), 0, 0);
     for (int i = 0; i < kTargets; ++i) stale += LICE_GetPixel(editor.Screen(), 4 * i + 1, 1) != want;
     seen.store(round, std::memory_order_release);

@@ -154,7 +154,7 @@ TEST(FontCache, OneFontPerFaceSizeAngleStyleAndSmoothing)
   EXPECT_EQ(font, editor.FindOrCreateFont(&gold)) << "colours do not matter";
 
   IText other[] = {
-    IText(15, PaletteGray, "arial"),              // faces compare case-sensitively
+    IText(15, PaletteGray, "arial"),  // faces compare case-sensitively
     IText(16, PaletteGray, "Arial"),
     IText(15, PaletteGray, "Arial", 1),
     IText(15, PaletteGray, "Arial", 0, 1, 90),

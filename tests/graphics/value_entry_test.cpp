@@ -36,8 +36,12 @@ TEST_F(ValueEntryTest, PromptsByParameterKind)
     int checked;
     const char* entryText;
   } cases[] = {
-    {kTime, {}, -1, "250.0"}, {kMode, {"A", "B", "C"}, 1, nullptr}, {kLink, {"off", "on"}, 0, nullptr},
-    {kSteps, {}, -1, "0"},    {kCut, {}, -1, "12.0"},               {kFlag, {}, -1, "0"},
+    {kTime, {}, -1, "250.0"},
+    {kMode, {"A", "B", "C"}, 1, nullptr},
+    {kLink, {"off", "on"}, 0, nullptr},
+    {kSteps, {}, -1, "0"},
+    {kCut, {}, -1, "12.0"},
+    {kFlag, {}, -1, "0"},
   };
   for (const auto& c : cases)
   {
@@ -99,15 +103,13 @@ TEST_F(ValueEntryTest, TypedTexts)
     const char* text;
     double plain;  // after
   } cases[] = {
-    {kTime, 250, "12.5", 12.5},   {kTime, 250, "1e2", 100},     {kTime, 250, " 7", 7},
-    {kTime, 250, "12.5ms", 12.5}, {kTime, 250, ".5", 0.5},      {kTime, 250, "2000", 1000},
-    {kTime, 250, "-5", 0},        {kTime, 250, "1e999", 1000},  {kTime, 250, "-1e999", 0},
-    {kTime, 250, "abc", 0},       {kTime, 250, "nan", 0},       {kTime, 250, "inf", 0},
-    {kTime, 250, "-infinity", 0}, {kTime, 250, "0x1f4", 0},     {kTime, 250, "", 0},
-    {kCut, -12, "12.5", -12.5},   {kCut, -12, "-3", 0},         {kCut, -12, "100", -60},
-    {kSteps, 0, "-7", -7},        {kSteps, 0, "7.6", 8},        {kSteps, 0, "+3", 3},
-    {kMode, 1, "C", 2},           {kMode, 1, "c", 0},           {kMode, 1, "2", 0},
-    {kLink, 0, "on", 1},          {kLink, 1, "On", 0},          {kFlag, 1, "1", 0},
+    {kTime, 250, "12.5", 12.5},   {kTime, 250, "1e2", 100},   {kTime, 250, " 7", 7},  {kTime, 250, "12.5ms", 12.5},
+    {kTime, 250, ".5", 0.5},      {kTime, 250, "2000", 1000}, {kTime, 250, "-5", 0},  {kTime, 250, "1e999", 1000},
+    {kTime, 250, "-1e999", 0},    {kTime, 250, "abc", 0},     {kTime, 250, "nan", 0}, {kTime, 250, "inf", 0},
+    {kTime, 250, "-infinity", 0}, {kTime, 250, "0x1f4", 0},   {kTime, 250, "", 0},    {kCut, -12, "12.5", -12.5},
+    {kCut, -12, "-3", 0},         {kCut, -12, "100", -60},    {kSteps, 0, "-7", -7},  {kSteps, 0, "7.6", 8},
+    {kSteps, 0, "+3", 3},         {kMode, 1, "C", 2},         {kMode, 1, "c", 0},     {kMode, 1, "2", 0},
+    {kLink, 0, "on", 1},          {kLink, 1, "On", 0},        {kFlag, 1, "1", 0},
   };
   for (const auto& c : cases)
   {
@@ -152,11 +154,35 @@ TEST(ReadDecimalText, OnlyPlainDecimalNumbersParse)
     const char* text;
     double value;
   } cases[] = {
-    {"12.5", 12.5},  {"-3", -3},       {"+4e2", 400},   {"4E-1", 0.4},    {".5", 0.5},      {"5.", 5},
-    {"  7", 7},      {"\t7", 7},       {"12abc", 12},   {"1.5.3", 1.5},   {"1e", 1},        {"1e+", 1},
-    {"2e-1x", 0.2},  {"1e999", HUGE_VAL}, {"-1e999", -HUGE_VAL}, {"1e-999", 0}, {"0.000e999", 0},
-    {"nan", 0},      {"NaN", 0},       {"inf", 0},      {"-Infinity", 0}, {"0x1A", 0},      {"0x", 0},
-    {"-", 0},        {".", 0},         {"", 0},         {"e5", 0},        {"--1", 0},       {"x1", 0},
+    {"12.5", 12.5},
+    {"-3", -3},
+    {"+4e2", 400},
+    {"4E-1", 0.4},
+    {".5", 0.5},
+    {"5.", 5},
+    {"  7", 7},
+    {"\t7", 7},
+    {"12abc", 12},
+    {"1.5.3", 1.5},
+    {"1e", 1},
+    {"1e+", 1},
+    {"2e-1x", 0.2},
+    {"1e999", HUGE_VAL},
+    {"-1e999", -HUGE_VAL},
+    {"1e-999", 0},
+    {"0.000e999", 0},
+    {"nan", 0},
+    {"NaN", 0},
+    {"inf", 0},
+    {"-Infinity", 0},
+    {"0x1A", 0},
+    {"0x", 0},
+    {"-", 0},
+    {".", 0},
+    {"", 0},
+    {"e5", 0},
+    {"--1", 0},
+    {"x1", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(c.value, ReadDecimalText(c.text)) << '"' << c.text << '"';
   EXPECT_EQ(0.0, ReadDecimalText(nullptr));

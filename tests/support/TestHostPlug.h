@@ -78,8 +78,8 @@ public:
   using IPlugBase::mOutputBusNames;
   using IPlugBase::mOutputChannels;
   using IPlugBase::mOutputPointers;
-  using IPlugBase::mPlugLock;
   using IPlugBase::mPluginName;
+  using IPlugBase::mPlugLock;
   using IPlugBase::mPresetSlots;
   using IPlugBase::mProductTitle;
   using IPlugBase::mSampleRateHz;

@@ -46,12 +46,12 @@ TEST_F(Controller, PublishesPresetBypassThenTheTypedParametersInIndexOrder)
     int32 flags;
     UnitID unit;
   } expected[] = {
-      {kPresetParamId, "Preset", "", 3, 0x8000, 0},
-      {kBypassParamId, "Bypass", "", 1, 0x10009, 0},
-      {kGain, "Gain", "dB", 0, 1, 0},
-      {kTime, "Time", "ms", 0, 1, 1},
-      {kMode, "Mode", "", 2, 9, 1},
-      {kTone, "Tone", "", 1, 8, 2},
+    {kPresetParamId, "Preset", "", 3, 0x8000, 0},
+    {kBypassParamId, "Bypass", "", 1, 0x10009, 0},
+    {kGain, "Gain", "dB", 0, 1, 0},
+    {kTime, "Time", "ms", 0, 1, 1},
+    {kMode, "Mode", "", 2, 9, 1},
+    {kTone, "Tone", "", 1, 8, 2},
   };
   for (int32 i = 0; i < 6; ++i)
   {

@@ -35,10 +35,23 @@ TEST_F(Effect, HostSeesPresetBypassAndTheSeventeenParameters)
   EXPECT_EQ(info.stepCount, 17);
   ASSERT_EQ(plug->getParameterInfo(1, info), kResultOk);
   EXPECT_EQ(Text(info.title), "Bypass");
-  const char* titles[] = {"Left Delay Time", "Right Delay Time", "Link delay time", "Left Feedback",
-                          "Right Feedback", "Link delay feedback", "Left Delay Time Sync", "Right Delay Time Sync",
-                          "LFO Frequency", "LFO Mod. Amount", "Vintage", "Input Level", "Dry/Wet",
-                          "Left feedback pan", "Right feedback pan", "Left delay pan", "Right delay pan"};
+  const char* titles[] = {"Left Delay Time",
+                          "Right Delay Time",
+                          "Link delay time",
+                          "Left Feedback",
+                          "Right Feedback",
+                          "Link delay feedback",
+                          "Left Delay Time Sync",
+                          "Right Delay Time Sync",
+                          "LFO Frequency",
+                          "LFO Mod. Amount",
+                          "Vintage",
+                          "Input Level",
+                          "Dry/Wet",
+                          "Left feedback pan",
+                          "Right feedback pan",
+                          "Left delay pan",
+                          "Right delay pan"};
   for (int32 i = 0; i < 17; ++i)
   {
     ASSERT_EQ(plug->getParameterInfo(i + 2, info), kResultOk);
@@ -54,8 +67,8 @@ TEST_F(Effect, HostSeesPresetBypassAndTheSeventeenParameters)
 TEST_F(Effect, DefaultsReadAsTheEffectShowsThem)
 {
   // Both default syncs are on, and until a block brings a tempo a synced side takes 5000 ms.
-  const char* expected[] = {"5000", "5000", "off", "10", "10", "off", "- 2 -", "- 4 -", "1.00",
-                            "0.0", "on", "0.0", "50", "-100", "100", "-100", "100"};
+  const char* expected[] = {"5000", "5000", "off", "10", "10",   "off", "- 2 -", "- 4 -", "1.00",
+                            "0.0",  "on",   "0.0", "50", "-100", "100", "-100",  "100"};
   for (ParamID id = 0; id < 17; ++id) EXPECT_EQ(CurrentText(id), expected[id]) << id;
 }
 

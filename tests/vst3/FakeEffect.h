@@ -9,11 +9,11 @@
 // Parameters of the fake effect by index; kHidden is never defined, so it has no type.
 enum FakeParam : int32_t
 {
-  kGain = 0,     // double, -24 to 12 dB, default 0, shape 1
-  kTime,         // double, 10 to 5000 ms, default 500, shape 2, group "Delay"
-  kMode,         // enum of 4 with texts for 0, 1 and 3, default 1, group "Delay"
-  kHidden,       // no type
-  kTone,         // bool, group "Tone", not automatable
+  kGain = 0,  // double, -24 to 12 dB, default 0, shape 1
+  kTime,      // double, 10 to 5000 ms, default 500, shape 2, group "Delay"
+  kMode,      // enum of 4 with texts for 0, 1 and 3, default 1, group "Delay"
+  kHidden,    // no type
+  kTone,      // bool, group "Tone", not automatable
   kFakeParamCount
 };
 

@@ -49,7 +49,7 @@ TEST(Module, GetPluginFactoryAnswersOneFactoryAndForgetsItOnceDestroyed)
 
 TEST(Module, ClassRecordOfTheQuorlaOrvaneIdentity)
 {
-  const PlugVST3Class plug = {"QuorlaOrvane", "Quorla", "u", "e", "Fx|Delay", 0x10300, 0xF2AEE70D, 0x00DE4F4E,
+  const PlugVST3Class plug = {"QuorlaOrvane",        "Quorla",  "u", "e", "Fx|Delay", 0x10300, 0xF2AEE70D, 0x00DE4F4E,
                               0x516F526C /* QoRl */, 0x516F566E /* QoVn */};
   const PClassInfo2 info = MakeClassInfo(plug);
 #if defined(_WIN32)

@@ -84,12 +84,12 @@ TEST_F(Processor, BusArrangements)
     const char* input;
     const char* output;
   } cases[] = {
-      {"stereo to stereo keeps the buses", &stereo, 1, &stereo, 1, kResultOk, "Main Input", "Output"},
-      {"mono to mono replaces both", &mono, 1, &mono, 1, kResultOk, "Input", "Output"},
-      {"mono to stereo is no configuration", &mono, 1, &stereo, 1, kResultFalse, "Main Input", "Output"},
-      {"5.1 is refused", &surround, 1, &surround, 1, kResultFalse, "Main Input", "Output"},
-      {"nothing is refused", nullptr, 0, nullptr, 0, kResultFalse, "Main Input", "Output"},
-      {"two inputs without a side chain", pair, 2, &stereo, 1, kResultFalse, "Main Input", "Output"},
+    {"stereo to stereo keeps the buses", &stereo, 1, &stereo, 1, kResultOk, "Main Input", "Output"},
+    {"mono to mono replaces both", &mono, 1, &mono, 1, kResultOk, "Input", "Output"},
+    {"mono to stereo is no configuration", &mono, 1, &stereo, 1, kResultFalse, "Main Input", "Output"},
+    {"5.1 is refused", &surround, 1, &surround, 1, kResultFalse, "Main Input", "Output"},
+    {"nothing is refused", nullptr, 0, nullptr, 0, kResultFalse, "Main Input", "Output"},
+    {"two inputs without a side chain", pair, 2, &stereo, 1, kResultFalse, "Main Input", "Output"},
   };
   for (const auto& c : cases)
   {
@@ -317,8 +317,10 @@ TEST_F(Processor, BypassWithLatencyIsDelayed)
 TEST_F(Processor, PresetParameterAppliesTheSlotItSelects)
 {
   ASSERT_EQ(Setup(kSample64), kResultOk);
-  for (const auto& [value, preset, gain] : {std::tuple<double, int, double>{0.5, 1, -1.0}, {0.7, 2, -2.0},
-                                            {1.0, 2, -2.0} /* index 3 is refused */, {0.0, 0, 0.0}})
+  for (const auto& [value, preset, gain] : {std::tuple<double, int, double>{0.5, 1, -1.0},
+                                            {0.7, 2, -2.0},
+                                            {1.0, 2, -2.0} /* index 3 is refused */,
+                                            {0.0, 0, 0.0}})
   {
     FakeChanges changes;
     changes.Add(kPresetParamId, {{0, value}});

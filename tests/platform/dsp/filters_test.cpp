@@ -8,8 +8,7 @@
 #include <limits>
 #include <vector>
 
-namespace
-{
+namespace {
 // Distance in units of the last place of the expected value.
 double UlpsBetween(double actual, double expected)
 {
@@ -26,7 +25,8 @@ TEST(PortableMath, WithinOneUlpOfExtendedPrecision)
   {
     const double phase = 6.3 * i / 100000.0 + 1e-9 * i;
     const double sinExpected = static_cast<double>(std::sin(static_cast<long double>(phase)));
-    if (std::fabs(sinExpected) > 1e-3) worstSin = std::fmax(worstSin, UlpsBetween(PortableMath::Sin(phase), sinExpected));
+    if (std::fabs(sinExpected) > 1e-3)
+      worstSin = std::fmax(worstSin, UlpsBetween(PortableMath::Sin(phase), sinExpected));
     const double x = -210.0 + 220.0 * i / 100000.0;
     const double expExpected = static_cast<double>(std::exp(static_cast<long double>(x)));
     worstExp = std::fmax(worstExp, UlpsBetween(PortableMath::Exp(x), expExpected));
@@ -61,7 +61,8 @@ TEST(PortableMath, EdgeValues)
 TEST(PortableMath, SinPairGivesEachLaneWhatSinGives)
 {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  std::vector<double> xs = {0.0, -0.0, 1e-300, -2.5, 3.141592653589793, 1e6, -1e7, 3e9, 1e300, nan, HUGE_VAL, -HUGE_VAL};
+  std::vector<double> xs = {0.0,  -0.0, 1e-300, -2.5, 3.141592653589793, 1e6,
+                            -1e7, 3e9,  1e300,  nan,  HUGE_VAL,          -HUGE_VAL};
   for (int i = 0; i < 20000; ++i) xs.push_back(-7.0 + 14.0 * i / 20000.0 + 1e-7 * i);
   for (size_t i = 0; i + 1 < xs.size(); ++i)
   {

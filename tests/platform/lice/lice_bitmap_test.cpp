@@ -69,7 +69,8 @@ TEST(LicePixelAccess, OutsideTheBitmapWritesNothingAndReadsTransparent)
   const LICE_pixel paper = LICE_RGBA(10, 20, 30, 255);
   Fill(&bm, paper);
   const int outside[][2] = {{-1, 0}, {0, -1}, {4, 0}, {0, 3}, {4, 3}, {INT_MIN, INT_MIN}, {INT_MAX, 1}};
-  for (const auto& at : outside) {
+  for (const auto& at : outside)
+  {
     LICE_PutPixel(&bm, at[0], at[1], LICE_RGBA(255, 255, 255, 255));
     EXPECT_EQ(0u, LICE_GetPixel(&bm, at[0], at[1])) << at[0] << "," << at[1];
   }

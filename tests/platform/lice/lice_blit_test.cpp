@@ -30,8 +30,8 @@ void FillMarkers(LICE_IBitmap* bm)
   for (int y = 0; y < a->getHeight(); ++y)
     for (int x = 0; x < a->getWidth(); ++x)
       if (LICE_GetPixel(a, x, y) != LICE_GetPixel(b, x, y))
-        return ::testing::AssertionFailure() << "at " << x << "," << y << ": " << Show(LICE_GetPixel(a, x, y))
-                                             << " vs " << Show(LICE_GetPixel(b, x, y));
+        return ::testing::AssertionFailure() << "at " << x << "," << y << ": " << Show(LICE_GetPixel(a, x, y)) << " vs "
+                                             << Show(LICE_GetPixel(b, x, y));
   return ::testing::AssertionSuccess();
 }
 
@@ -47,22 +47,34 @@ struct BlitCase
 TEST(LiceBlit, ClipsToDestinationAndSourceWithOffsets)
 {
   const BlitCase cases[] = {
-    {1, 1, 0, 0, 5, 4},         {-2, -1, 0, 0, 5, 4},     {3, 2, 0, 0, 5, 4},
-    {0, 0, -2, -1, 5, 4},       {0, 0, 3, 2, 5, 4},       {-3, 4, 1, 1, 100, 100},
-    {2, 1, 1, 2, 2, 2},         {2, 2, 1, 1, -1, 3},      {10, 0, 0, 0, 5, 4},
-    {0, 0, 5, 0, 5, 4},         {0, 6, 0, 0, 5, 4},       {INT_MIN, INT_MIN, 0, 0, INT_MAX, INT_MAX},
-    {INT_MAX, 0, 0, 0, 5, 4},   {0, 0, INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+    {1, 1, 0, 0, 5, 4},
+    {-2, -1, 0, 0, 5, 4},
+    {3, 2, 0, 0, 5, 4},
+    {0, 0, -2, -1, 5, 4},
+    {0, 0, 3, 2, 5, 4},
+    {-3, 4, 1, 1, 100, 100},
+    {2, 1, 1, 2, 2, 2},
+    {2, 2, 1, 1, -1, 3},
+    {10, 0, 0, 0, 5, 4},
+    {0, 0, 5, 0, 5, 4},
+    {0, 6, 0, 0, 5, 4},
+    {INT_MIN, INT_MIN, 0, 0, INT_MAX, INT_MAX},
+    {INT_MAX, 0, 0, 0, 5, 4},
+    {0, 0, INT_MIN, INT_MIN, INT_MAX, INT_MAX},
     {-1, -1, -1, -1, INT_MAX, INT_MAX},
   };
   LICE_MemBitmap src(5, 4);
   FillMarkers(&src);
-  for (const BlitCase& c : cases) {
+  for (const BlitCase& c : cases)
+  {
     SCOPED_TRACE(::testing::Message() << c.dx << " " << c.dy << " " << c.sx << " " << c.sy << " " << c.w << " " << c.h);
     LICE_MemBitmap dest(6, 5);
     Fill(&dest, kPaper);
     LICE_Blit(&dest, &src, c.dx, c.dy, c.sx, c.sy, c.w, c.h, 1.0f, LICE_BLIT_MODE_COPY);
-    for (int y = 0; y < 5; ++y) {
-      for (int x = 0; x < 6; ++x) {
+    for (int y = 0; y < 5; ++y)
+    {
+      for (int x = 0; x < 6; ++x)
+      {
         const long long ox = static_cast<long long>(x) - c.dx, oy = static_cast<long long>(y) - c.dy;
         const long long sx = ox + c.sx, sy = oy + c.sy;
         const bool shown = ox >= 0 && oy >= 0 && ox < c.w && oy < c.h && sx >= 0 && sy >= 0 && sx < 5 && sy < 4;
@@ -102,24 +114,52 @@ const BlendCase kBlendCases[] = {
   {"copy", {100, 100, 100, 255}, {200, 50, 0, 128}, 1.0f, LICE_BLIT_MODE_COPY, {200, 50, 0, 128}},
   {"copy half", {100, 100, 100, 255}, {200, 50, 0, 255}, 0.5f, LICE_BLIT_MODE_COPY, {150, 75, 50, 255}},
   {"copy none", {100, 100, 100, 255}, {200, 50, 0, 255}, 0.0f, LICE_BLIT_MODE_COPY, {100, 100, 100, 255}},
-  {"copy transparent source", {100, 100, 100, 255}, {200, 50, 0, 0}, 1.0f,
-   LICE_BLIT_MODE_COPY | LICE_BLIT_USE_ALPHA, {100, 100, 100, 255}},
-  {"copy opaque source", {100, 100, 100, 255}, {200, 0, 0, 255}, 1.0f,
-   LICE_BLIT_MODE_COPY | LICE_BLIT_USE_ALPHA, {200, 0, 0, 255}},
-  {"copy half-alpha source", {100, 100, 100, 255}, {200, 0, 0, 128}, 1.0f,
-   LICE_BLIT_MODE_COPY | LICE_BLIT_USE_ALPHA, {150, 50, 50, 255}},
-  {"copy half-alpha source half opacity", {100, 100, 100, 255}, {200, 0, 0, 128}, 0.5f,
-   LICE_BLIT_MODE_COPY | LICE_BLIT_USE_ALPHA, {125, 75, 75, 255}},
-  {"copy onto transparent", {0, 0, 0, 0}, {255, 0, 0, 128}, 1.0f,
-   LICE_BLIT_MODE_COPY | LICE_BLIT_USE_ALPHA, {128, 0, 0, 128}},
+  {"copy transparent source",
+   {100, 100, 100, 255},
+   {200, 50, 0, 0},
+   1.0f,
+   LICE_BLIT_MODE_COPY | LICE_BLIT_USE_ALPHA,
+   {100, 100, 100, 255}},
+  {"copy opaque source",
+   {100, 100, 100, 255},
+   {200, 0, 0, 255},
+   1.0f,
+   LICE_BLIT_MODE_COPY | LICE_BLIT_USE_ALPHA,
+   {200, 0, 0, 255}},
+  {"copy half-alpha source",
+   {100, 100, 100, 255},
+   {200, 0, 0, 128},
+   1.0f,
+   LICE_BLIT_MODE_COPY | LICE_BLIT_USE_ALPHA,
+   {150, 50, 50, 255}},
+  {"copy half-alpha source half opacity",
+   {100, 100, 100, 255},
+   {200, 0, 0, 128},
+   0.5f,
+   LICE_BLIT_MODE_COPY | LICE_BLIT_USE_ALPHA,
+   {125, 75, 75, 255}},
+  {"copy onto transparent",
+   {0, 0, 0, 0},
+   {255, 0, 0, 128},
+   1.0f,
+   LICE_BLIT_MODE_COPY | LICE_BLIT_USE_ALPHA,
+   {128, 0, 0, 128}},
   {"add", {100, 100, 100, 255}, {50, 100, 200, 255}, 1.0f, LICE_BLIT_MODE_ADD, {150, 200, 255, 255}},
   {"add half", {100, 100, 100, 255}, {50, 100, 200, 255}, 0.5f, LICE_BLIT_MODE_ADD, {125, 150, 200, 255}},
-  {"add half-alpha source", {100, 100, 100, 255}, {50, 100, 200, 128}, 1.0f,
-   LICE_BLIT_MODE_ADD | LICE_BLIT_USE_ALPHA, {125, 150, 200, 255}},
+  {"add half-alpha source",
+   {100, 100, 100, 255},
+   {50, 100, 200, 128},
+   1.0f,
+   LICE_BLIT_MODE_ADD | LICE_BLIT_USE_ALPHA,
+   {125, 150, 200, 255}},
   {"dodge", {100, 100, 100, 255}, {128, 0, 255, 255}, 1.0f, LICE_BLIT_MODE_DODGE, {200, 100, 255, 255}},
   {"dodge half", {100, 100, 100, 255}, {128, 0, 255, 255}, 0.5f, LICE_BLIT_MODE_DODGE, {150, 100, 177, 255}},
-  {"dodge transparent source", {100, 100, 100, 255}, {128, 0, 255, 0}, 1.0f,
-   LICE_BLIT_MODE_DODGE | LICE_BLIT_USE_ALPHA, {100, 100, 100, 255}},
+  {"dodge transparent source",
+   {100, 100, 100, 255},
+   {128, 0, 255, 0},
+   1.0f,
+   LICE_BLIT_MODE_DODGE | LICE_BLIT_USE_ALPHA,
+   {100, 100, 100, 255}},
 };
 
 LICE_pixel PixelOf(Rgba c)
@@ -134,15 +174,22 @@ TEST(LiceBlend, ModesWithOpacityAcrossDrawingCalls)
 {
   using Draw = std::function<void(LICE_IBitmap*, LICE_IBitmap*, LICE_pixel, float, int)>;
   const std::pair<const char*, Draw> calls[] = {
-    {"blit", [](LICE_IBitmap* d, LICE_IBitmap* s, LICE_pixel, float a, int m) { LICE_Blit(d, s, 1, 1, 0, 0, 1, 1, a, m); }},
-    {"scaled", [](LICE_IBitmap* d, LICE_IBitmap* s, LICE_pixel, float a, int m) { LICE_ScaledBlit(d, s, 1, 1, 1, 1, 0, 0, 1, 1, a, m); }},
-    {"rotated", [](LICE_IBitmap* d, LICE_IBitmap* s, LICE_pixel, float a, int m) { LICE_RotatedBlit(d, s, 1, 1, 1, 1, 0, 0, 1, 1, 0.0f, true, a, m); }},
-    {"fill", [](LICE_IBitmap* d, LICE_IBitmap*, LICE_pixel p, float a, int m) { LICE_FillRect(d, 1, 1, 1, 1, p, a, m); }},
+    {"blit",
+     [](LICE_IBitmap* d, LICE_IBitmap* s, LICE_pixel, float a, int m) { LICE_Blit(d, s, 1, 1, 0, 0, 1, 1, a, m); }},
+    {"scaled", [](LICE_IBitmap* d, LICE_IBitmap* s, LICE_pixel, float a,
+                  int m) { LICE_ScaledBlit(d, s, 1, 1, 1, 1, 0, 0, 1, 1, a, m); }},
+    {"rotated", [](LICE_IBitmap* d, LICE_IBitmap* s, LICE_pixel, float a,
+                   int m) { LICE_RotatedBlit(d, s, 1, 1, 1, 1, 0, 0, 1, 1, 0.0f, true, a, m); }},
+    {"fill",
+     [](LICE_IBitmap* d, LICE_IBitmap*, LICE_pixel p, float a, int m) { LICE_FillRect(d, 1, 1, 1, 1, p, a, m); }},
     {"pixel", [](LICE_IBitmap* d, LICE_IBitmap*, LICE_pixel p, float a, int m) { LICE_PutPixel(d, 1, 1, p, a, m); }},
-    {"line", [](LICE_IBitmap* d, LICE_IBitmap*, LICE_pixel p, float a, int m) { LICE_Line(d, 1, 1, 1, 1, p, a, m, false); }},
+    {"line",
+     [](LICE_IBitmap* d, LICE_IBitmap*, LICE_pixel p, float a, int m) { LICE_Line(d, 1, 1, 1, 1, p, a, m, false); }},
   };
-  for (const BlendCase& c : kBlendCases) {
-    for (const auto& call : calls) {
+  for (const BlendCase& c : kBlendCases)
+  {
+    for (const auto& call : calls)
+    {
       SCOPED_TRACE(::testing::Message() << c.name << " by " << call.first);
       LICE_MemBitmap dest(3, 3), src(1, 1);
       Fill(&dest, PixelOf(c.dest));
@@ -159,7 +206,8 @@ TEST(LiceScaledBlit, OneToOneEqualsPlainBlitWithAndWithoutFiltering)
 {
   LICE_MemBitmap src(5, 4);
   FillMarkers(&src);
-  for (int mode : {LICE_BLIT_MODE_COPY, LICE_BLIT_MODE_COPY | LICE_BLIT_FILTER_BILINEAR}) {
+  for (int mode : {LICE_BLIT_MODE_COPY, LICE_BLIT_MODE_COPY | LICE_BLIT_FILTER_BILINEAR})
+  {
     LICE_MemBitmap plain(6, 5), scaled(6, 5);
     Fill(&plain, kPaper);
     Fill(&scaled, kPaper);
@@ -223,7 +271,8 @@ TEST(LiceRotatedBlit, NoTurnEqualsBlit)
 {
   LICE_MemBitmap src(5, 4);
   FillMarkers(&src);
-  for (int mode : {LICE_BLIT_MODE_COPY, LICE_BLIT_MODE_COPY | LICE_BLIT_FILTER_BILINEAR}) {
+  for (int mode : {LICE_BLIT_MODE_COPY, LICE_BLIT_MODE_COPY | LICE_BLIT_FILTER_BILINEAR})
+  {
     LICE_MemBitmap plain(6, 5), turned(6, 5);
     Fill(&plain, kPaper);
     Fill(&turned, kPaper);
@@ -251,8 +300,10 @@ TEST(LiceRotatedBlit, CentreOffsetMovesTheTurn)
   LICE_MemBitmap dest(3, 3);
   Fill(&dest, kPaper);
   // Half a turn about a centre half a pixel low: rows land one lower, the top row comes from outside.
-  LICE_RotatedBlit(&dest, &src, 0, 0, 3, 3, 0, 0, 3, 3, static_cast<float>(kPi), true, 1.0f, LICE_BLIT_MODE_COPY, 0.0f, 0.5f);
-  for (int x = 0; x < 3; ++x) {
+  LICE_RotatedBlit(&dest, &src, 0, 0, 3, 3, 0, 0, 3, 3, static_cast<float>(kPi), true, 1.0f, LICE_BLIT_MODE_COPY, 0.0f,
+                   0.5f);
+  for (int x = 0; x < 3; ++x)
+  {
     EXPECT_EQ(kPaper, LICE_GetPixel(&dest, x, 0));
     EXPECT_EQ(Marker(2 - x, 2), LICE_GetPixel(&dest, x, 1));
     EXPECT_EQ(Marker(2 - x, 1), LICE_GetPixel(&dest, x, 2));
@@ -270,7 +321,8 @@ TEST(LiceRotatedBlit, ClipToSourceRectangleDecidesWhatFillsTheCorners)
   LICE_RotatedBlit(&clipped, &src, 0, 0, 5, 5, 1, 1, 5, 5, eighth, true, 1.0f, LICE_BLIT_MODE_COPY);
   LICE_RotatedBlit(&open, &src, 0, 0, 5, 5, 1, 1, 5, 5, eighth, false, 1.0f, LICE_BLIT_MODE_COPY);
   const int corners[][2] = {{0, 0}, {4, 0}, {0, 4}, {4, 4}};
-  for (const auto& c : corners) {
+  for (const auto& c : corners)
+  {
     EXPECT_EQ(kPaper, LICE_GetPixel(&clipped, c[0], c[1])) << c[0] << "," << c[1];
     EXPECT_NE(kPaper, LICE_GetPixel(&open, c[0], c[1])) << c[0] << "," << c[1];
   }

@@ -96,9 +96,11 @@ TEST(LiceLine, AntialiasedLinesShareCoverageAcrossTwoPixels)
   Fill(&slope, kBlack);
   LICE_Line(&slope, 0, 0, 6, 2, kWhite);
   int partial = 0;
-  for (int x = 0; x < 7; ++x) {
+  for (int x = 0; x < 7; ++x)
+  {
     int sum = 0;
-    for (int y = 0; y < 4; ++y) {
+    for (int y = 0; y < 4; ++y)
+    {
       const int v = static_cast<int>(LICE_GETR(LICE_GetPixel(&slope, x, y)));
       sum += v;
       partial += v > 0 && v < 255;
@@ -117,7 +119,8 @@ TEST(LiceCircle, PlainOutlineIsSymmetricAndDrawsEachPixelOnce)
   LICE_Circle(&bm, 5, 5, 4, kDose, 1.0f, LICE_BLIT_MODE_ADD, false);
   EXPECT_EQ(100, MaxRed(&bm));
   const Points ring = Inked(&bm);
-  for (const auto& p : ring) {
+  for (const auto& p : ring)
+  {
     EXPECT_TRUE(ring.count({10 - p.first, p.second}) && ring.count({p.first, 10 - p.second}) &&
                 ring.count({p.second, p.first}))
       << p.first << "," << p.second;
@@ -134,7 +137,8 @@ TEST(LiceCircle, PlainOutlineIsSymmetricAndDrawsEachPixelOnce)
 
 TEST(LiceArc, KeepsToItsAngles)
 {
-  for (bool aa : {false, true}) {
+  for (bool aa : {false, true})
+  {
     LICE_MemBitmap bm(11, 11);
     Fill(&bm, kBlack);
     // From straight up, clockwise to the right.
@@ -172,7 +176,8 @@ TEST(LiceFillCircle, CoversTheDisc)
 
 TEST(LiceRoundRect, OutlineWithRoundedCornersEachPixelOnce)
 {
-  for (bool aa : {false, true}) {
+  for (bool aa : {false, true})
+  {
     LICE_MemBitmap bm(10, 8);
     Fill(&bm, kBlack);
     LICE_RoundRect(&bm, 1, 1, 8, 6, 2, kDose, 1.0f, LICE_BLIT_MODE_ADD, aa);
@@ -189,8 +194,10 @@ TEST(LiceRoundRect, OutlineWithRoundedCornersEachPixelOnce)
   }
   // Degenerate boxes still draw each pixel once.
   const int boxes[][5] = {{2, 2, 1, 1, 0}, {2, 0, 1, 5, 3}, {0, 2, 6, 1, 3}, {1, 1, 3, 3, 9}, {1, 1, 4, 4, 0}};
-  for (const auto& b : boxes) {
-    for (bool aa : {false, true}) {
+  for (const auto& b : boxes)
+  {
+    for (bool aa : {false, true})
+    {
       LICE_MemBitmap bm(8, 8);
       Fill(&bm, kBlack);
       LICE_RoundRect(&bm, b[0], b[1], b[2], b[3], b[4], kDose, 1.0f, LICE_BLIT_MODE_ADD, aa);
@@ -237,31 +244,47 @@ TEST(LiceShapes, ShapesTouchingEdgesAreClippedNotDistorted)
 {
   using Shape = std::function<void(LICE_IBitmap*, int, int)>;
   const std::pair<const char*, Shape> shapes[] = {
-    {"rect", [](LICE_IBitmap* b, int x, int y) { LICE_FillRect(b, x - 4, y - 3, 9, 7, kDose, 0.7f, LICE_BLIT_MODE_ADD); }},
-    {"line", [](LICE_IBitmap* b, int x, int y) { LICE_Line(b, x - 9, y + 2, x + 7, y - 6, kDose, 1.0f, LICE_BLIT_MODE_ADD, false); }},
-    {"aa line", [](LICE_IBitmap* b, int x, int y) { LICE_Line(b, x - 9, y + 2, x + 7, y - 6, kDose, 1.0f, LICE_BLIT_MODE_ADD, true); }},
-    {"circle", [](LICE_IBitmap* b, int x, int y) { LICE_Circle(b, x + 0.0f, y + 0.0f, 6, kDose, 1.0f, LICE_BLIT_MODE_ADD, false); }},
-    {"aa circle", [](LICE_IBitmap* b, int x, int y) { LICE_Circle(b, x + 0.5f, y + 0.0f, 6.3f, kDose, 1.0f, LICE_BLIT_MODE_ADD, true); }},
-    {"arc", [](LICE_IBitmap* b, int x, int y) { LICE_Arc(b, x + 0.0f, y + 0.0f, 7, -2.0f, 2.5f, kDose, 1.0f, LICE_BLIT_MODE_ADD, true); }},
-    {"disc", [](LICE_IBitmap* b, int x, int y) { LICE_FillCircle(b, x + 0.0f, y + 0.0f, 5, kDose, 1.0f, LICE_BLIT_MODE_ADD, false); }},
-    {"aa disc", [](LICE_IBitmap* b, int x, int y) { LICE_FillCircle(b, x + 0.25f, y + 0.0f, 5.5f, kDose, 1.0f, LICE_BLIT_MODE_ADD, true); }},
-    {"round rect", [](LICE_IBitmap* b, int x, int y) { LICE_RoundRect(b, x - 6, y - 5, 13, 11, 4, kDose, 1.0f, LICE_BLIT_MODE_ADD, false); }},
-    {"aa round rect", [](LICE_IBitmap* b, int x, int y) { LICE_RoundRect(b, x - 6, y - 5, 13, 11, 4, kDose, 1.0f, LICE_BLIT_MODE_ADD, true); }},
-    {"triangle", [](LICE_IBitmap* b, int x, int y) { LICE_FillTriangle(b, x - 7, y + 6, x + 8, y + 1, x - 1, y - 8, kDose, 1.0f, LICE_BLIT_MODE_ADD); }},
-    {"polygon", [](LICE_IBitmap* b, int x, int y) {
+    {"rect",
+     [](LICE_IBitmap* b, int x, int y) { LICE_FillRect(b, x - 4, y - 3, 9, 7, kDose, 0.7f, LICE_BLIT_MODE_ADD); }},
+    {"line", [](LICE_IBitmap* b, int x,
+                int y) { LICE_Line(b, x - 9, y + 2, x + 7, y - 6, kDose, 1.0f, LICE_BLIT_MODE_ADD, false); }},
+    {"aa line", [](LICE_IBitmap* b, int x,
+                   int y) { LICE_Line(b, x - 9, y + 2, x + 7, y - 6, kDose, 1.0f, LICE_BLIT_MODE_ADD, true); }},
+    {"circle", [](LICE_IBitmap* b, int x,
+                  int y) { LICE_Circle(b, x + 0.0f, y + 0.0f, 6, kDose, 1.0f, LICE_BLIT_MODE_ADD, false); }},
+    {"aa circle", [](LICE_IBitmap* b, int x,
+                     int y) { LICE_Circle(b, x + 0.5f, y + 0.0f, 6.3f, kDose, 1.0f, LICE_BLIT_MODE_ADD, true); }},
+    {"arc", [](LICE_IBitmap* b, int x,
+               int y) { LICE_Arc(b, x + 0.0f, y + 0.0f, 7, -2.0f, 2.5f, kDose, 1.0f, LICE_BLIT_MODE_ADD, true); }},
+    {"disc", [](LICE_IBitmap* b, int x,
+                int y) { LICE_FillCircle(b, x + 0.0f, y + 0.0f, 5, kDose, 1.0f, LICE_BLIT_MODE_ADD, false); }},
+    {"aa disc", [](LICE_IBitmap* b, int x,
+                   int y) { LICE_FillCircle(b, x + 0.25f, y + 0.0f, 5.5f, kDose, 1.0f, LICE_BLIT_MODE_ADD, true); }},
+    {"round rect", [](LICE_IBitmap* b, int x,
+                      int y) { LICE_RoundRect(b, x - 6, y - 5, 13, 11, 4, kDose, 1.0f, LICE_BLIT_MODE_ADD, false); }},
+    {"aa round rect", [](LICE_IBitmap* b, int x,
+                         int y) { LICE_RoundRect(b, x - 6, y - 5, 13, 11, 4, kDose, 1.0f, LICE_BLIT_MODE_ADD, true); }},
+    {"triangle",
+     [](LICE_IBitmap* b, int x, int y) {
+       LICE_FillTriangle(b, x - 7, y + 6, x + 8, y + 1, x - 1, y - 8, kDose, 1.0f, LICE_BLIT_MODE_ADD);
+     }},
+    {"polygon",
+     [](LICE_IBitmap* b, int x, int y) {
        const int xs[] = {x - 6, x, x + 6, x + 4, x - 4};
        const int ys[] = {y - 1, y - 7, y - 1, y + 6, y + 6};
        LICE_FillConvexPolygon(b, xs, ys, 5, kDose, 1.0f, LICE_BLIT_MODE_ADD);
      }},
   };
   const int origins[][2] = {{-3, 2}, {5, -4}, {-8, -8}, {7, 7}, {12, 3}, {2, 13}};
-  for (const auto& shape : shapes) {
+  for (const auto& shape : shapes)
+  {
     LICE_MemBitmap whole(60, 60);
     Fill(&whole, kBlack);
     shape.second(&whole, 30, 30);
     EXPECT_FALSE(Inked(&whole).empty()) << shape.first;
     EXPECT_LE(MaxRed(&whole), 100) << shape.first << " draws a pixel twice";
-    for (const auto& o : origins) {
+    for (const auto& o : origins)
+    {
       LICE_MemBitmap part(10, 10);
       Fill(&part, kBlack);
       shape.second(&part, o[0], o[1]);

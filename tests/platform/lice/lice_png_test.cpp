@@ -33,7 +33,8 @@ struct PngImage
 
 int ChannelsOf(int colorType)
 {
-  switch (colorType) {
+  switch (colorType)
+  {
     case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
     case PNG_COLOR_TYPE_RGB: return 3;
     case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
@@ -45,14 +46,19 @@ std::vector<Bytes> PackRows(const PngImage& im)
 {
   const int perRow = im.width * ChannelsOf(im.colorType);
   std::vector<Bytes> rows(im.height, Bytes((perRow * im.bitDepth + 7) / 8 + 1, 0));
-  for (int y = 0; y < im.height; ++y) {
-    for (int i = 0; i < perRow; ++i) {
+  for (int y = 0; y < im.height; ++y)
+  {
+    for (int i = 0; i < perRow; ++i)
+    {
       const unsigned v = im.samples[static_cast<size_t>(y) * perRow + i];
       const int bit = i * im.bitDepth;
-      if (im.bitDepth == 16) {
+      if (im.bitDepth == 16)
+      {
         rows[y][2 * i] = static_cast<png_byte>(v >> 8);
         rows[y][2 * i + 1] = static_cast<png_byte>(v);
-      } else {
+      }
+      else
+      {
         rows[y][bit / 8] |= static_cast<png_byte>(v << (8 - im.bitDepth - bit % 8));
       }
     }
@@ -72,7 +78,8 @@ bool WritePng(const PngImage& im, const std::vector<png_bytep>& rows, Bytes* out
 {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
+  if (setjmp(png_jmpbuf(png)))
+  {
     png_destroy_write_struct(&png, &info);
     return false;
   }
@@ -112,8 +119,10 @@ PngImage Pattern(std::string name, int w, int h, int type, int depth,
   im.height = h;
   im.colorType = type;
   im.bitDepth = depth;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
+  for (int y = 0; y < h; ++y)
+  {
+    for (int x = 0; x < w; ++x)
+    {
       for (unsigned v : samples(x, y)) im.samples.push_back(v);
       im.want.push_back(want(x, y));
     }
@@ -167,24 +176,30 @@ std::vector<PngImage> AllKinds()
     ->palette = Palette4();
   row("palette 1", PNG_COLOR_TYPE_PALETTE, 1, {1, 0, 1}, {{0, 255, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}})
     ->palette = {{255, 0, 0}, {0, 255, 0}};
-  PngImage* rgbKey = row("rgb 8 with colour key", PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 40, 50, 60},
-                         {{10, 20, 30, 0}, {40, 50, 60, 255}});
+  PngImage* rgbKey =
+    row("rgb 8 with colour key", PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 40, 50, 60}, {{10, 20, 30, 0}, {40, 50, 60, 255}});
   rgbKey->hasKey = true;
   rgbKey->key.red = 10;
   rgbKey->key.green = 20;
   rgbKey->key.blue = 30;
-  PngImage* greyKey = row("grey 2 with key", PNG_COLOR_TYPE_GRAY, 2, {0, 1, 2},
-                          {{0, 0, 0, 255}, {85, 85, 85, 0}, {170, 170, 170, 255}});
+  PngImage* greyKey =
+    row("grey 2 with key", PNG_COLOR_TYPE_GRAY, 2, {0, 1, 2}, {{0, 0, 0, 255}, {85, 85, 85, 0}, {170, 170, 170, 255}});
   greyKey->hasKey = true;
   greyKey->key.gray = 1;
 
   // Interlaced images large enough for all seven passes.
-  PngImage rgba = Pattern("interlaced rgba 8", 9, 7, PNG_COLOR_TYPE_RGB_ALPHA, 8,
-    [](int x, int y) { return std::vector<unsigned>{x * 20u, y * 30u, (x * y * 7u) & 255u, 255u - x - y}; },
-    [](int x, int y) { return Rgba{x * 20, y * 30, (x * y * 7) & 255, 255 - x - y}; });
+  PngImage rgba = Pattern(
+    "interlaced rgba 8", 9, 7, PNG_COLOR_TYPE_RGB_ALPHA, 8,
+    [](int x, int y) {
+      return std::vector<unsigned>{x * 20u, y * 30u, (x * y * 7u) & 255u, 255u - x - y};
+    },
+    [](int x, int y) {
+      return Rgba{x * 20, y * 30, (x * y * 7) & 255, 255 - x - y};
+    });
   rgba.interlaced = true;
   kinds.push_back(rgba);
-  PngImage pal = Pattern("interlaced palette 2", 9, 7, PNG_COLOR_TYPE_PALETTE, 2,
+  PngImage pal = Pattern(
+    "interlaced palette 2", 9, 7, PNG_COLOR_TYPE_PALETTE, 2,
     [](int x, int y) { return std::vector<unsigned>{(x + y) % 4u}; },
     [](int x, int y) {
       const png_color c = Palette4()[(x + y) % 4];
@@ -193,9 +208,13 @@ std::vector<PngImage> AllKinds()
   pal.interlaced = true;
   pal.palette = Palette4();
   kinds.push_back(pal);
-  PngImage grey = Pattern("interlaced grey 16", 5, 5, PNG_COLOR_TYPE_GRAY, 16,
+  PngImage grey = Pattern(
+    "interlaced grey 16", 5, 5, PNG_COLOR_TYPE_GRAY, 16,
     [](int x, int y) { return std::vector<unsigned>{(x * 50u + y) * 257u}; },
-    [](int x, int y) { const int v = x * 50 + y; return Rgba{v, v, v, 255}; });
+    [](int x, int y) {
+      const int v = x * 50 + y;
+      return Rgba{v, v, v, 255};
+    });
   grey.interlaced = true;
   kinds.push_back(grey);
   return kinds;
@@ -206,8 +225,10 @@ std::vector<PngImage> AllKinds()
   if (!bm) return ::testing::AssertionFailure() << "no image";
   if (bm->getWidth() != im.width || bm->getHeight() != im.height)
     return ::testing::AssertionFailure() << "size " << bm->getWidth() << "x" << bm->getHeight();
-  for (int y = 0; y < im.height; ++y) {
-    for (int x = 0; x < im.width; ++x) {
+  for (int y = 0; y < im.height; ++y)
+  {
+    for (int x = 0; x < im.width; ++x)
+    {
       ::testing::AssertionResult r = Near(LICE_GetPixel(bm, x, y), im.want[static_cast<size_t>(y) * im.width + x], 0);
       if (!r) return r << " at " << x << "," << y;
     }
@@ -222,7 +243,8 @@ public:
   TempFile(const std::string& name, const Bytes& data) : m_path("qo_platform_" + name + ".png")
   {
     std::FILE* f = std::fopen(m_path.c_str(), "wb");
-    if (f) {
+    if (f)
+    {
       if (!data.empty()) std::fwrite(data.data(), 1, data.size(), f);
       std::fclose(f);
     }
@@ -243,8 +265,10 @@ std::unique_ptr<LICE_IBitmap> FromMemory(const Bytes& data)
 size_t FindChunk(const Bytes& png, const char* type)
 {
   size_t at = 8;
-  while (at + 12 <= png.size()) {
-    const size_t length = (size_t(png[at]) << 24) | (size_t(png[at + 1]) << 16) | (size_t(png[at + 2]) << 8) | png[at + 3];
+  while (at + 12 <= png.size())
+  {
+    const size_t length =
+      (size_t(png[at]) << 24) | (size_t(png[at + 1]) << 16) | (size_t(png[at + 2]) << 8) | png[at + 3];
     if (std::memcmp(&png[at + 4], type, 4) == 0) return at;
     at += 12 + length;
   }
@@ -254,7 +278,8 @@ size_t FindChunk(const Bytes& png, const char* type)
 void FixCrc(Bytes* png, size_t chunk)
 {
   Bytes& p = *png;
-  const size_t length = (size_t(p[chunk]) << 24) | (size_t(p[chunk + 1]) << 16) | (size_t(p[chunk + 2]) << 8) | p[chunk + 3];
+  const size_t length =
+    (size_t(p[chunk]) << 24) | (size_t(p[chunk + 1]) << 16) | (size_t(p[chunk + 2]) << 8) | p[chunk + 3];
   const unsigned long crc = crc32(0, &p[chunk + 4], static_cast<uInt>(length + 4));
   for (int i = 0; i < 4; ++i) p[chunk + 8 + length + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
 }
@@ -268,7 +293,8 @@ void PutBigEndian(Bytes* png, size_t at, unsigned v)
 
 TEST(LicePng, EveryKindBecomesEightBitPixelsWithAlpha)
 {
-  for (const PngImage& im : AllKinds()) {
+  for (const PngImage& im : AllKinds())
+  {
     SCOPED_TRACE(im.name);
     const Bytes data = Encode(im);
     ASSERT_FALSE(data.empty());
@@ -327,7 +353,8 @@ TEST(LicePng, MissingTruncatedAndCorruptImagesGiveNull)
   noPixels.insert(noPixels.end(), good.end() - 12, good.end());
   bad.push_back({"no pixel data", noPixels});
 
-  for (const auto& b : bad) {
+  for (const auto& b : bad)
+  {
     SCOPED_TRACE(b.first);
     EXPECT_EQ(nullptr, FromMemory(b.second));
     TempFile file("bad", b.second);
@@ -348,8 +375,8 @@ PngImage Fixture()
   PngImage im;
   im.width = 3;
   im.height = 2;
-  im.want = {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0},
-             {255, 255, 255, 255}, {0, 0, 0, 255}, {18, 52, 86, 120}};
+  im.want = {{255, 0, 0, 255},     {0, 255, 0, 128}, {0, 0, 255, 0},
+             {255, 255, 255, 255}, {0, 0, 0, 255},   {18, 52, 86, 120}};
   return im;
 }
 

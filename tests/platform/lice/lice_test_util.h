@@ -16,15 +16,15 @@ struct Rgba
 
 inline Rgba Channels(LICE_pixel p)
 {
-  return Rgba{static_cast<int>(LICE_GETR(p)), static_cast<int>(LICE_GETG(p)),
-              static_cast<int>(LICE_GETB(p)), static_cast<int>(LICE_GETA(p))};
+  return Rgba{static_cast<int>(LICE_GETR(p)), static_cast<int>(LICE_GETG(p)), static_cast<int>(LICE_GETB(p)),
+              static_cast<int>(LICE_GETA(p))};
 }
 
 inline std::string Show(LICE_pixel p)
 {
   const Rgba c = Channels(p);
-  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
-         std::to_string(c.a) + ")";
+  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a) +
+         ")";
 }
 
 // Every channel within tolerance of the expected one.
@@ -34,8 +34,8 @@ inline ::testing::AssertionResult Near(LICE_pixel actual, Rgba want, int toleran
   if (std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
       std::abs(c.b - want.b) <= tolerance && std::abs(c.a - want.a) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel " << Show(actual) << " wanted (" << want.r << ","
-                                       << want.g << "," << want.b << "," << want.a << ")";
+  return ::testing::AssertionFailure() << "pixel " << Show(actual) << " wanted (" << want.r << "," << want.g << ","
+                                       << want.b << "," << want.a << ")";
 }
 
 inline void Fill(LICE_IBitmap* bm, LICE_pixel p)

@@ -74,20 +74,25 @@ struct MeasureCase
 // The figures GDI gives under wine for Arial; our Linux stand-in must agree.
 TEST(LiceFont, MeasuresTextAsGdiDoes)
 {
-  const MeasureCase cases[] = {
-    {14, FW_NORMAL, "5000 ms", 47, 14},
-    {14, FW_NORMAL, "Left Delay", 55, 14},
-    {14, FW_NORMAL, "-12.0 dB", 46, 14},
-    {14, FW_BOLD, "5000 ms", 49, 14},
-    {12, FW_NORMAL, "5000 ms", 42, 12},
-    {16, FW_NORMAL, "5000 ms", 55, 16},
-    {20, FW_NORMAL, "5000 ms", 69, 20},
-    {13, FW_NORMAL, "5000 ms", 47, 14},   // whole pixels per em: 13 rounds to the cell of 14
-    {-14, FW_NORMAL, "5000 ms", 55, 16},  // negative: the em height
-  };
-  for (const MeasureCase& c : cases) {
+  const MeasureCase
+    cases
+      [] =
+        {
+          {14, FW_NORMAL, "5000 ms", 47, 14},
+          {14, FW_NORMAL, "Left Delay", 55, 14},
+          {14, FW_NORMAL, "-12.0 dB", 46, 14},
+          {14, FW_BOLD, "5000 ms", 49, 14},
+          {12, FW_NORMAL, "5000 ms", 42, 12},
+          {16, FW_NORMAL, "5000 ms", 55, 16},
+          {20, FW_NORMAL, "5000 ms", 69, 20},
+          {13, FW_NORMAL, "5000 ms", 47, 14},   // whole pixels per em: 13 rounds to the cell of 14
+          {-14, FW_NORMAL, "5000 ms", 55, 16},  // negative: the em height
+        };
+  for (const MeasureCase& c : cases)
+  {
     SCOPED_TRACE(::testing::Message() << c.height << " " << c.weight << " " << c.text);
-    for (DWORD quality : {ANTIALIASED_QUALITY, NONANTIALIASED_QUALITY}) {
+    for (DWORD quality : {ANTIALIASED_QUALITY, NONANTIALIASED_QUALITY})
+    {
       HFONT hf = MakeFont(c.height, c.weight, quality);
       ASSERT_NE(nullptr, hf);
       auto font = OwnedFont(hf);
@@ -116,7 +121,8 @@ TEST(LiceFont, AlignsWithinTheRectangleFromItsTop)
   const Points left = Draw(font.get(), "5000 ms", box, DT_LEFT);
   ASSERT_FALSE(left.empty());
   int minX = 1000, maxX = -1, minY = 1000, maxY = -1;
-  for (const auto& p : left) {
+  for (const auto& p : left)
+  {
     minX = std::min(minX, p.first);
     maxX = std::max(maxX, p.first);
     minY = std::min(minY, p.second);
@@ -166,8 +172,10 @@ TEST(LiceFont, ColourAndItsAlpha)
   font->DrawText(&opaque, "5000 ms", -1, &box, DT_LEFT);
   font->DrawText(&faint, "5000 ms", -1, &box, DT_LEFT | LICE_DT_USEFGALPHA);
   int solid = 0, maxFaint = 0;
-  for (int y = 0; y < 30; ++y) {
-    for (int x = 0; x < 120; ++x) {
+  for (int y = 0; y < 30; ++y)
+  {
+    for (int x = 0; x < 120; ++x)
+    {
       const LICE_pixel p = LICE_GetPixel(&opaque, x, y);
       EXPECT_EQ(0u, LICE_GETG(p) | LICE_GETB(p));
       solid += p == LICE_RGBA(255, 0, 0, 255);
@@ -188,8 +196,10 @@ TEST(LiceFont, SmoothingFollowsTheQualityAndTheFontsOwnTable)
     RECT r = {0, 0, 200, 50};
     font->DrawText(&bm, "5000 ms", -1, &r, DT_LEFT);
     int grey = 0, white = 0;
-    for (int y = 0; y < 50; ++y) {
-      for (int x = 0; x < 200; ++x) {
+    for (int y = 0; y < 50; ++y)
+    {
+      for (int x = 0; x < 200; ++x)
+      {
         const unsigned v = LICE_GETR(LICE_GetPixel(&bm, x, y));
         grey += v > 0 && v < 255;
         white += v == 255;

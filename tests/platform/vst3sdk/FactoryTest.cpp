@@ -15,8 +15,9 @@ using namespace Vst;
 
 int gLiveEffects = 0;
 
-class CountedEffect : public SingleComponentEffect {
- public:
+class CountedEffect : public SingleComponentEffect
+{
+public:
   CountedEffect() { ++gLiveEffects; }
   ~CountedEffect() override { --gLiveEffects; }
 };
@@ -53,25 +54,27 @@ PClassInfo2 ClassRecord(uint32 word, const char* name)
   return info;
 }
 
-class Factory : public ::testing::Test {
- protected:
+class Factory : public ::testing::Test
+{
+protected:
   void SetUp() override
   {
     PFactoryInfo info{};
     std::strcpy(info.vendor, "Quorla");
     info.flags = PFactoryInfo::kUnicode;
     factory = new CPluginFactory(info);
-    for (auto [word, name, create] : {std::make_tuple(1u, "Effect", &MakeEffect),
-                                      std::make_tuple(2u, "Nothing", &MakeNothing),
-                                      std::make_tuple(3u, "BadAlloc", &ThrowBadAlloc),
-                                      std::make_tuple(4u, "Throws", &ThrowOther)}) {
+    for (auto [word, name, create] :
+         {std::make_tuple(1u, "Effect", &MakeEffect), std::make_tuple(2u, "Nothing", &MakeNothing),
+          std::make_tuple(3u, "BadAlloc", &ThrowBadAlloc), std::make_tuple(4u, "Throws", &ThrowOther)})
+    {
       records.push_back(ClassRecord(word, name));
       ASSERT_TRUE(factory->registerClass(&records.back(), create));
     }
   }
   void TearDown() override
   {
-    if (factory) {
+    if (factory)
+    {
       EXPECT_EQ(factory->release(), 0u);
     }
     EXPECT_EQ(gLiveEffects, 0);
@@ -123,18 +126,20 @@ TEST_F(Factory, CreatesAnInstanceAndHandsOverOneReference)
 TEST_F(Factory, FailedCreationAnswersNullAndAnError)
 {
   const TUID unknown = {'n', 'o', ' ', 's', 'u', 'c', 'h', ' ', 'c', 'l', 'a', 's', 's', '!', '!', '!'};
-  const struct {
+  const struct
+  {
     const char8* cid;
     const char8* iid;
     tresult result;
   } cases[] = {
-      {unknown, IComponent::iid.bytes, kNoInterface},             // no such class
-      {records[0].cid, unknown, kNoInterface},                     // no such interface
-      {records[1].cid, IComponent::iid.bytes, kInternalError},    // create function made nothing
-      {records[2].cid, IComponent::iid.bytes, kOutOfMemory},      // allocation failed
-      {records[3].cid, IComponent::iid.bytes, kInternalError},    // constructor threw
+    {unknown, IComponent::iid.bytes, kNoInterface},           // no such class
+    {records[0].cid, unknown, kNoInterface},                  // no such interface
+    {records[1].cid, IComponent::iid.bytes, kInternalError},  // create function made nothing
+    {records[2].cid, IComponent::iid.bytes, kOutOfMemory},    // allocation failed
+    {records[3].cid, IComponent::iid.bytes, kInternalError},  // constructor threw
   };
-  for (const auto& c : cases) {
+  for (const auto& c : cases)
+  {
     void* obj = &obj;
     EXPECT_EQ(factory->createInstance(c.cid, c.iid, &obj), c.result);
     EXPECT_EQ(obj, nullptr);
@@ -146,7 +151,8 @@ TEST_F(Factory, FailedCreationAnswersNullAndAnError)
 TEST_F(Factory, CountsReferencesAndAnswersItsInterfaces)
 {
   EXPECT_EQ(factory->addRef(), 2u);
-  for (const Uid* iid : {&FUnknown::iid, &IPluginFactory::iid, &IPluginFactory2::iid, &IPluginFactory3::iid}) {
+  for (const Uid* iid : {&FUnknown::iid, &IPluginFactory::iid, &IPluginFactory2::iid, &IPluginFactory3::iid})
+  {
     void* obj = nullptr;
     ASSERT_EQ(factory->queryInterface(iid->bytes, &obj), kResultOk);
     EXPECT_EQ(obj, static_cast<void*>(static_cast<IPluginFactory3*>(factory)));

@@ -71,7 +71,7 @@ TEST(ResultCodes, FollowThePlatform)
 #else
   const std::vector<unsigned> expected{static_cast<unsigned>(-1), 2, 3, 4, 5, 6};
 #endif
-  const std::vector<unsigned> actual{static_cast<unsigned>(kNoInterface),   static_cast<unsigned>(kInvalidArgument),
+  const std::vector<unsigned> actual{static_cast<unsigned>(kNoInterface),    static_cast<unsigned>(kInvalidArgument),
                                      static_cast<unsigned>(kNotImplemented), static_cast<unsigned>(kInternalError),
                                      static_cast<unsigned>(kNotInitialized), static_cast<unsigned>(kOutOfMemory)};
   EXPECT_EQ(actual, expected);
@@ -88,7 +88,8 @@ static_assert(offsetof(ParameterInfo, units) == 516 && offsetof(ParameterInfo, u
 static_assert(offsetof(ParameterInfo, flags) == 788);
 static_assert(offsetof(BusInfo, name) == 12 && offsetof(BusInfo, busType) == 268 && offsetof(BusInfo, flags) == 272);
 static_assert(offsetof(AudioBusBuffers, channelBuffers32) == 16);
-static_assert(offsetof(ProcessData, inputs) == (k32 ? 20 : 24) && offsetof(ProcessData, processContext) == (k32 ? 44 : 72));
+static_assert(offsetof(ProcessData, inputs) == (k32 ? 20 : 24) &&
+              offsetof(ProcessData, processContext) == (k32 ? 44 : 72));
 static_assert(offsetof(Event, ppqPosition) == 8 && offsetof(Event, flags) == 16);
 static_assert(offsetof(UnitInfo, programListId) == 264 && offsetof(ProgramListInfo, programCount) == 260);
 static_assert(sizeof(TBool) == 1 && sizeof(char16) == 2 && sizeof(TUID) == 16);

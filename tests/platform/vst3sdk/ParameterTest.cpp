@@ -17,8 +17,9 @@ std::u16string Text(const Parameter& p, ParamValue v)
   return text;
 }
 
-class Effect : public SingleComponentEffect {
- public:
+class Effect : public SingleComponentEffect
+{
+public:
   using SingleComponentEffect::mParameters;
 };
 
@@ -38,7 +39,8 @@ TEST(Parameters, RangeParameterMapsLinearlyAndClampsText)
   EXPECT_FALSE(time.fromString(u"long", v));
 
   RangeParameter steps(u"Sixteenths", 1, nullptr, 1.0, 16.0, 4.0, 15);
-  for (double plain = 1; plain <= 16; ++plain) {
+  for (double plain = 1; plain <= 16; ++plain)
+  {
     EXPECT_EQ(steps.toPlain(steps.toNormalized(plain)), plain);
   }
   EXPECT_EQ(Text(steps, steps.toNormalized(7.0)), u"7");
@@ -56,7 +58,8 @@ TEST(Parameters, StringListParameterCountsItsEntries)
   EXPECT_EQ(Text(bypass, 0.5), u"on");
 
   StringListParameter mode(u"Mode", 3, nullptr, ParameterInfo::kCanAutomate);
-  for (const char16_t* s : {u"A", u"B", u"", u"D"}) {
+  for (const char16_t* s : {u"A", u"B", u"", u"D"})
+  {
     mode.appendString(s);
   }
   EXPECT_EQ(mode.getInfo().stepCount, 3);

@@ -11,8 +11,9 @@ using namespace Vst;
 
 // A host object that only counts the references a module holds.
 template <class I>
-class Counted : public I {
- public:
+class Counted : public I
+{
+public:
   tresult PLUGIN_API queryInterface(const TUID, void** obj) override
   {
     *obj = nullptr;
@@ -23,16 +24,18 @@ class Counted : public I {
   int refs = 0;
 };
 
-class Handler : public Counted<IComponentHandler> {
- public:
+class Handler : public Counted<IComponentHandler>
+{
+public:
   tresult PLUGIN_API beginEdit(ParamID) override { return kResultOk; }
   tresult PLUGIN_API performEdit(ParamID, ParamValue) override { return kResultOk; }
   tresult PLUGIN_API endEdit(ParamID) override { return kResultOk; }
   tresult PLUGIN_API restartComponent(int32) override { return kResultOk; }
 };
 
-class Context : public Counted<IHostApplication> {
- public:
+class Context : public Counted<IHostApplication>
+{
+public:
   tresult PLUGIN_API getName(String128 name) override
   {
     name[0] = 0;
@@ -41,12 +44,14 @@ class Context : public Counted<IHostApplication> {
   tresult PLUGIN_API createInstance(TUID, TUID, void**) override { return kNotImplemented; }
 };
 
-class Effect : public SingleComponentEffect {
- public:
+class Effect : public SingleComponentEffect
+{
+public:
   explicit Effect(bool* destroyed = nullptr) : mDestroyed(destroyed) {}
   ~Effect() override
   {
-    if (mDestroyed) {
+    if (mDestroyed)
+    {
       *mDestroyed = true;
     }
   }
@@ -57,7 +62,7 @@ class Effect : public SingleComponentEffect {
   }
   using SingleComponentEffect::mAudioInputs;
 
- private:
+private:
   bool* mDestroyed;
 };
 
@@ -102,9 +107,10 @@ TEST(SingleComponentEffect, EveryInterfaceAnswersForTheSameObject)
   void* obj = &obj;
   EXPECT_EQ(processor->queryInterface(IPlugView::iid.bytes, &obj), kNoInterface);
   EXPECT_EQ(obj, nullptr);
-  for (FUnknown* part : {static_cast<FUnknown*>(component), static_cast<FUnknown*>(controller),
-                         static_cast<FUnknown*>(controller2), static_cast<FUnknown*>(connection),
-                         static_cast<FUnknown*>(base), unknown, static_cast<FUnknown*>(processor)}) {
+  for (FUnknown* part :
+       {static_cast<FUnknown*>(component), static_cast<FUnknown*>(controller), static_cast<FUnknown*>(controller2),
+        static_cast<FUnknown*>(connection), static_cast<FUnknown*>(base), unknown, static_cast<FUnknown*>(processor)})
+  {
     part->release();
   }
   EXPECT_EQ(processor->release(), 0u);
@@ -114,7 +120,8 @@ TEST(SingleComponentEffect, TypeTestsNameTheBaseClassesOnRequest)
 {
   auto* effect = new Effect;
   EXPECT_STREQ(effect->isA(), "IPlugVST3");
-  for (const char* name : {"IPlugVST3", "SingleComponentEffect", "EditController", "ComponentBase", "FObject"}) {
+  for (const char* name : {"IPlugVST3", "SingleComponentEffect", "EditController", "ComponentBase", "FObject"})
+  {
     EXPECT_TRUE(effect->isTypeOf(name)) << name;
   }
   EXPECT_FALSE(effect->isTypeOf("SingleComponentEffect", false));
@@ -218,7 +225,8 @@ TEST(SingleComponentEffect, RecordsTheSetUpAndGuardsBlocks)
   EXPECT_EQ(effect->getProcessSetup().maxSamplesPerBlock, 256);
   EXPECT_EQ(effect->getProcessSetup().sampleRate, 96000.0);
 
-  for (auto [frames, accepted] : {std::pair<int32, bool>{0, true}, {256, true}, {257, false}, {-1, false}}) {
+  for (auto [frames, accepted] : {std::pair<int32, bool>{0, true}, {256, true}, {257, false}, {-1, false}})
+  {
     data.numSamples = frames;
     EXPECT_EQ(effect->canProcessBlock(data), accepted) << frames;
   }

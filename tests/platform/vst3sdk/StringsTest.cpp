@@ -14,7 +14,8 @@ TEST(Strings, EightBitIntoUtf16TruncatesAndTerminates)
 {
   const std::string longText(200, 'x');
   String128 field;
-  for (char16& c : field) {
+  for (char16& c : field)
+  {
     c = u'#';
   }
   Str8ToStr16(field, longText.c_str());

@@ -50,7 +50,8 @@ TEST(TArray, StoresPlainPointersAndGrowsByTen)
 {
   int items[25];
   TArray<int*> list;
-  for (int& item : items) {
+  for (int& item : items)
+  {
     ASSERT_TRUE(list.append(&item));
   }
   EXPECT_EQ(list.total(), 25);
