@@ -16,6 +16,7 @@
 #include "hosts/qo-host/Module.h"
 #include "hosts/qo-host/PluginInstance.h"
 #include "hosts/qo-host/Text.h"
+#include "hosts/qo-host/ViewChecks.h"
 #include "platform/vst3sdk/VstStrings.h"
 
 namespace qohost {
@@ -191,6 +192,9 @@ public:
     checkMalformedStates();
     checkNonFiniteInput();
     checkThreads();
+    CheckEditorView(mFactory, mCid, mHost,
+                    {[this](const std::string& n, bool ok, const std::string& d) { check(n, ok, d); },
+                     [this](const std::string& text) { mReport.line(mPrefix + text); }});
     mReport.check(mPrefix + "the module released the host's objects",
                   mHost.application.references() == 0 && mHost.handler.references() == 0,
                   Format("%g references to the host context left", mHost.application.references()));
