@@ -251,7 +251,8 @@ void IGraphicsHeadless::GetSandboxFolder(WDL_String* out)
 
 void IGraphicsHeadless::AskForFile(WDL_String* file, int32_t action, WDL_String* folder, const char* extensions)
 {
-  mFileDialogs.push_back({file->Get(), action, folder->Get(), extensions ? extensions : ""});
+  if (!file) return;
+  mFileDialogs.push_back({file->Get(), action, folder ? folder->Get() : "", extensions ? extensions : ""});
   if (mFileAnswers.empty())
   {
     file->Set("");
@@ -260,7 +261,7 @@ void IGraphicsHeadless::AskForFile(WDL_String* file, int32_t action, WDL_String*
   const std::string answer = mFileAnswers.front();
   mFileAnswers.erase(mFileAnswers.begin());
   file->Set(answer.c_str());
-  SetToFolderOf(folder, answer.c_str());
+  if (folder) SetToFolderOf(folder, answer.c_str());
 }
 
 bool IGraphicsHeadless::AskForColor(IColor*, const char*)
