@@ -20,12 +20,6 @@ using namespace Vst;
 
 namespace {
 
-class ViewedEffect : public QuorlaOrvane
-{
-public:
-  using IPlugVST3::mViews;
-};
-
 // A window of the platform's type to open the editor in; none where the
 // effect's editor opens in no window.
 class HostWindow
@@ -85,24 +79,20 @@ const char* Name(const TypeRow& row)
   return row.type ? row.type : "(null)";
 }
 
-class EffectView : public PlugFixture<ViewedEffect>
+class EffectView : public PlugFixture<QuorlaOrvane>
 {
 protected:
   void SetUp() override { Make(); }
   bool EditorOpen() { return plug->Editor()->IsEditorOpen(); }
 };
 
-TEST_F(EffectView, EachEditorViewIsListedAndHasTheEditorsSize)
+// Which names give views, and how the effect lists them, the controller tests show.
+TEST_F(EffectView, EachEditorViewHasTheEditorsSize)
 {
-  EXPECT_EQ(plug->createView("Editor"), nullptr);
-  EXPECT_EQ(plug->createView(nullptr), nullptr);
   IPlugView* first = plug->createView("editor");
   IPlugView* second = plug->createView("editor");
   ASSERT_TRUE(first && second);
   EXPECT_NE(first, second);
-  ASSERT_EQ(plug->mViews.total(), 2);
-  EXPECT_EQ(static_cast<IPlugView*>(plug->mViews.at(0)), first);
-  EXPECT_EQ(static_cast<IPlugView*>(plug->mViews.at(1)), second);
   for (IPlugView* view : {first, second})
   {
     ViewRect rect{1, 2, 3, 4};
@@ -115,7 +105,6 @@ TEST_F(EffectView, EachEditorViewIsListedAndHasTheEditorsSize)
   }
   first->release();
   second->release();
-  EXPECT_EQ(plug->mViews.total(), 0);
 }
 
 TEST_F(EffectView, OpensOnlyInAWindowOfThePlatformsType)
@@ -142,7 +131,6 @@ TEST_F(EffectView, AViewReleasedAfterTerminateStillAnswers)
 {
   IPlugView* view = plug->createView("editor");
   plug->terminate();
-  EXPECT_EQ(plug->mViews.total(), 0);
   EXPECT_EQ(plug->release(), 1u);  // the view's reference keeps the effect
   plug = nullptr;
   ViewRect rect{};
