@@ -208,6 +208,8 @@ void AddToEditorRunLoopModes(NSTimer* timer)
 
 - (void)removeFromSuperview
 {
+  // GNUstep also calls this on a view it is about to add to a parent: nothing is removed then.
+  if (![self superview]) return [super removeFromSuperview];
   // Closing the editor lets go of its reference, which may be the last but the parent's.
   [self retain];
   if (mTextFieldView) [self endUserInput];
@@ -311,7 +313,8 @@ void AddToEditorRunLoopModes(NSTimer* timer)
   if (!field) return;
   [field setDelegate:nil];
   [field removeFromSuperview];
-  [field release];
+  // Editing may end inside the field's own call, which goes on with the field.
+  [field autorelease];
   [[self window] makeFirstResponder:self];
 }
 

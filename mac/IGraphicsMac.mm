@@ -185,7 +185,9 @@ IPopupMenu* IGraphicsMac::RunPopupMenu(IPopupMenu* menu, IRECT* at)
 
 void IGraphicsMac::StartTextEntry(IControl* control, IText* text, IRECT* r, const char* initialText, IParam* param)
 {
-  if (!mCocoaView || !text || !r) return;
+  if (!mCocoaView || !r) return;
+  IText plain;
+  if (!text) text = &plain;
   [mCocoaView createTextEntry:(control):(param):(text):(initialText):(NSRectOf(ViewRectOf(*r, mEditorHeight)))];
 }
 
@@ -339,6 +341,7 @@ void IGraphicsMac::CloseEditorInWindowRef()
   NSArray* children = [host childWindows];
   NSWindow* child = [children count] ? [[[children objectAtIndex:0] retain] autorelease] : nil;
   CloseEditor();
+  [NSObject cancelPreviousPerformRequestsWithTarget:child selector:@selector(orderFront:) object:nil];
   [child orderOut:nil];
   [host orderOut:nil];
   [host removeChildWindow:child];

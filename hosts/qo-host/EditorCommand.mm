@@ -3,6 +3,7 @@
 
 #import <AppKit/AppKit.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -28,16 +29,6 @@ void RunLoopFor(double seconds)
 {
   NSDate* until = [NSDate dateWithTimeIntervalSinceNow:seconds];
   while ([until timeIntervalSinceNow] > 0) [[NSRunLoop currentRunLoop] runMode:NSDefaultRunLoopMode beforeDate:until];
-}
-
-// The window's content area in the screen's top-down pixels.
-void ScreenTopLeftOf(NSWindow* window, int* x, int* y)
-{
-  const NSRect frame = [window frame];
-  const NSRect content = [window contentRectForFrameRect:frame];
-  const CGFloat screenHeight = [[window screen] frame].size.height;
-  *x = static_cast<int>(content.origin.x);
-  *y = static_cast<int>(screenHeight - content.origin.y - content.size.height);
 }
 
 int ShowEditor(IPluginFactory* factory, const ClassRecord& record, const std::string& screenshot, FILE* out)
@@ -69,16 +60,11 @@ int ShowEditor(IPluginFactory* factory, const ClassRecord& record, const std::st
   else
   {
     RunLoopFor(kShowSeconds);
-    [window display];
-    [window flushWindow];
-    RunLoopFor(0.05);
     std::fprintf(out, "editor: %d x %d\n", width, height);
     if (!screenshot.empty())
     {
       ScreenImage image;
-      int x = 0, y = 0;
-      ScreenTopLeftOf(window, &x, &y);
-      if (!CaptureScreenArea(x, y, width, height, &image, &error) || !WritePng(screenshot, image, &error))
+      if (!CaptureWindowContent(window, &image, &error) || !WritePng(screenshot, image, &error))
         result = Fail(error);
       else
         std::fprintf(out, "screenshot: %s\n", screenshot.c_str());
@@ -107,7 +93,7 @@ int RunEditor(const std::vector<std::string>& args)
   }
   FILE* out = SeparateModuleOutput();
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
-  [NSApplication sharedApplication];
+  StartApplication();
   std::string error;
   int result = 1;
   {
@@ -118,13 +104,11 @@ int RunEditor(const std::vector<std::string>& args)
     }
     else
     {
-      result = Fail("the module has no audio effect class");
-      for (const ClassRecord& record : ReadClasses(module->factory()))
-      {
-        if (!record.isAudioEffect()) continue;
-        result = ShowEditor(module->factory(), record, screenshot, out);
-        break;
-      }
+      const std::vector<ClassRecord> classes = ReadClasses(module->factory());
+      const auto effect = std::find_if(classes.begin(), classes.end(),
+                                       [](const ClassRecord& record) { return record.isAudioEffect(); });
+      result = effect == classes.end() ? Fail("the module has no audio effect class")
+                                       : ShowEditor(module->factory(), *effect, screenshot, out);
     }
   }
   [pool release];

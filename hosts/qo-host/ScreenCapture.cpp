@@ -65,6 +65,11 @@ bool CaptureScreenArea(int x, int y, int width, int height, ScreenImage* out, st
   return true;
 }
 
+void SyncDisplay(void* display)
+{
+  if (display) XSync(static_cast<Display*>(display), False);
+}
+
 bool WritePng(const std::string& path, const ScreenImage& image, std::string* error)
 {
   std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __OBJC__
+@class NSWindow;
+#endif
+
 namespace qohost {
 
 // 8-bit red, green, blue rows, top to bottom.
@@ -22,5 +26,17 @@ struct ScreenImage
 bool CaptureScreenArea(int x, int y, int width, int height, ScreenImage* out, std::string* error);
 
 bool WritePng(const std::string& path, const ScreenImage& image, std::string* error);
+
+#ifdef __OBJC__
+// Starts AppKit for windows on a bare X server, which has no window manager
+// to ask about decorations.
+void StartApplication();
+// The window's content as the screen shows it once the window has drawn
+// itself and the X server has every request of the window's connection.
+bool CaptureWindowContent(NSWindow* window, ScreenImage* out, std::string* error);
+#endif
+
+// Waits until the X server has handled every request sent on this connection.
+void SyncDisplay(void* display);
 
 }  // namespace qohost

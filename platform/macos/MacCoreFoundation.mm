@@ -90,6 +90,11 @@ CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL)
 {
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
   NSString* path = bundleURL ? [(NSURL*)bundleURL path] : nil;
+  // GNUstep reads Info.plist and Resources at a bundle's top: a macOS bundle
+  // has them in Contents.
+  NSString* contents = [path stringByAppendingPathComponent:@"Contents"];
+  if ([[NSFileManager defaultManager] fileExistsAtPath:[contents stringByAppendingPathComponent:@"Info.plist"]])
+    path = contents;
   NSBundle* bundle = path ? [[NSBundle alloc] initWithPath:path] : nil;
   [pool release];
   return bundle;

@@ -44,7 +44,8 @@ SInt32 CFUserNotificationDisplayAlert(CFTimeInterval timeout, CFOptionFlags flag
                                       CFStringRef defaultButtonTitle, CFStringRef alternateButtonTitle,
                                       CFStringRef otherButtonTitle, CFOptionFlags* responseFlags);
 
-// A bundle of a folder; the module's own bundle is found by its identifier once made.
+// A bundle of a folder; the module's own bundle is found by its identifier once
+// made. GNUstep's bundle of a macOS bundle is its Contents folder.
 CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef allocator, const uint8_t* path, CFIndex length,
                                                  bool isDirectory);
 CFBundleRef CFBundleCreate(CFAllocatorRef allocator, CFURLRef bundleURL);
