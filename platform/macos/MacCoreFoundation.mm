@@ -133,7 +133,15 @@ OSErr Gestalt(uint32_t selector, SInt32* response)
 
 bool NSApplicationLoad()
 {
-  [NSApplication sharedApplication];
+  // GNUstep raises when there is no window server to connect to; the host must not see it.
+  @try
+  {
+    [NSApplication sharedApplication];
+  }
+  @catch (NSException* e)
+  {
+    return false;
+  }
   return true;
 }
 }
