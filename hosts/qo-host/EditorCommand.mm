@@ -105,8 +105,8 @@ int RunEditor(const std::vector<std::string>& args)
     else
     {
       const std::vector<ClassRecord> classes = ReadClasses(module->factory());
-      const auto effect = std::find_if(classes.begin(), classes.end(),
-                                       [](const ClassRecord& record) { return record.isAudioEffect(); });
+      const auto effect =
+        std::find_if(classes.begin(), classes.end(), [](const ClassRecord& record) { return record.isAudioEffect(); });
       result = effect == classes.end() ? Fail("the module has no audio effect class")
                                        : ShowEditor(module->factory(), *effect, screenshot, out);
     }

@@ -18,8 +18,7 @@
 #include <vector>
 
 // A host's view: counts the keys the editor passes on.
-@interface HostParentView : NSView
-{
+@interface HostParentView : NSView {
 @public
   int mKeysPassedOn;
 }
@@ -164,8 +163,8 @@ protected:
 
 TEST_F(CocoaEditor, ClassesAreRegisteredUnderTheEffectsNames)
 {
-  for (const char* name : {"IGraphicsCocoa", "IGraphicsNSMenu", "IGraphicsMenuRcvr", "CocoaFormatter",
-                           "CustomCocoaWindow"})
+  for (const char* name :
+       {"IGraphicsCocoa", "IGraphicsNSMenu", "IGraphicsMenuRcvr", "CocoaFormatter", "CustomCocoaWindow"})
   {
     const std::string full = std::string(name) + "_vQuorlaOrvane_vst3";
     EXPECT_NE(NSClassFromString([NSString stringWithUTF8String:full.c_str()]), nil) << full;
@@ -221,12 +220,12 @@ TEST_F(CocoaEditor, AClosedViewIgnoresKeysTextAndMouse)
                               windowNumber:[mWindow windowNumber]
                                    context:nil
                                 characters:@"a"
-                 charactersIgnoringModifiers:@"a"
+               charactersIgnoringModifiers:@"a"
                                  isARepeat:NO
                                    keyCode:0];
   [view keyDown:key];
   [view controlTextDidEndEditing:[NSNotification notificationWithName:NSControlTextDidEndEditingNotification
-                                                                object:nil]];
+                                                               object:nil]];
   NSEvent* press = [NSEvent mouseEventWithType:NSLeftMouseDown
                                       location:NSMakePoint(40, 60)
                                  modifierFlags:0
@@ -367,7 +366,7 @@ TEST_F(CocoaEditor, EntriesWithoutParameterGoToTheControlAndScrollingDropsAnEntr
   EXPECT_EQ([[view textField] formatter], nil);
   [[view textField] setStringValue:@"new name"];
   [view controlTextDidEndEditing:[NSNotification notificationWithName:NSControlTextDidEndEditingNotification
-                                                                object:[view textField]]];
+                                                               object:[view textField]]];
   EXPECT_EQ(taker->mTaken, std::vector<std::string>{"new name"});
 
   // Scrolling removes an open entry without applying it, then turns the control.
@@ -451,8 +450,7 @@ TEST_F(CocoaEditor, PopupMenusShowNativeItemsAndReturnTheChoice)
   IPopupMenu* chosen = mEditor->RunPopupMenu(&menu, &at);
   EXPECT_EQ(chosen, &sub);
   EXPECT_EQ(sub.PickedIndex(), 1);
-  const std::vector<std::string> titles = {"001: a", "-", "003: b [on] [off]", "004: title [indented]",
-                                           "005: more"};
+  const std::vector<std::string> titles = {"001: a", "-", "003: b [on] [off]", "004: title [indented]", "005: more"};
   EXPECT_EQ(Titles(gMenuScript.shown), titles);
   EXPECT_EQ(Titles([[gMenuScript.shown itemAtIndex:4] submenu]), (std::vector<std::string>{"x", "y"}));
   // Four points below the rectangle's bottom edge.
@@ -480,8 +478,8 @@ TEST_F(CocoaEditor, AlertsShowTheirTextsAndAnswerInWindowsCodes)
     const char* buttons;
   };
   const Case cases[] = {
-    {4, 0, 6, "Yes/No/-"},     {4, 1, 7, "Yes/No/-"},     {3, 2, 2, "Yes/No/Cancel"},
-    {1, 0, 1, "-/Cancel/-"},   {1, 1, 2, "-/Cancel/-"},   {0, 0, 1, "-/-/-"},
+    {4, 0, 6, "Yes/No/-"},   {4, 1, 7, "Yes/No/-"},   {3, 2, 2, "Yes/No/Cancel"},
+    {1, 0, 1, "-/Cancel/-"}, {1, 1, 2, "-/Cancel/-"}, {0, 0, 1, "-/-/-"},
   };
   for (const Case& c : cases)
   {
