@@ -2,6 +2,7 @@
 // start-up, over GNUstep's Foundation and AppKit.
 
 #include "platform/macos/MacSystem.h"
+#include "platform/macos/MacWindowServer.h"
 
 #import <AppKit/AppKit.h>
 
@@ -133,15 +134,8 @@ OSErr Gestalt(uint32_t selector, SInt32* response)
 
 bool NSApplicationLoad()
 {
-  // GNUstep raises when there is no window server to connect to; the host must not see it.
-  @try
-  {
-    [NSApplication sharedApplication];
-  }
-  @catch (NSException* e)
-  {
-    return false;
-  }
+  if (!NSApp && !MacWindowServerReachable()) return false;
+  [NSApplication sharedApplication];
   return true;
 }
 }
