@@ -147,6 +147,22 @@ protected:
     return image;
   }
 
+  // How many pixels of the image differ from the bitmap's.
+  static int PixelsUnlike(const qohost::ScreenImage& image, LICE_IBitmap* bitmap)
+  {
+    int unlike = 0;
+    for (int y = 0; y < image.height; ++y)
+    {
+      for (int x = 0; x < image.width; ++x)
+      {
+        const LICE_pixel p = LICE_GetPixel(bitmap, x, y);
+        const uint8_t* shown = image.pixel(x, y);
+        unlike += shown[0] != LICE_GETR(p) || shown[1] != LICE_GETG(p) || shown[2] != LICE_GETB(p);
+      }
+    }
+    return unlike;
+  }
+
   static std::string Rgb(const qohost::ScreenImage& image, int x, int y)
   {
     const uint8_t* p = image.pixel(x, y);
@@ -300,6 +316,9 @@ TEST_F(CocoaEditor, TheTimerRedrawsDirtyControlsAndTheScreenShowsThem)
   EXPECT_EQ(Rgb(shown, kTimeArea.mLeft, kTimeArea.mTop), red);
   EXPECT_EQ(Rgb(shown, kTimeArea.mRight - 1, kTimeArea.mBottom - 1), red);
   EXPECT_EQ(Rgb(shown, kTimeArea.mLeft, kTimeArea.mBottom), "0,0,255");
+
+  // Every pixel on the screen is the back buffer's.
+  EXPECT_EQ(PixelsUnlike(shown, mEditor->BackBuffer()), 0);
 
   // A value from the plug-in marks the control dirty; the next ticks show it.
   const int renders = mControl->mRenders;
