@@ -1,9 +1,6 @@
 # The Cocoa code on GNUstep: Objective-C++ through g++, with manual reference
 # counting (gcc's Objective-C has no ARC, blocks or literals).
 enable_language(OBJCXX)
-set(CMAKE_OBJCXX_STANDARD 17)
-set(CMAKE_OBJCXX_STANDARD_REQUIRED ON)
-set(CMAKE_OBJCXX_EXTENSIONS OFF)
 
 find_program(QO_GNUSTEP_CONFIG gnustep-config REQUIRED)
 execute_process(COMMAND ${QO_GNUSTEP_CONFIG} --objc-flags OUTPUT_VARIABLE objc_flags OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -23,6 +20,9 @@ foreach(flag IN LISTS objc_flags)
     target_compile_options(qo_gnustep INTERFACE $<$<COMPILE_LANGUAGE:OBJCXX>:${flag}>)
   endif()
 endforeach()
+# CMake knows no language standards of g++'s Objective-C++: the C++ one of the tree.
+target_compile_options(qo_gnustep INTERFACE $<$<COMPILE_LANGUAGE:OBJCXX>:-std=c++17>)
+
 # Overrides of Cocoa's methods keep the argument names of their signatures
 # even where they ignore them.
 target_compile_options(qo_gnustep INTERFACE $<$<COMPILE_LANGUAGE:OBJCXX>:-Wno-unused-parameter>)
