@@ -123,6 +123,17 @@ TEST_F(EntryWindowTest, ClosingTheEditorDropsTheEntryUnapplied)
   EXPECT_DOUBLE_EQ(50.0, mPlug->Param(kLevel)->mPlainValue);
 }
 
+TEST_F(EntryWindowTest, ResizingDropsTheEntryWhoseControlTheRebuildDeletes)
+{
+  HWND entry = Place("12");
+  mEditor->mEntryState = EntryCommit;
+  mEditor->SetEditorSize(kEditorWidth + 10, kEditorHeight);
+  EXPECT_FALSE(IsWindow(entry));
+  EXPECT_EQ(nullptr, mEditor->mEntryControl);
+  Tick();
+  EXPECT_DOUBLE_EQ(50.0, mPlug->Param(kLevel)->mPlainValue);
+}
+
 // The EDIT control asks its parent for its colours: text and background
 // from the control's text style, and a brush of the background colour for
 // the part of the field without text.
