@@ -107,6 +107,22 @@ protected:
   bool Bright(int x, int y) { return LICE_GETR(Pixel(x, y)) >= 128; }
 };
 
+TEST_F(ExtraDrawTest, APanelFillsItsArea)
+{
+  const struct
+  {
+    IColor color;
+    LICE_pixel shown;
+  } cases[] = {{PaletteOrange, Opaque(255, 127, 0)}, {IColor(128, 250, 50, 250), Opaque(150, 50, 150)}};
+  for (const auto& c : cases)
+  {
+    IPanelControl panel(nullptr, &static_cast<const IRECT&>(IRECT(10, 20, 30, 25)), &c.color);
+    RenderAt(&panel, 0.0);
+    EXPECT_EQ(IRECT(10, 20, 30, 25), ChangedBounds(mEditor->BackBuffer(), kGrey));
+    EXPECT_TRUE(Near(Pixel(29, 24), c.shown)) << "by the colour's alpha";
+  }
+}
+
 // ---- Switches ---------------------------------------------------------
 
 TEST_F(ExtraControlsTest, AFrameSwitchTakesTheFrameUnderThePointer)
@@ -335,13 +351,11 @@ TEST_F(ExtraDrawTest, RadioButtonsLightTheChosenOne)
 class FaderTest : public ExtraControlsTest
 {
 protected:
-  // A 10 x 20 handle, its top half white.
+  // A 10 x 20 handle.
   void SetUp() override
   {
     ExtraControlsTest::SetUp();
     mHandle.reset(new LICE_MemBitmap(10, 20));
-    Fill(mHandle.get(), Opaque(0, 0, 255));
-    LICE_FillRect(mHandle.get(), 0, 0, 10, 10, kWhite);
     mBitmap = FrameBitmapOf(mHandle.get(), 1, false);
   }
 
