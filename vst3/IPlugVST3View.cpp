@@ -13,7 +13,7 @@ bool IsEditorWindowType(FIDString type)
 {
 #if defined(_WIN32)
   return type && std::strcmp(type, kPlatformTypeHWND) == 0;
-#elif defined(__APPLE__)
+#elif defined(QO_MAC)
   return type && std::strcmp(type, kPlatformTypeNSView) == 0;
 #else
   (void)type;

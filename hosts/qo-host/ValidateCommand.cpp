@@ -1036,6 +1036,8 @@ std::vector<ClassRecord> CheckModule(Module& module, Report& report)
   IPluginFactory* factory = module.factory();
 #if defined(_WIN32)
   report.check("the module exports InitDll and ExitDll", module.hasEntryFunctions());
+#elif defined(QO_MAC)
+  report.check("the module exports bundleEntry and bundleExit", module.hasEntryFunctions());
 #else
   report.check("the module exports ModuleEntry and ModuleExit", module.hasEntryFunctions());
 #endif

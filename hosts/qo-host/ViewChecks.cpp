@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kNativeType = kPlatformTypeHWND;
 const std::vector<const char*> kForeignTypes = {kPlatformTypeNSView, kPlatformTypeHIView,
                                                 kPlatformTypeX11EmbedWindowID};
-#elif defined(__APPLE__)
+#elif defined(QO_MAC)
 constexpr const char* kNativeType = kPlatformTypeNSView;
 const std::vector<const char*> kForeignTypes = {kPlatformTypeHWND, kPlatformTypeHIView, kPlatformTypeX11EmbedWindowID};
 #else
