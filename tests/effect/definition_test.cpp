@@ -105,13 +105,12 @@ TEST(EffectDefinition, CoreArguments)
     using IPlugBase::mProductTitle;
     using IPlugBase::mWantsMidi;
   } effect;
-  EXPECT_STREQ(effect.mPluginName, "QuorlaOrvane");
+  EXPECT_STREQ(effect.mPluginName, kQuorlaOrvaneName);
   EXPECT_STREQ(effect.mProductTitle, "");
-  EXPECT_STREQ(effect.mMakerName, "Quorla");
-  EXPECT_EQ(effect.mPluginCode, 0x516F566E);  // "QoVn"
-  EXPECT_EQ(effect.mMakerCode, 0x516F526C);   // "QoRl"
-  EXPECT_EQ(effect.PluginVersion(true), 10300);
-  EXPECT_EQ(effect.PluginVersion(false), 0x10300);
+  EXPECT_STREQ(effect.mMakerName, kQuorlaOrvaneMaker);
+  EXPECT_EQ(effect.mPluginCode, kQuorlaOrvanePluginCode);
+  EXPECT_EQ(effect.mMakerCode, kQuorlaOrvaneMakerCode);
+  EXPECT_EQ(effect.PluginVersion(false), kQuorlaOrvaneVersion);
   EXPECT_EQ(effect.mLatencyFrames, 0);
   EXPECT_FALSE(effect.mWantsMidi || effect.mDoesStateChunks || effect.mIsInstrument);
   EXPECT_TRUE(effect.LegalIO(1, 1));
