@@ -99,11 +99,11 @@ bool Close(double a, double b)
 
 void FillNoise(AudioRunner& runner, int32 frames, Rng& rng)
 {
-  for (int32 b = 0; b < runner.inputBuses(); ++b)
+  for (int32 b = 0; b < runner.InputBuses(); ++b)
   {
-    for (int32 c = 0; c < runner.inputChannels(b); ++c)
+    for (int32 c = 0; c < runner.InputChannels(b); ++c)
     {
-      double* channel = runner.input(b, c);
+      double* channel = runner.Input(b, c);
       for (int32 n = 0; n < frames; ++n)
       {
         channel[n] = rng.noise();
@@ -116,7 +116,7 @@ void FillNoise(AudioRunner& runner, int32 frames, Rng& rng)
 std::vector<ParameterInfo> Automatable(const PluginInstance& plugin, bool withBypass)
 {
   std::vector<ParameterInfo> result;
-  for (const ParameterInfo& p : plugin.parameters())
+  for (const ParameterInfo& p : plugin.Parameters())
   {
     const bool bypass = (p.flags & ParameterInfo::kIsBypass) != 0;
     if ((p.flags & ParameterInfo::kCanAutomate) && !(p.flags & ParameterInfo::kIsReadOnly) &&
@@ -141,7 +141,7 @@ void QueueRandom(AudioRunner& runner, const std::vector<ParameterInfo>& params, 
     for (int32 i = 0; i < points; ++i)
     {
       const double v = rng.below(8) == 0 ? static_cast<double>(rng.below(2)) : rng.uniform();
-      runner.changes().add(p.id, frames > 0 ? rng.below(frames) : 0, v);
+      runner.Changes().Add(p.id, frames > 0 ? rng.below(frames) : 0, v);
     }
   }
 }
@@ -149,9 +149,9 @@ void QueueRandom(AudioRunner& runner, const std::vector<ParameterInfo>& params, 
 // Every parameter reads a finite normalised value from 0 to 1.
 bool ParamsValid(const PluginInstance& plugin, std::string& detail)
 {
-  for (const ParameterInfo& p : plugin.parameters())
+  for (const ParameterInfo& p : plugin.Parameters())
   {
-    const double v = plugin.controller()->getParamNormalized(p.id);
+    const double v = plugin.Controller()->getParamNormalized(p.id);
     if (!(v >= 0.0 && v <= 1.0))
     {
       detail = "parameter " + IdText(p.id) + " reads " + Format("%g", v);
@@ -164,9 +164,9 @@ bool ParamsValid(const PluginInstance& plugin, std::string& detail)
 std::vector<double> ParamValues(const PluginInstance& plugin)
 {
   std::vector<double> values;
-  for (const ParameterInfo& p : plugin.parameters())
+  for (const ParameterInfo& p : plugin.Parameters())
   {
-    values.push_back(plugin.controller()->getParamNormalized(p.id));
+    values.push_back(plugin.Controller()->getParamNormalized(p.id));
   }
   return values;
 }
@@ -175,7 +175,7 @@ class Validator
 {
 public:
   Validator(Module& module, const ClassRecord& effect, Report& report, std::string prefix)
-      : mFactory(module.factory()), mCid(effect.info.cid), mReport(report), mPrefix(std::move(prefix))
+      : mFactory(module.Factory()), mCid(effect.info.cid), mReport(report), mPrefix(std::move(prefix))
   {}
 
   void run()
@@ -192,8 +192,8 @@ public:
     checkNonFiniteInput();
     checkThreads();
     mReport.check(mPrefix + "the module released the host's objects",
-                  mHost.application.references() == 0 && mHost.handler.references() == 0,
-                  Format("%g references to the host context left", mHost.application.references()));
+                  mHost.application.References() == 0 && mHost.handler.References() == 0,
+                  Format("%g references to the host context left", mHost.application.References()));
   }
 
 private:
@@ -218,7 +218,7 @@ private:
     std::vector<int32> sizes{kSample32};
     if (std::unique_ptr<PluginInstance> plugin = make())
     {
-      if (plugin->processor()->canProcessSampleSize(kSample64) == kResultTrue)
+      if (plugin->Processor()->canProcessSampleSize(kSample64) == kResultTrue)
       {
         sizes.push_back(kSample64);
       }
@@ -245,7 +245,7 @@ private:
         failure = "initialize refused";
         break;
       }
-      IPtr<IEditController> controller = Query<IEditController>(component.get());
+      IPtr<IEditController> controller = Query<IEditController>(component.Get());
       auto counts = [&](int32 out[2]) {
         out[0] = controller ? controller->getParameterCount() : 0;
         out[1] = 0;
@@ -279,8 +279,8 @@ private:
         controller->terminate();
       }
       component->terminate();
-      controller.reset();
-      const uint32 left = component.reset();
+      controller.Reset();
+      const uint32 left = component.Reset();
       if (left != 0 && failure.empty())
       {
         failure = "the last release answered " + std::to_string(left) + ", not 0";
@@ -298,7 +298,7 @@ private:
     {
       return;
     }
-    IComponent* component = plugin->component();
+    IComponent* component = plugin->Component();
     std::string failure;
     for (MediaType type : {kAudio, kEvent})
     {
@@ -322,7 +322,7 @@ private:
           {
             failure = where + " has no matching record";
           }
-          else if (type == kAudio && (plugin->processor()->getBusArrangement(dir, i, arr) != kResultOk ||
+          else if (type == kAudio && (plugin->Processor()->getBusArrangement(dir, i, arr) != kResultOk ||
                                       ChannelCount(arr) != info.channelCount))
           {
             failure = where + " has an arrangement that does not match its channel count";
@@ -335,7 +335,7 @@ private:
       failure = "no audio output bus";
     }
     check("bus records and arrangements", failure.empty(), failure);
-    const tresult confirmed = plugin->confirmArrangements();
+    const tresult confirmed = plugin->ConfirmArrangements();
     check("the published arrangements are accepted", confirmed == kResultOk, "answered " + std::to_string(confirmed));
   }
 
@@ -346,8 +346,8 @@ private:
     {
       return;
     }
-    IEditController* c = plugin->controller();
-    const std::vector<ParameterInfo>& params = plugin->parameters();
+    IEditController* c = plugin->Controller();
+    const std::vector<ParameterInfo>& params = plugin->Parameters();
 
     std::string records;
     if (static_cast<int32>(params.size()) != c->getParameterCount())
@@ -476,14 +476,14 @@ private:
     {
       return;
     }
-    IAudioProcessor* processor = plugin->processor();
+    IAudioProcessor* processor = plugin->Processor();
     {
       RunSettings unset;
       unset.start = false;
       AudioRunner runner(*plugin, unset);
-      const tresult r = runner.process(64);
+      const tresult r = runner.Process(64);
       check("process before setupProcessing is refused, buffers untouched",
-            r != kResultOk && runner.outputsUntouched(64), "answered " + std::to_string(r));
+            r != kResultOk && runner.OutputsUntouched(64), "answered " + std::to_string(r));
     }
     check("32-bit samples are accepted", processor->canProcessSampleSize(kSample32) == kResultTrue);
     const bool wide = processor->canProcessSampleSize(kSample64) == kResultTrue;
@@ -495,12 +495,12 @@ private:
     RunSettings settings;
     settings.maxBlock = 512;
     AudioRunner runner(*plugin, settings);
-    const tresult longer = runner.process(513);
+    const tresult longer = runner.Process(513);
     check("a call longer than the set-up maximum is refused, buffers untouched",
-          longer != kResultOk && runner.outputsUntouched(513), "answered " + std::to_string(longer));
-    const tresult negative = runner.process(-1);
+          longer != kResultOk && runner.OutputsUntouched(513), "answered " + std::to_string(longer));
+    const tresult negative = runner.Process(-1);
     check("a negative frame count is refused, buffers untouched",
-          negative != kResultOk && runner.outputsUntouched(runner.capacity()), "answered " + std::to_string(negative));
+          negative != kResultOk && runner.OutputsUntouched(runner.Capacity()), "answered " + std::to_string(negative));
 
     const std::vector<ParameterInfo> params = Automatable(*plugin, false);
     if (params.empty())
@@ -509,11 +509,11 @@ private:
       return;
     }
     const ParameterInfo& p = params.front();
-    const double before = plugin->controller()->getParamNormalized(p.id);
+    const double before = plugin->Controller()->getParamNormalized(p.id);
     const double target = before < 0.5 ? 1.0 : 0.0;
-    runner.changes().add(p.id, 0, target);
-    const tresult flushed = runner.process(0);
-    const double after = plugin->controller()->getParamNormalized(p.id);
+    runner.Changes().Add(p.id, 0, target);
+    const tresult flushed = runner.Process(0);
+    const double after = plugin->Controller()->getParamNormalized(p.id);
     check("a 0-frame call applies parameter changes (seen by the controller)",
           flushed == kResultOk && std::fabs(after - target) < std::fabs(before - target),
           IdText(p.id) + Format(": %g", before) + Format(" -> %g", after));
@@ -536,15 +536,15 @@ private:
         settings.maxBlock = kMaxBlock;
         settings.sampleSize = size;
         AudioRunner runner(*plugin, settings);
-        std::string failure = runner.started() ? "" : "setupProcessing refused";
+        std::string failure = runner.Started() ? "" : "setupProcessing refused";
         auto run = [&](int32 frames) {
           FillNoise(runner, frames, rng);
-          const tresult r = runner.process(frames);
+          const tresult r = runner.Process(frames);
           if (failure.empty() && r != kResultOk)
           {
             failure = Format("a %g-frame call answered ", frames) + std::to_string(r);
           }
-          else if (failure.empty() && !runner.outputsFinite(frames))
+          else if (failure.empty() && !runner.OutputsFinite(frames))
           {
             failure = Format("a %g-frame call left output that is not finite", frames);
           }
@@ -582,13 +582,13 @@ private:
       settings.sampleSize = size;
       AudioRunner runner(*plugin, settings);
       Rng rng(11);
-      std::string failure = runner.started() ? "" : "setupProcessing refused";
+      std::string failure = runner.Started() ? "" : "setupProcessing refused";
       for (int block = 0; failure.empty() && block < 200; ++block)
       {
         QueueRandom(runner, params, 256, rng);
         FillNoise(runner, 256, rng);
-        const tresult r = runner.process(256);
-        if (r != kResultOk || !runner.outputsFinite(256))
+        const tresult r = runner.Process(256);
+        if (r != kResultOk || !runner.OutputsFinite(256))
         {
           failure = Format("block %g: ", block) + (r != kResultOk ? "refused" : "output not finite");
         }
@@ -604,9 +604,9 @@ private:
   {
     for (const ParameterInfo& p : Automatable(plugin, false))
     {
-      runner.changes().add(p.id, 0, rng.uniform());
+      runner.Changes().Add(p.id, 0, rng.uniform());
     }
-    runner.process(0);
+    runner.Process(0);
   }
 
   void checkBypass()
@@ -618,7 +618,7 @@ private:
       {
         return;
       }
-      const ParameterInfo* bypass = plugin->findParameter(ParameterInfo::kIsBypass);
+      const ParameterInfo* bypass = plugin->FindParameter(ParameterInfo::kIsBypass);
       if (!bypass)
       {
         check("bypass (the module publishes no bypass parameter)", true);
@@ -628,27 +628,27 @@ private:
       settings.sampleSize = size;
       AudioRunner runner(*plugin, settings);
       const int32 block = settings.maxBlock;
-      const int32 latency = static_cast<int32>(plugin->processor()->getLatencySamples());
-      const int32 channels = runner.inputBuses() > 0 ? std::min(runner.inputChannels(0), runner.outputChannels(0)) : 0;
+      const int32 latency = static_cast<int32>(plugin->Processor()->getLatencySamples());
+      const int32 channels = runner.InputBuses() > 0 ? std::min(runner.InputChannels(0), runner.OutputChannels(0)) : 0;
       std::vector<std::vector<double>> in(static_cast<size_t>(channels)), out(static_cast<size_t>(channels));
       Rng rng(13);
-      std::string failure = runner.started() ? "" : "setupProcessing refused";
+      std::string failure = runner.Started() ? "" : "setupProcessing refused";
       // Random settings first: at its defaults an effect may pass its input through anyway.
       RandomizeThroughQueues(*plugin, runner, rng);
-      runner.changes().add(bypass->id, 0, 1.0);
+      runner.Changes().Add(bypass->id, 0, 1.0);
       for (int i = 0; failure.empty() && i < 24; ++i)
       {
         FillNoise(runner, block, rng);
-        if (runner.process(block) != kResultOk)
+        if (runner.Process(block) != kResultOk)
         {
           failure = "a block was refused";
         }
         for (int32 c = 0; c < channels; ++c)
         {
-          in[static_cast<size_t>(c)].insert(in[static_cast<size_t>(c)].end(), runner.input(0, c),
-                                            runner.input(0, c) + block);
-          out[static_cast<size_t>(c)].insert(out[static_cast<size_t>(c)].end(), runner.output(0, c),
-                                             runner.output(0, c) + block);
+          in[static_cast<size_t>(c)].insert(in[static_cast<size_t>(c)].end(), runner.Input(0, c),
+                                            runner.Input(0, c) + block);
+          out[static_cast<size_t>(c)].insert(out[static_cast<size_t>(c)].end(), runner.Output(0, c),
+                                             runner.Output(0, c) + block);
         }
       }
       for (int32 c = 0; failure.empty() && c < channels; ++c)
@@ -664,7 +664,7 @@ private:
           }
         }
       }
-      const double reported = plugin->controller()->getParamNormalized(bypass->id);
+      const double reported = plugin->Controller()->getParamNormalized(bypass->id);
       if (failure.empty() && reported < 0.5)
       {
         failure = Format("the controller reports bypass %g", reported);
@@ -672,17 +672,17 @@ private:
       check(std::string("bypass on passes input to output") + Format(" (latency %g), ", latency) + SizeName(size),
             failure.empty(), failure);
 
-      runner.changes().add(bypass->id, 0, 0.0);
+      runner.Changes().Add(bypass->id, 0, 0.0);
       std::string off;
       for (int i = 0; off.empty() && i < 8; ++i)
       {
         FillNoise(runner, block, rng);
-        if (runner.process(block) != kResultOk || !runner.outputsFinite(block))
+        if (runner.Process(block) != kResultOk || !runner.OutputsFinite(block))
         {
           off = "a block was refused or not finite";
         }
       }
-      const double reportedOff = plugin->controller()->getParamNormalized(bypass->id);
+      const double reportedOff = plugin->Controller()->getParamNormalized(bypass->id);
       if (off.empty() && reportedOff > 0.5)
       {
         off = Format("the controller reports bypass %g", reportedOff);
@@ -710,11 +710,11 @@ private:
       std::vector<uint8_t> state, componentState;
       bool hasComponentState = false;
       settleState(*a, ra);
-      const bool saved = a->saveState(state, componentState, hasComponentState);
-      const tresult loaded = b->loadState(state, componentState, hasComponentState);
+      const bool saved = a->SaveState(state, componentState, hasComponentState);
+      const tresult loaded = b->LoadState(state, componentState, hasComponentState);
       // Values that follow the transport (a delay synchronised to the tempo) may
       // wait for the first call that brings it, as in a host that restores a session.
-      rb.process(0);
+      rb.Process(0);
       std::string failure = !saved ? "getState refused" : loaded != kResultOk ? "setState refused" : "";
       const std::vector<double> va = ParamValues(*a), vb = ParamValues(*b);
       for (size_t i = 0; failure.empty() && i < va.size(); ++i)
@@ -722,7 +722,7 @@ private:
         if (!(va[i] == vb[i]))
         {
           failure =
-            "parameter " + IdText(a->parameters()[i].id) + Format(" is %g", va[i]) + Format(", restored %g", vb[i]);
+            "parameter " + IdText(a->Parameters()[i].id) + Format(" is %g", va[i]) + Format(", restored %g", vb[i]);
         }
       }
       check(Format("state round trip (%g bytes) into a fresh instance restores every parameter by its first block, ",
@@ -730,27 +730,27 @@ private:
               SizeName(size),
             failure.empty(), failure);
 
-      std::string audio = ra.started() && rb.started() ? "" : "setupProcessing refused";
+      std::string audio = ra.Started() && rb.Started() ? "" : "setupProcessing refused";
       const int32 block = settings.maxBlock;
       for (int i = 0; audio.empty() && i < 48; ++i)
       {
         FillNoise(ra, block, rng);
-        for (int32 bus = 0; bus < ra.inputBuses(); ++bus)
+        for (int32 bus = 0; bus < ra.InputBuses(); ++bus)
         {
-          for (int32 c = 0; c < ra.inputChannels(bus); ++c)
+          for (int32 c = 0; c < ra.InputChannels(bus); ++c)
           {
-            std::copy(ra.input(bus, c), ra.input(bus, c) + block, rb.input(bus, c));
+            std::copy(ra.Input(bus, c), ra.Input(bus, c) + block, rb.Input(bus, c));
           }
         }
-        if (ra.process(block) != kResultOk || rb.process(block) != kResultOk)
+        if (ra.Process(block) != kResultOk || rb.Process(block) != kResultOk)
         {
           audio = "a block was refused";
         }
-        for (int32 bus = 0; audio.empty() && bus < ra.outputBuses(); ++bus)
+        for (int32 bus = 0; audio.empty() && bus < ra.OutputBuses(); ++bus)
         {
-          for (int32 c = 0; c < ra.outputChannels(bus); ++c)
+          for (int32 c = 0; c < ra.OutputChannels(bus); ++c)
           {
-            if (std::memcmp(ra.output(bus, c), rb.output(bus, c), sizeof(double) * static_cast<size_t>(block)) != 0)
+            if (std::memcmp(ra.Output(bus, c), rb.Output(bus, c), sizeof(double) * static_cast<size_t>(block)) != 0)
             {
               audio = Format("block %g differs", i) + Format(" in output channel %g", c);
             }
@@ -772,15 +772,15 @@ private:
     std::vector<uint8_t> state, componentState;
     bool hasComponentState = false;
     const std::vector<double> before = ParamValues(plugin);
-    plugin.saveState(state, componentState, hasComponentState);
-    plugin.loadState(state, componentState, hasComponentState);
-    runner.process(0);
+    plugin.SaveState(state, componentState, hasComponentState);
+    plugin.LoadState(state, componentState, hasComponentState);
+    runner.Process(0);
     const std::vector<double> after = ParamValues(plugin);
     for (size_t i = 0; i < before.size() && i < after.size(); ++i)
     {
       if (!(before[i] == after[i]))
       {
-        mReport.line(mPrefix + "note: restoring its own state moved parameter " + IdText(plugin.parameters()[i].id) +
+        mReport.line(mPrefix + "note: restoring its own state moved parameter " + IdText(plugin.Parameters()[i].id) +
                      Format(" from %g", before[i]) + Format(" to %g", after[i]));
       }
     }
@@ -796,32 +796,32 @@ private:
     AudioRunner ra(*a, RunSettings{});
     std::vector<uint8_t> state, componentState;
     bool hasComponentState = false;
-    if (const ParameterInfo* bypass = a->findParameter(ParameterInfo::kIsBypass))
+    if (const ParameterInfo* bypass = a->FindParameter(ParameterInfo::kIsBypass))
     {
-      ra.changes().add(bypass->id, 0, 1.0);
-      ra.process(0);
-      a->saveState(state, componentState, hasComponentState);
+      ra.Changes().Add(bypass->id, 0, 1.0);
+      ra.Process(0);
+      a->SaveState(state, componentState, hasComponentState);
       std::unique_ptr<PluginInstance> b = make();
       if (!b)
       {
         return;
       }
       AudioRunner rb(*b, RunSettings{});
-      b->loadState(state, componentState, hasComponentState);
-      const double restored = b->controller()->getParamNormalized(bypass->id);
+      b->LoadState(state, componentState, hasComponentState);
+      const double restored = b->Controller()->getParamNormalized(bypass->id);
       check("the state carries the bypass flag", restored > 0.5, Format("restored bypass reads %g", restored));
     }
-    a->saveState(state, componentState, hasComponentState);
+    a->SaveState(state, componentState, hasComponentState);
     if (state.empty())
     {
       check("getState into a refusing or short stream reports failure (the state is empty)", true);
       return;
     }
     MemoryStream refusing, shortening;
-    refusing.limitWrites(0, true);
-    shortening.limitWrites(static_cast<int64>(state.size()) - 1, false);
-    const tresult r1 = a->controller()->getState(&refusing);
-    const tresult r2 = a->controller()->getState(&shortening);
+    refusing.LimitWrites(0, true);
+    shortening.LimitWrites(static_cast<int64>(state.size()) - 1, false);
+    const tresult r1 = a->Controller()->getState(&refusing);
+    const tresult r2 = a->Controller()->getState(&shortening);
     check("getState into a refusing or short stream reports failure", r1 != kResultOk && r2 != kResultOk,
           "answered " + std::to_string(r1) + " and " + std::to_string(r2));
   }
@@ -834,18 +834,18 @@ private:
       return;
     }
     AudioRunner runner(*plugin, RunSettings{});
-    const int32 block = runner.settings().maxBlock;
+    const int32 block = runner.Settings().maxBlock;
     Rng rng(19);
     RandomizeThroughQueues(*plugin, runner, rng);
     std::vector<uint8_t> state, componentState;
     bool hasComponentState = false;
-    plugin->saveState(state, componentState, hasComponentState);
+    plugin->SaveState(state, componentState, hasComponentState);
     const std::vector<double> original = ParamValues(*plugin);
 
     // Loads bytes into the controller (and the component, when it keeps a state),
     // then expects valid values and a finite block.
     auto tryState = [&](const std::vector<uint8_t>& bytes, bool withBlock, std::string& failure) {
-      plugin->loadState(bytes, bytes, hasComponentState);
+      plugin->LoadState(bytes, bytes, hasComponentState);
       if (failure.empty() && !ParamsValid(*plugin, failure))
       {
         return;
@@ -853,7 +853,7 @@ private:
       if (withBlock && failure.empty())
       {
         FillNoise(runner, block, rng);
-        if (runner.process(block) != kResultOk || !runner.outputsFinite(block))
+        if (runner.Process(block) != kResultOk || !runner.OutputsFinite(block))
         {
           failure = "the next block was refused or not finite";
         }
@@ -904,7 +904,7 @@ private:
     }
     check("malformed state: non-finite values (NaN, infinities, all bits set)", nonFinite.empty(), nonFinite);
 
-    const tresult restored = plugin->loadState(state, componentState, hasComponentState);
+    const tresult restored = plugin->LoadState(state, componentState, hasComponentState);
     check("a valid state still restores after the malformed ones",
           restored == kResultOk && ParamValues(*plugin) == original, "answered " + std::to_string(restored));
   }
@@ -922,32 +922,32 @@ private:
       settings.sampleSize = size;
       AudioRunner runner(*plugin, settings);
       const int32 block = settings.maxBlock;
-      const int32 latency = static_cast<int32>(plugin->processor()->getLatencySamples());
+      const int32 latency = static_cast<int32>(plugin->Processor()->getLatencySamples());
       const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                             -std::numeric_limits<double>::infinity()};
-      for (int32 b = 0; b < runner.inputBuses(); ++b)
+      for (int32 b = 0; b < runner.InputBuses(); ++b)
       {
-        for (int32 c = 0; c < runner.inputChannels(b); ++c)
+        for (int32 c = 0; c < runner.InputChannels(b); ++c)
         {
           for (int32 n = 0; n < block; ++n)
           {
-            runner.input(b, c)[n] = bad[(n + c) % 3];
+            runner.Input(b, c)[n] = bad[(n + c) % 3];
           }
         }
       }
-      std::string failure = runner.started() && runner.process(block) == kResultOk ? "" : "the block was refused";
+      std::string failure = runner.Started() && runner.Process(block) == kResultOk ? "" : "the block was refused";
       Rng rng(23);
       int64 at = block;
       for (int i = 0; failure.empty() && i < 94; ++i, at += block)
       {
         FillNoise(runner, block, rng);
-        if (runner.process(block) != kResultOk)
+        if (runner.Process(block) != kResultOk)
         {
           failure = "a block was refused";
         }
         // Output within the latency after the bad block may still carry it.
         const int64 firstChecked = static_cast<int64>(block) + latency;
-        if (at >= firstChecked && !runner.outputsFinite(block))
+        if (at >= firstChecked && !runner.OutputsFinite(block))
         {
           failure = Format("output at frame %g is not finite", static_cast<double>(at));
         }
@@ -967,8 +967,8 @@ private:
     settings.maxBlock = 256;
     AudioRunner runner(*plugin, settings);
     const std::vector<ParameterInfo> automatable = Automatable(*plugin, true);
-    IEditController* controller = plugin->controller();
-    const std::vector<ParameterInfo>& params = plugin->parameters();
+    IEditController* controller = plugin->Controller();
+    const std::vector<ParameterInfo>& params = plugin->Parameters();
 
     std::atomic<bool> done{false};
     std::atomic<int> rounds{0};
@@ -1002,12 +1002,12 @@ private:
       }
     });
     Rng rng(31);
-    std::string audioFailure = runner.started() ? "" : "setupProcessing refused";
+    std::string audioFailure = runner.Started() ? "" : "setupProcessing refused";
     for (int block = 0; audioFailure.empty() && (block < 300 || (rounds.load() < 3 && block < 20000)); ++block)
     {
       QueueRandom(runner, automatable, 256, rng);
       FillNoise(runner, 256, rng);
-      if (runner.process(256) != kResultOk || !runner.outputsFinite(256))
+      if (runner.Process(256) != kResultOk || !runner.OutputsFinite(256))
       {
         audioFailure = Format("block %g was refused or not finite", block);
       }
@@ -1029,15 +1029,15 @@ private:
 // Checks of the module and its factory; returns the audio effect classes.
 std::vector<ClassRecord> CheckModule(Module& module, Report& report)
 {
-  IPluginFactory* factory = module.factory();
+  IPluginFactory* factory = module.Factory();
 #if defined(_WIN32)
-  report.check("the module exports InitDll and ExitDll", module.hasEntryFunctions());
+  report.check("the module exports InitDll and ExitDll", module.HasEntryFunctions());
 #else
-  report.check("the module exports ModuleEntry and ModuleExit", module.hasEntryFunctions());
+  report.check("the module exports ModuleEntry and ModuleExit", module.HasEntryFunctions());
 #endif
   {
-    IPtr<IPluginFactory> again = module.factoryAgain();
-    report.check("GetPluginFactory answers the same factory again", again.get() == factory);
+    IPtr<IPluginFactory> again = module.FactoryAgain();
+    report.check("GetPluginFactory answers the same factory again", again.Get() == factory);
   }
   PFactoryInfo info{};
   report.check("factory record", factory->getFactoryInfo(&info) == kResultOk);
@@ -1072,7 +1072,7 @@ std::vector<ClassRecord> CheckModule(Module& module, Report& report)
 
   std::vector<ClassRecord> effects;
   std::copy_if(classes.begin(), classes.end(), std::back_inserter(effects),
-               [](const ClassRecord& c) { return c.isAudioEffect(); });
+               [](const ClassRecord& c) { return c.IsAudioEffect(); });
   report.check("at least one audio effect class", !effects.empty());
 
   TUID unknown;
@@ -1105,7 +1105,7 @@ int RunValidate(const std::vector<std::string>& args)
     report.check("load the module and get its factory", module != nullptr, error);
     if (module)
     {
-      report.line("module: " + module->binaryPath());
+      report.line("module: " + module->BinaryPath());
       const std::vector<ClassRecord> effects = CheckModule(*module, report);
       for (const ClassRecord& effect : effects)
       {
