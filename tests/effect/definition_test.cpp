@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -44,7 +45,17 @@ const ParamRow kParamTable[DelayParamCount] = {
   {"Right delay pan", DoubleParam, 100, -100, 100, 1, 1, "%", 0, 0, "100"},
 };
 
-TEST(EffectDefinition, ParameterTable)
+// Digits after the decimal point of a text.
+int32_t Decimals(const char* text)
+{
+  const char* point = std::strchr(text, '.');
+  return point ? static_cast<int32_t>(std::strlen(point + 1)) : 0;
+}
+
+// Each parameter as hosts and controls meet it: name, label and kind, its
+// default and the default's text, and its range, curve and step through the
+// conversions they call.
+TEST(EffectDefinition, ParametersAsHostsSeeThem)
 {
   EffectProbe effect;
   ASSERT_EQ(effect.ParamCount(), DelayParamCount);
@@ -52,22 +63,30 @@ TEST(EffectDefinition, ParameterTable)
   {
     SCOPED_TRACE(i);
     const ParamRow& row = kParamTable[i];
-    const IParam* p = effect.Param(i);
+    IParam* p = effect.Param(i);
     EXPECT_STREQ(p->Name(), row.name);
     EXPECT_EQ(p->mParamType, row.type);
-    EXPECT_EQ(p->mPlainValue, row.value);
-    EXPECT_EQ(p->mDefaultValue, row.value);
-    EXPECT_EQ(p->mLowerBound, row.min);
-    EXPECT_EQ(p->mUpperBound, row.max);
-    EXPECT_EQ(p->mStepSize, row.step);
-    EXPECT_EQ(p->mShapeExponent, row.shape);
     EXPECT_STREQ(p->UnitLabel(), row.label);
     EXPECT_STREQ(p->GroupName(), "");
-    EXPECT_EQ(p->mDecimals, row.decimals);
     EXPECT_EQ(p->DisplayTextCount(), row.displayTexts);
+    EXPECT_EQ(p->mPlainValue, row.value);
+    EXPECT_EQ(p->mDefaultValue, row.value);
     char text[kParamTextSize];
     p->FormatValue(p->mPlainValue, false, text, true);
     EXPECT_STREQ(text, row.text);
+
+    // A quarter of the range sits at 0.25 on a linear curve, at 0.5 on a curve of shape 2.
+    EXPECT_EQ(p->Normalize(row.min), 0.0);
+    EXPECT_EQ(p->Normalize(row.max), 1.0);
+    EXPECT_NEAR(p->Normalize(row.min + (row.max - row.min) / 4), std::pow(0.25, 1.0 / row.shape), 1e-12);
+    // Values set from a control fall on the step; their texts show its decimals.
+    p->SetFromNormalized(0.37);
+    if (row.step == 1.0)
+    {
+      EXPECT_EQ(p->mPlainValue, std::round(p->mPlainValue));
+    }
+    p->FormatValue(p->mPlainValue, false, text, false);
+    EXPECT_EQ(Decimals(text), row.decimals) << text;
   }
 }
 
