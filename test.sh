@@ -8,8 +8,9 @@ tools/install-deps.sh || exit 1
 trap qo_stop_started EXIT
 qo_start_display || exit 1
 qo_start_wine || exit 1
+qo_start_gnustep || exit 1
 
-targets=(${QO_TARGETS:-linux linux-asan linux-tsan win64 win32})
+targets=(${QO_TARGETS:-linux linux-asan linux-tsan gnustep win64 win32})
 summary=()
 failed=0
 jobs=$(nproc)

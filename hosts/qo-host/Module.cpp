@@ -7,6 +7,9 @@
 #else
 #include <dlfcn.h>
 #endif
+#if defined(QO_MAC)
+#include "platform/macos/MacSystem.h"
+#endif
 
 namespace qohost {
 
@@ -24,6 +27,13 @@ constexpr const char* kArchFolder = "x86_64-win";
 constexpr const char* kArchFolder = "x86-win";
 #endif
 constexpr const char* kBinarySuffix = ".vst3";
+#elif defined(QO_MAC)
+using EntryProc = bool (*)(CFBundleRef);
+using ExitProc = bool (*)();
+constexpr const char* kEntryName = "bundleEntry";
+constexpr const char* kExitName = "bundleExit";
+constexpr const char* kArchFolder = "MacOS";
+constexpr const char* kBinarySuffix = "";
 #else
 using EntryProc = bool (*)(void*);
 using ExitProc = bool (*)();
@@ -50,6 +60,25 @@ std::string BinaryOf(const std::string& path)
   }
   return (bundle / "Contents" / kArchFolder / (bundle.stem().string() + kBinarySuffix)).string();
 }
+
+#if defined(QO_MAC)
+// The bundle a host hands to bundleEntry: the folder given, or the one whose
+// Contents/MacOS holds the binary given.
+CFBundleRef OpenBundle(const std::string& path)
+{
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path folder(path);
+  if (!fs::is_directory(folder, ec)) folder = folder.parent_path().parent_path().parent_path();
+  const std::string text = fs::absolute(folder, ec).string();
+  CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const uint8_t*>(text.data()),
+                                                         static_cast<CFIndex>(text.size()), true);
+  if (!url) return nullptr;
+  CFBundleRef bundle = CFBundleCreate(nullptr, url);
+  CFRelease(url);
+  return bundle;
+}
+#endif
 
 }  // namespace
 
@@ -84,7 +113,12 @@ std::unique_ptr<Module> Module::Load(const std::string& path, std::string& error
     return nullptr;
   }
   auto entry = reinterpret_cast<EntryProc>(module->Symbol(kEntryName));
+#if defined(QO_MAC)
+  module->mBundle = OpenBundle(path);
+  const bool entered = !entry || entry(module->mBundle);
+#else
   const bool entered = !entry || entry(module->mHandle);
+#endif
 #endif
   if (!entered)
   {
@@ -128,6 +162,9 @@ Module::~Module()
   FreeLibrary(static_cast<HMODULE>(mHandle));
 #else
   dlclose(mHandle);
+#endif
+#if defined(QO_MAC)
+  if (mBundle) CFRelease(mBundle);
 #endif
 }
 

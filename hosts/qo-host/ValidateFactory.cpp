@@ -19,6 +19,8 @@ std::vector<ClassRecord> CheckModuleAndFactory(Module& module, Report& report)
   IPluginFactory* factory = module.Factory();
 #if defined(_WIN32)
   report.Check("factory.entry-functions", "the module exports InitDll and ExitDll", module.HasEntryFunctions());
+#elif defined(QO_MAC)
+  report.Check("factory.entry-functions", "the module exports bundleEntry and bundleExit", module.HasEntryFunctions());
 #else
   report.Check("factory.entry-functions", "the module exports ModuleEntry and ModuleExit", module.HasEntryFunctions());
 #endif

@@ -94,7 +94,31 @@ TEST(Module, CreateInstanceMakesTheEffectAndAnswersNullWhenConstructionFails)
   factory->release();
 }
 
-#if defined(__linux__)
+#if defined(QO_MAC)
+TEST(Module, OnlyTheLastBundleExitReleasesTheEntriesReferences)
+{
+  CFStringRef first = CFStringCreateWithCStringNoCopy(nullptr, "first", kCFStringEncodingMacRoman, kCFAllocatorNull);
+  CFStringRef second = CFStringCreateWithCStringNoCopy(nullptr, "second", kCFStringEncodingMacRoman, kCFAllocatorNull);
+  EXPECT_TRUE(bundleEntry(nullptr));  // neither counted nor kept
+  EXPECT_TRUE(bundleEntry(first));
+  EXPECT_TRUE(bundleEntry(second));
+  EXPECT_EQ(CFGetRetainCount(first), 2);
+  EXPECT_EQ(CFGetRetainCount(second), 2);
+  EXPECT_TRUE(bundleExit());
+  EXPECT_EQ(CFGetRetainCount(first), 2);
+  EXPECT_EQ(CFGetRetainCount(second), 2);
+  EXPECT_TRUE(bundleExit());
+  EXPECT_EQ(CFGetRetainCount(first), 1);
+  EXPECT_EQ(CFGetRetainCount(second), 1);
+  // A later entry starts a new list.
+  EXPECT_TRUE(bundleEntry(first));
+  EXPECT_EQ(CFGetRetainCount(first), 2);
+  EXPECT_TRUE(bundleExit());
+  EXPECT_EQ(CFGetRetainCount(first), 1);
+  CFRelease(first);
+  CFRelease(second);
+}
+#elif defined(__linux__)
 TEST(Module, EntryAndExitCountNeverBelowZero)
 {
   int handle = 0;
