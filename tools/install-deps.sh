@@ -8,7 +8,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 packages=(
-  build-essential cmake ninja-build pkg-config python3 python3-pil git ca-certificates dpkg-dev
+  build-essential cmake ninja-build pkg-config python3 python3-pil git ca-certificates dpkg-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev fonts-liberation
   libsndfile1-dev

@@ -14,7 +14,7 @@ struct ClassRecord
 {
   PClassInfo2 info{};
   bool hasInfo2 = false;
-  bool isAudioEffect() const;
+  bool IsAudioEffect() const;
 };
 
 std::vector<ClassRecord> ReadClasses(IPluginFactory* factory);

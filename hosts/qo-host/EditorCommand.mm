@@ -37,7 +37,7 @@ int ShowEditor(IPluginFactory* factory, const ClassRecord& record, const std::st
   std::string error;
   std::unique_ptr<PluginInstance> plugin = PluginInstance::Create(factory, record.info.cid, host, error);
   if (!plugin) return Fail(error);
-  IPtr<IPlugView> view = IPtr<IPlugView>::Adopt(plugin->controller()->createView("editor"));
+  IPtr<IPlugView> view = IPtr<IPlugView>::Adopt(plugin->Controller()->createView("editor"));
   if (!view) return Fail("the controller makes no editor view");
   if (view->isPlatformTypeSupported("NSView") != kResultTrue) return Fail("the view does not support \"NSView\"");
   ViewRect size{};
@@ -71,10 +71,10 @@ int ShowEditor(IPluginFactory* factory, const ClassRecord& record, const std::st
     }
     view->removed();
   }
-  view.reset();
+  view.Reset();
   [window close];
   [window release];
-  plugin->destroy();
+  plugin->Destroy();
   return result;
 }
 
@@ -104,11 +104,11 @@ int RunEditor(const std::vector<std::string>& args)
     }
     else
     {
-      const std::vector<ClassRecord> classes = ReadClasses(module->factory());
+      const std::vector<ClassRecord> classes = ReadClasses(module->Factory());
       const auto effect =
-        std::find_if(classes.begin(), classes.end(), [](const ClassRecord& record) { return record.isAudioEffect(); });
+        std::find_if(classes.begin(), classes.end(), [](const ClassRecord& record) { return record.IsAudioEffect(); });
       result = effect == classes.end() ? Fail("the module has no audio effect class")
-                                       : ShowEditor(module->factory(), *effect, screenshot, out);
+                                       : ShowEditor(module->Factory(), *effect, screenshot, out);
     }
   }
   [pool release];

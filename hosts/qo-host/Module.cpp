@@ -82,7 +82,7 @@ CFBundleRef OpenBundle(const std::string& path)
 
 }  // namespace
 
-void* Module::symbol(const char* name) const
+void* Module::Symbol(const char* name) const
 {
 #if defined(_WIN32)
   return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(mHandle), name));
@@ -102,7 +102,7 @@ std::unique_ptr<Module> Module::Load(const std::string& path, std::string& error
     error = "LoadLibraryA failed with error " + std::to_string(GetLastError()) + " for " + module->mBinaryPath;
     return nullptr;
   }
-  auto entry = reinterpret_cast<EntryProc>(module->symbol(kEntryName));
+  auto entry = reinterpret_cast<EntryProc>(module->Symbol(kEntryName));
   const bool entered = !entry || entry();
 #else
   module->mHandle = dlopen(module->mBinaryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -112,7 +112,7 @@ std::unique_ptr<Module> Module::Load(const std::string& path, std::string& error
     error = std::string("dlopen failed: ") + (why ? why : module->mBinaryPath);
     return nullptr;
   }
-  auto entry = reinterpret_cast<EntryProc>(module->symbol(kEntryName));
+  auto entry = reinterpret_cast<EntryProc>(module->Symbol(kEntryName));
 #if defined(QO_MAC)
   module->mBundle = OpenBundle(path);
   const bool entered = !entry || entry(module->mBundle);
@@ -126,7 +126,7 @@ std::unique_ptr<Module> Module::Load(const std::string& path, std::string& error
     return nullptr;
   }
   module->mEntered = entry != nullptr;
-  module->mFactory = module->factoryAgain();
+  module->mFactory = module->FactoryAgain();
   if (!module->mFactory)
   {
     error = "no factory: GetPluginFactory is missing or returned null";
@@ -135,25 +135,25 @@ std::unique_ptr<Module> Module::Load(const std::string& path, std::string& error
   return module;
 }
 
-IPtr<IPluginFactory> Module::factoryAgain() const
+IPtr<IPluginFactory> Module::FactoryAgain() const
 {
-  auto getFactory = reinterpret_cast<GetFactoryProc>(symbol("GetPluginFactory"));
+  auto getFactory = reinterpret_cast<GetFactoryProc>(Symbol("GetPluginFactory"));
   return IPtr<IPluginFactory>::Adopt(getFactory ? getFactory() : nullptr);
 }
 
-bool Module::hasEntryFunctions() const
+bool Module::HasEntryFunctions() const
 {
-  return symbol(kEntryName) && symbol(kExitName);
+  return Symbol(kEntryName) && Symbol(kExitName);
 }
 
 Module::~Module()
 {
-  mFactory.reset();
+  mFactory.Reset();
   if (!mHandle)
   {
     return;
   }
-  auto exit = reinterpret_cast<ExitProc>(symbol(kExitName));
+  auto exit = reinterpret_cast<ExitProc>(Symbol(kExitName));
   if (mEntered && exit)
   {
     exit();

@@ -21,18 +21,18 @@ public:
   // Releases the factory, calls the exit function and unloads the binary.
   ~Module();
 
-  IPluginFactory* factory() const { return mFactory.get(); }
-  const std::string& binaryPath() const { return mBinaryPath; }
+  IPluginFactory* Factory() const { return mFactory.Get(); }
+  const std::string& BinaryPath() const { return mBinaryPath; }
   // True when the binary exports both platform entry functions
   // (ModuleEntry and ModuleExit on Linux, InitDll and ExitDll on Windows,
   // bundleEntry and bundleExit on macOS).
-  bool hasEntryFunctions() const;
+  bool HasEntryFunctions() const;
   // Calls GetPluginFactory again; the caller owns the reference.
-  IPtr<IPluginFactory> factoryAgain() const;
+  IPtr<IPluginFactory> FactoryAgain() const;
 
 private:
   Module() = default;
-  void* symbol(const char* name) const;
+  void* Symbol(const char* name) const;
 
   void* mHandle = nullptr;
   std::string mBinaryPath;

@@ -87,7 +87,7 @@ bool WritePng(const std::string& path, const ScreenImage& image, std::string* er
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int row = 0; row < image.height; ++row) png_write_row(png, const_cast<png_bytep>(image.pixel(0, row)));
+    for (int row = 0; row < image.height; ++row) png_write_row(png, const_cast<png_bytep>(image.Pixel(0, row)));
     png_write_end(png, nullptr);
     written = true;
   }

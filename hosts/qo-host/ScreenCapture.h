@@ -18,7 +18,7 @@ struct ScreenImage
   int height = 0;
   std::vector<uint8_t> rgb;
 
-  const uint8_t* pixel(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
+  const uint8_t* Pixel(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
 };
 
 // The area of the default display's screen with its top-left corner at (x, y).

@@ -497,10 +497,10 @@ TEST_F(ControlBaseTest, TextControlsTakeOnlyChangedTexts)
 {
   IText style;
   const IRECT area(0, 0, 10, 10);
-  ITextControl text(mPlug.get(), &area, &style, "v1.3.0");
+  ITextControl text(mPlug.get(), &area, &style, "v2.10.5");
   EXPECT_EQ(-1, text.BoundParam());
   text.MarkClean();
-  text.TakeTextFromPlug("v1.3.0");
+  text.TakeTextFromPlug("v2.10.5");
   EXPECT_FALSE(text.NeedsRedraw());
   text.TakeTextFromPlug(nullptr);
   EXPECT_TRUE(text.NeedsRedraw());

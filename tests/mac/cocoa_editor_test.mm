@@ -156,7 +156,7 @@ protected:
       for (int x = 0; x < image.width; ++x)
       {
         const LICE_pixel p = LICE_GetPixel(bitmap, x, y);
-        const uint8_t* shown = image.pixel(x, y);
+        const uint8_t* shown = image.Pixel(x, y);
         unlike += shown[0] != LICE_GETR(p) || shown[1] != LICE_GETG(p) || shown[2] != LICE_GETB(p);
       }
     }
@@ -165,7 +165,7 @@ protected:
 
   static std::string Rgb(const qohost::ScreenImage& image, int x, int y)
   {
-    const uint8_t* p = image.pixel(x, y);
+    const uint8_t* p = image.Pixel(x, y);
     return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
   }
 
