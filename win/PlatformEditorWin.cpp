@@ -1,11 +1,12 @@
 #include "graphics/PlatformEditor.h"
 
-#include "headless/IGraphicsHeadless.h"
+#include "win/IGraphicsWin.h"
+#include "win/ModuleHandle.h"
 
-// The Windows editor window takes the module handle (win/ModuleHandle.h) for
-// its images and window class; until it is built here the Windows modules
-// carry the windowless editor, without images.
+// The window class and the images belong to the module the editor is built in.
 IGraphics* MakePlatformEditor(IPlugBase* plug, int32_t width, int32_t height, int32_t frameRate)
 {
-  return new IGraphicsHeadless(plug, width, height, frameRate, "");
+  auto* editor = new IGraphicsWin(plug, width, height, frameRate);
+  editor->mModuleHandle = static_cast<HINSTANCE>(gModuleHandle);
+  return editor;
 }
