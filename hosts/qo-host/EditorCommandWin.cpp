@@ -141,6 +141,11 @@ int ShowEditor(IPluginFactory* factory, const ClassRecord& record, const EditorO
   {
     result = Fail("attached(\"HWND\") failed");
   }
+  else if (!GetWindow(window, GW_CHILD))
+  {
+    result = Fail("attached(\"HWND\") opened no child window");
+    view->removed();
+  }
   else
   {
     PumpMessagesFor(kShowMilliseconds);
@@ -156,6 +161,7 @@ int ShowEditor(IPluginFactory* factory, const ClassRecord& record, const EditorO
         std::fprintf(out, "screenshot: %s\n", o.screenshot.c_str());
     }
     view->removed();
+    if (GetWindow(window, GW_CHILD)) result = Fail("removed left the editor's window open");
   }
   view.Reset();
   DestroyWindow(window);
