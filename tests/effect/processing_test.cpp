@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -270,18 +271,27 @@ TEST(EffectProcessing, InvalidSampleRatesPassBlocksThrough)
   EXPECT_TRUE(AllFinite(Render(*effect, in)));
 }
 
-TEST(EffectProcessing, VintageStaysStableAtLowRates)
+TEST(EffectProcessing, VintageStaysStableAtEveryRate)
 {
-  for (double rate : {22050.0, 24000.0, 11025.0, 8000.0})
+  std::vector<double> rates;
+  for (int rate = 1; rate <= 8000; rate += rate < 1000 ? 37 : 500) rates.push_back(rate);
+  for (double rate : {11025.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 384000.0})
+    rates.push_back(rate);
+  for (double rate : rates)
   {
     SCOPED_TRACE(rate);
     auto effect = MakeEffect(rate);
     SetPlain(*effect, LeftDelayTimeSync, 0.0);
     SetPlain(*effect, LeftDelayTime, 30.0);
-    SetPlain(*effect, LeftFeedback, 90.0);
-    const Stereo out = Render(*effect, Concat(TestSignal(20000), Silence(40000)));
+    SetPlain(*effect, LeftFeedback, 95.0);
+    SetPlain(*effect, RightFeedback, 95.0);
+    const Stereo out = Render(*effect, Concat(TestSignal(4000), Silence(8000)));
     ASSERT_TRUE(AllFinite(out));
-    for (size_t i = 0; i < out.left.size(); ++i) ASSERT_LE(std::fabs(out.left[i]), 2.0) << i;
+    for (size_t i = 0; i < out.left.size(); ++i)
+    {
+      ASSERT_LE(std::fabs(out.left[i]), 2.0) << i;
+      ASSERT_LE(std::fabs(out.right[i]), 2.0) << i;
+    }
   }
 }
 
