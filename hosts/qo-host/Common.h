@@ -32,5 +32,6 @@ FILE* SeparateModuleOutput();
 int RunInfo(const std::vector<std::string>& args);
 int RunRender(const std::vector<std::string>& args);
 int RunValidate(const std::vector<std::string>& args);
+int RunTorture(const std::vector<std::string>& args);  // TortureCommand.cpp
 
 }  // namespace qohost

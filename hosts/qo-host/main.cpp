@@ -14,6 +14,7 @@ const char kUsage[] = "usage:\n"
                       "  qo-host render MODULE IN.wav OUT.wav [--rate HZ] [--block N] [--float32|--float64]\n"
                       "                 [--param ID=PLAIN]... [--preset N] [--tempo BPM] [--bypass] [--bench]\n"
                       "  qo-host validate MODULE\n"
+                      "  qo-host torture MODULE [--seconds N] [--seed S]\n"
                       "MODULE is a .vst3 bundle folder or module file. ID is a number or a four-character code.\n";
 
 }  // namespace
@@ -33,6 +34,10 @@ int main(int argc, char** argv)
   if (command == "validate")
   {
     return qohost::RunValidate(args);
+  }
+  if (command == "torture")
+  {
+    return qohost::RunTorture(args);
   }
   std::fputs(kUsage, command == "--help" || command == "-h" ? stdout : stderr);
   return command == "--help" || command == "-h" ? 0 : 2;
