@@ -30,6 +30,9 @@ constexpr double kOutputBound = 8.0;
 // parameter on top) and of letting it go.
 constexpr int64_t kCreateCalls = 8;
 constexpr int64_t kDestroyCalls = 7;
+// Rates every host may set; at others an effect may not process at all.
+constexpr double kLowestOrdinaryRate = 8000;
+constexpr double kHighestOrdinaryRate = 384000;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -91,6 +94,13 @@ std::string Number(double value)
   std::snprintf(text, sizeof text, "%.17g", value);
   return text;
 }
+
+enum class TempoSeen
+{
+  kNo,
+  kYes,
+  kUnknown
+};
 
 class Episode
 {
@@ -220,8 +230,16 @@ private:
     // An accepted block applies its bypass value unless that is not a number.
     if (!std::isnan(bypass) && mBypassId >= 0) ExpectBypass(bypass > 0.5 ? 1.0 : 0.0);
     // Values that follow the tempo (a delay synchronised to it) follow it from
-    // the first block the effect itself processes.
-    if (mExpectedBypass != 1.0) mSeenTempo = true;
+    // the first block the effect itself processes. At a rate no host uses the
+    // effect may pass blocks through unprocessed, so whether it saw the tempo
+    // is unknown until a block at an ordinary rate.
+    if (mExpectedBypass != 1.0)
+    {
+      if (mSetUp && mRate >= kLowestOrdinaryRate && mRate <= kHighestOrdinaryRate)
+        mTempoSeen = TempoSeen::kYes;
+      else if (mTempoSeen == TempoSeen::kNo)
+        mTempoSeen = TempoSeen::kUnknown;
+    }
     if (frames <= 0) return true;
     ++mFigures.blocks;
     mFigures.frames += frames;
@@ -300,11 +318,12 @@ private:
     {
       mKeptState = second;
       mKeptReadings = restored;
-      mKeptSeenTempo = mSeenTempo;
+      mKeptTempoSeen = mTempoSeen;
     }
     // Where the tempo is one a new instance can follow from its first call on.
     const bool steadyTempo = mTempo > 0 && std::isfinite(mTempo) && restored.bypass != 1.0;
-    if (mSeenTempo && steadyTempo && mSetUp && mRandom.Chance(0.15)) return RestoreIntoNewInstance(second, restored);
+    if (mTempoSeen == TempoSeen::kYes && steadyTempo && mSetUp && mRandom.Chance(0.15))
+      return RestoreIntoNewInstance(second, restored);
     return true;
   }
 
@@ -351,7 +370,8 @@ private:
   // A state kept from earlier restores to the values it had, whatever happened since.
   bool RestoreKeptState()
   {
-    if (mKeptState.empty() || mKeptSeenTempo != mSeenTempo) return ProcessBlock("");
+    if (mKeptState.empty() || mKeptTempoSeen != mTempoSeen || mTempoSeen == TempoSeen::kUnknown)
+      return ProcessBlock("");
     if (!RestoreState(mKeptState, "a state kept from earlier")) return false;
     ++mFigures.roundTrips;
     Note("restore a state kept from earlier");
@@ -451,6 +471,7 @@ private:
         return Fail("setupProcessing accepts sample size " + std::to_string(size) +
                     ", which it says it cannot process");
       mSetUp = true;
+      mRate = rate;
       mPluginMaxBlock = maxBlock;
       if (rate > 0 && std::isfinite(rate)) mFigures.rates.insert(rate);
       RunSettings settings = mRunner->settings();
@@ -823,14 +844,15 @@ private:
   bool mSetUp = false;
   int32 mPluginMaxBlock = 0;
   int32 mSampleSize = kSample32;
-  bool mSeenTempo = false;
+  double mRate = 0.0;
+  TempoSeen mTempoSeen = TempoSeen::kNo;
 
   double mExpectedBypass = -1.0;
   int mBypassedBlocks = 0;
 
   std::vector<uint8_t> mKeptState;
   Readings mKeptReadings;
-  bool mKeptSeenTempo = false;
+  TempoSeen mKeptTempoSeen = TempoSeen::kNo;
 };
 
 }  // namespace
