@@ -116,10 +116,10 @@ int RunTorture(const std::vector<std::string>& args)
     return 1;
   }
   const char8* cid = nullptr;
-  const std::vector<ClassRecord> classes = ReadClasses(module->factory());
+  const std::vector<ClassRecord> classes = ReadClasses(module->Factory());
   for (const ClassRecord& record : classes)
   {
-    if (record.isAudioEffect())
+    if (record.IsAudioEffect())
     {
       cid = record.info.cid;
       break;
@@ -130,7 +130,7 @@ int RunTorture(const std::vector<std::string>& args)
     std::fprintf(out, "torture: the module has no audio effect class\n");
     return 1;
   }
-  std::fprintf(out, "torture: %s, first seed %llu, %g s\n", module->binaryPath().c_str(),
+  std::fprintf(out, "torture: %s, first seed %llu, %g s\n", module->BinaryPath().c_str(),
                static_cast<unsigned long long>(firstSeed), seconds);
   std::fflush(out);
   for (int signal : {SIGSEGV, SIGABRT, SIGFPE, SIGILL}) std::signal(signal, ReportCrash);
@@ -145,7 +145,7 @@ int RunTorture(const std::vector<std::string>& args)
   bool passed = true;
   do
   {
-    passed = RunTortureEpisode(module->factory(), cid, seed, figures, failure);
+    passed = RunTortureEpisode(module->Factory(), cid, seed, figures, failure);
     if (!passed) break;
     ++seed;
   } while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds);

@@ -131,9 +131,9 @@ private:
     mPlugin = PluginInstance::Create(mFactory, mCid, mHost, error);
     mFigures.calls += kCreateCalls;
     if (!mPlugin) return Fail("creating an instance: " + error);
-    mParamCount = mPlugin->parameters().size();
+    mParamCount = mPlugin->Parameters().size();
     mFigures.calls += static_cast<int64_t>(mParamCount);
-    for (const ParameterInfo& info : mPlugin->parameters())
+    for (const ParameterInfo& info : mPlugin->Parameters())
     {
       if (info.flags & ParameterInfo::kIsBypass) mBypassId = static_cast<int64_t>(info.id);
       if (info.flags & ParameterInfo::kIsProgramChange)
@@ -162,12 +162,12 @@ private:
     const bool viewsFirst = mRandom.Chance(0.5);
     if (viewsFirst) ReleaseViews();
     const bool viewsAlive = !mViews.empty();
-    const uint32 left = mPlugin->destroy();
+    const uint32 left = mPlugin->Destroy();
     mFigures.calls += kDestroyCalls;
     ReleaseViews();
     if (!viewsAlive && left != 0)
       return Fail("the instance is still referenced after the host let go of it: " + std::to_string(left));
-    if (mHost.application.references() != 0 || mHost.handler.references() != 0)
+    if (mHost.application.References() != 0 || mHost.handler.References() != 0)
       return Fail("the module keeps references to the host's objects after terminate");
     return true;
   }
@@ -211,18 +211,18 @@ private:
       case 4: frames = -1; break;
       default: frames = 1 + mRandom.Below(std::max(max, 1)); break;
     }
-    frames = std::min(frames, mRunner->capacity());
+    frames = std::min(frames, mRunner->Capacity());
     const double level = mRandom.Pick(kInputLevels);
-    for (int32 b = 0; b < mRunner->inputBuses(); ++b)
+    for (int32 b = 0; b < mRunner->InputBuses(); ++b)
     {
-      for (int32 c = 0; c < mRunner->inputChannels(b); ++c)
+      for (int32 c = 0; c < mRunner->InputChannels(b); ++c)
       {
-        double* input = mRunner->input(b, c);
-        for (int32 n = 0; n < mRunner->capacity(); ++n)
+        double* input = mRunner->Input(b, c);
+        for (int32 n = 0; n < mRunner->Capacity(); ++n)
           input[n] = static_cast<float>(level * (2.0 * mRandom.Uniform() - 1.0));
       }
     }
-    const tresult result = mRunner->process(frames);
+    const tresult result = mRunner->Process(frames);
     ++mFigures.calls;
     Note(why + (why.empty() ? "" : ": ") + "process " + std::to_string(frames) +
          " frames: " + (result == kResultOk ? "ok" : "refused"));
@@ -256,7 +256,7 @@ private:
     const int32 queues = 1 + mRandom.Below(4);
     double bypass = kNaN;
     bool bypassQueued = false;
-    const int32 block = std::max(std::min(mPluginMaxBlock, mRunner->capacity()), 1);
+    const int32 block = std::max(std::min(mPluginMaxBlock, mRunner->Capacity()), 1);
     for (int32 q = 0; q < queues; ++q)
     {
       const int32 kind = mRandom.Below(10);
@@ -265,20 +265,20 @@ private:
         // One bypass point: the value the block ends with.
         bypass = mRandom.Pick(kBypassValues);
         bypassQueued = true;
-        mRunner->changes().add(static_cast<ParamID>(mBypassId), 0, bypass);
+        mRunner->Changes().Add(static_cast<ParamID>(mBypassId), 0, bypass);
       }
       else if (kind == 1 && mProgramId >= 0)
       {
         const double value = mRandom.Chance(0.8)
                                ? static_cast<double>(mRandom.Below(mProgramSteps + 1)) / std::max(mProgramSteps, 1)
                                : mRandom.Value();
-        mRunner->changes().add(static_cast<ParamID>(mProgramId), 0, value);
+        mRunner->Changes().Add(static_cast<ParamID>(mProgramId), 0, value);
       }
       else
       {
         const ParamID id = RandomParameter();
         const int32 points = 1 + mRandom.Below(3);
-        for (int32 p = 0; p < points; ++p) mRunner->changes().add(id, mRandom.Below(block + 8) - 2, mRandom.Value());
+        for (int32 p = 0; p < points; ++p) mRunner->Changes().Add(id, mRandom.Below(block + 8) - 2, mRandom.Value());
       }
     }
     return ProcessBlock("with " + std::to_string(queues) + " queued changes" +
@@ -293,7 +293,7 @@ private:
     {
       const ParamID id = mRandom.Chance(0.1) ? 0xDEADBEEF : RandomParameter();
       const double value = mRandom.Value();
-      mPlugin->controller()->setParamNormalized(id, value);
+      mPlugin->Controller()->setParamNormalized(id, value);
       ++mFigures.calls;
       Note("controller sets " + std::to_string(id) + " to " + Number(value));
     }
@@ -335,33 +335,33 @@ private:
     std::unique_ptr<PluginInstance> other = PluginInstance::Create(mFactory, mCid, host, error);
     mFigures.calls += kCreateCalls;
     if (!other) return Fail("creating a second instance: " + error);
-    mFigures.calls += static_cast<int64_t>(other->parameters().size());
-    RunSettings settings = mRunner->settings();
+    mFigures.calls += static_cast<int64_t>(other->Parameters().size());
+    RunSettings settings = mRunner->Settings();
     settings.rate = 48000;
     settings.start = true;
     std::unique_ptr<AudioRunner> runner(new AudioRunner(*other, settings));
     MemoryStream stream(state);
-    const tresult loaded = other->controller()->setState(&stream);
-    const tresult flushed = runner->process(0);
+    const tresult loaded = other->Controller()->setState(&stream);
+    const tresult flushed = runner->Process(0);
     mFigures.calls += 6;
     Note("state restored into a new instance");
-    if (runner->started() && loaded == kResultOk && flushed == kResultOk)
+    if (runner->Started() && loaded == kResultOk && flushed == kResultOk)
     {
       Readings readings;
-      for (const ParameterInfo& info : other->parameters())
+      for (const ParameterInfo& info : other->Parameters())
       {
-        const double value = other->controller()->getParamNormalized(info.id);
+        const double value = other->Controller()->getParamNormalized(info.id);
         if (static_cast<int64_t>(info.id) == mBypassId)
           readings.bypass = value;
         else if (static_cast<int64_t>(info.id) != mProgramId)
           readings.values.push_back(value);
       }
-      mFigures.calls += static_cast<int64_t>(other->parameters().size());
+      mFigures.calls += static_cast<int64_t>(other->Parameters().size());
       if (!(readings == expected))
         return Fail("a state restored into a new instance gives other values: " + Differences(expected, readings));
     }
     runner.reset();
-    const uint32 left = other->destroy();
+    const uint32 left = other->Destroy();
     mFigures.calls += kDestroyCalls;
     if (left != 0) return Fail("the second instance is still referenced after the host let go of it");
     return true;
@@ -410,7 +410,7 @@ private:
     }
     ++mFigures.statesFuzzed;
     MemoryStream stream(bytes);
-    const tresult result = mPlugin->controller()->setState(&stream);
+    const tresult result = mPlugin->Controller()->setState(&stream);
     ++mFigures.calls;
     Note(std::string("restore a ") + name + " state of " + std::to_string(bytes.size()) +
          " bytes: " + (result == kResultOk ? "ok" : "refused"));
@@ -458,14 +458,14 @@ private:
   bool SetUp(double rate, int32 maxBlock, int32 size, int32 mode, bool restart)
   {
     ProcessSetup setup{mode, size, maxBlock, rate};
-    const tresult result = mPlugin->processor()->setupProcessing(setup);
+    const tresult result = mPlugin->Processor()->setupProcessing(setup);
     ++mFigures.calls;
     Note("setupProcessing " + Number(rate) + " Hz, at most " + std::to_string(maxBlock) + " frames, sample size " +
          std::to_string(size) + ", mode " + std::to_string(mode) + (restart ? " (restarted)" : " (mid-stream)") + ": " +
          (result == kResultOk ? "ok" : "refused"));
     if (result == kResultOk)
     {
-      const tresult supported = mPlugin->processor()->canProcessSampleSize(size);
+      const tresult supported = mPlugin->Processor()->canProcessSampleSize(size);
       ++mFigures.calls;
       if (supported != kResultTrue)
         return Fail("setupProcessing accepts sample size " + std::to_string(size) +
@@ -474,7 +474,7 @@ private:
       mRate = rate;
       mPluginMaxBlock = maxBlock;
       if (rate > 0 && std::isfinite(rate)) mFigures.rates.insert(rate);
-      RunSettings settings = mRunner->settings();
+      RunSettings settings = mRunner->Settings();
       if (settings.sampleSize != size || settings.maxBlock < maxBlock)
       {
         settings.sampleSize = size;
@@ -497,9 +497,9 @@ private:
       const TBool value = static_cast<TBool>(state < 0 ? mRandom.Below(2) : state);
       const bool processing = state < 0 ? mRandom.Chance(0.5) : (i == 0) == (state == 0);
       if (processing)
-        mPlugin->processor()->setProcessing(value);
+        mPlugin->Processor()->setProcessing(value);
       else
-        mPlugin->component()->setActive(value);
+        mPlugin->Component()->setActive(value);
       ++mFigures.calls;
       Note(std::string(processing ? "setProcessing " : "setActive ") + std::to_string(value));
     }
@@ -514,14 +514,14 @@ private:
     const int32 numIns = mRandom.Below(3);
     const int32 numOuts = mRandom.Below(3);
     const tresult result =
-      mPlugin->processor()->setBusArrangements(numIns ? ins : nullptr, numIns, numOuts ? outs : nullptr, numOuts);
+      mPlugin->Processor()->setBusArrangements(numIns ? ins : nullptr, numIns, numOuts ? outs : nullptr, numOuts);
     ++mFigures.calls;
     Note("setBusArrangements of " + std::to_string(numIns) + " inputs and " + std::to_string(numOuts) +
          " outputs: " + (result == kResultOk ? "ok" : "refused"));
     // Mostly a host that then passes buffers as the buses now are; sometimes one that does not.
-    if (mRandom.Chance(0.8)) Rebuild(mRunner->settings());
-    mOutputChannels = mPlugin->audioChannels(kOutput);
-    mInputChannels = mPlugin->audioChannels(kInput);
+    if (mRandom.Chance(0.8)) Rebuild(mRunner->Settings());
+    mOutputChannels = mPlugin->AudioChannels(kOutput);
+    mInputChannels = mPlugin->AudioChannels(kInput);
     return true;
   }
 
@@ -535,7 +535,7 @@ private:
       return true;
     }
     const char* type = mRandom.Pick(kViewTypes);
-    IPtr<IPlugView> view = IPtr<IPlugView>::Adopt(mPlugin->controller()->createView(type));
+    IPtr<IPlugView> view = IPtr<IPlugView>::Adopt(mPlugin->Controller()->createView(type));
     ++mFigures.calls;
     Note(std::string("createView ") + (type ? type : "(null)") + (view ? ": made" : ": none"));
     if (!view) return true;
@@ -557,8 +557,8 @@ private:
     const Readings before = Read();
     if (mRandom.Chance(0.7))
     {
-      IPluginBase* target = mRandom.Chance(0.5) ? static_cast<IPluginBase*>(mPlugin->component())
-                                                : static_cast<IPluginBase*>(mPlugin->controller());
+      IPluginBase* target = mRandom.Chance(0.5) ? static_cast<IPluginBase*>(mPlugin->Component())
+                                                : static_cast<IPluginBase*>(mPlugin->Controller());
       const tresult result = target->initialize(&mHost.application);
       ++mFigures.calls;
       Note("initialize again");
@@ -568,12 +568,12 @@ private:
       return true;
     }
     mRunner.reset();
-    mPlugin->controller()->terminate();
-    mPlugin->component()->terminate();
-    mPlugin->component()->initialize(&mHost.application);
-    mPlugin->controller()->initialize(&mHost.application);
-    mPlugin->controller()->setComponentHandler(&mHost.handler);
-    const int32 count = mPlugin->controller()->getParameterCount();
+    mPlugin->Controller()->terminate();
+    mPlugin->Component()->terminate();
+    mPlugin->Component()->initialize(&mHost.application);
+    mPlugin->Controller()->initialize(&mHost.application);
+    mPlugin->Controller()->setComponentHandler(&mHost.handler);
+    const int32 count = mPlugin->Controller()->getParameterCount();
     mFigures.calls += 6;
     Note("terminate and initialize");
     if (count != static_cast<int32>(mParamCount))
@@ -590,7 +590,7 @@ private:
 
   bool AskOddQuestions()
   {
-    IEditController* controller = mPlugin->controller();
+    IEditController* controller = mPlugin->Controller();
     const ParamID id = RandomParameter();
     ParameterInfo info{};
     String128 text{};
@@ -605,7 +605,7 @@ private:
     controller->plainParamToNormalized(id, mRandom.Chance(0.5) ? kNaN : 1e300);
     controller->getParamNormalized(0xDEADBEEF);
     mFigures.calls += 8;
-    if (IUnitInfo* units = mPlugin->unitInfo())
+    if (IUnitInfo* units = mPlugin->UnitInfo())
     {
       UnitInfo unit{};
       ProgramListInfo list{};
@@ -619,11 +619,11 @@ private:
     }
     BusInfo bus{};
     SpeakerArrangement arrangement = 0;
-    mPlugin->component()->getBusInfo(kAudio, kInput, 7, bus);
-    mPlugin->processor()->getBusArrangement(kOutput, -1, arrangement);
-    mPlugin->processor()->canProcessSampleSize(7);
-    mPlugin->processor()->getLatencySamples();
-    mPlugin->processor()->getTailSamples();
+    mPlugin->Component()->getBusInfo(kAudio, kInput, 7, bus);
+    mPlugin->Processor()->getBusArrangement(kOutput, -1, arrangement);
+    mPlugin->Processor()->canProcessSampleSize(7);
+    mPlugin->Processor()->getLatencySamples();
+    mPlugin->Processor()->getTailSamples();
     mFigures.calls += 5;
     Note("odd questions about parameter " + std::to_string(id));
     return true;
@@ -640,9 +640,9 @@ private:
     mRunner.reset();
     mRunner.reset(new AudioRunner(*mPlugin, settings));
     mSampleSize = settings.sampleSize;
-    mOutputChannels = mPlugin->audioChannels(kOutput);
-    mInputChannels = mPlugin->audioChannels(kInput);
-    mLatency = mPlugin->processor()->getLatencySamples();
+    mOutputChannels = mPlugin->AudioChannels(kOutput);
+    mInputChannels = mPlugin->AudioChannels(kInput);
+    mLatency = mPlugin->Processor()->getLatencySamples();
     mFigures.calls += 8;
   }
 
@@ -654,7 +654,7 @@ private:
 
   ParamID RandomParameter()
   {
-    const std::vector<ParameterInfo>& params = mPlugin->parameters();
+    const std::vector<ParameterInfo>& params = mPlugin->Parameters();
     for (int tries = 0; tries < 4 && !params.empty(); ++tries)
     {
       const ParameterInfo& info = params[static_cast<size_t>(mRandom.Below(static_cast<int32>(params.size())))];
@@ -688,9 +688,9 @@ private:
   bool SaveState(std::vector<uint8_t>& bytes)
   {
     MemoryStream stream;
-    const tresult result = mPlugin->controller()->getState(&stream);
+    const tresult result = mPlugin->Controller()->getState(&stream);
     ++mFigures.calls;
-    bytes = stream.data();
+    bytes = stream.Data();
     if (result != kResultOk) return Fail("getState refused");
     return true;
   }
@@ -698,7 +698,7 @@ private:
   bool RestoreState(const std::vector<uint8_t>& bytes, const char* what)
   {
     MemoryStream stream(bytes);
-    const tresult result = mPlugin->controller()->setState(&stream);
+    const tresult result = mPlugin->Controller()->setState(&stream);
     ++mFigures.calls;
     if (result != kResultOk) return Fail(std::string("setState refuses ") + what);
     return true;
@@ -708,16 +708,16 @@ private:
   {
     if (mBypassId < 0) return -1.0;
     ++mFigures.calls;
-    return mPlugin->controller()->getParamNormalized(static_cast<ParamID>(mBypassId));
+    return mPlugin->Controller()->getParamNormalized(static_cast<ParamID>(mBypassId));
   }
 
   Readings Read()
   {
     Readings readings;
-    for (const ParameterInfo& info : mPlugin->parameters())
+    for (const ParameterInfo& info : mPlugin->Parameters())
     {
       if (static_cast<int64_t>(info.id) == mProgramId || static_cast<int64_t>(info.id) == mBypassId) continue;
-      readings.values.push_back(mPlugin->controller()->getParamNormalized(info.id));
+      readings.values.push_back(mPlugin->Controller()->getParamNormalized(info.id));
       ++mFigures.calls;
     }
     readings.bypass = ReadBypass();
@@ -727,7 +727,7 @@ private:
   std::string Differences(const Readings& expected, const Readings& got)
   {
     std::string text;
-    const std::vector<ParameterInfo>& params = mPlugin->parameters();
+    const std::vector<ParameterInfo>& params = mPlugin->Parameters();
     size_t v = 0;
     for (const ParameterInfo& info : params)
     {
@@ -764,12 +764,12 @@ private:
 
   bool CheckOutputs(int32 frames)
   {
-    for (int32 b = 0; b < mRunner->outputBuses(); ++b)
+    for (int32 b = 0; b < mRunner->OutputBuses(); ++b)
     {
-      const int32 channels = std::min(mRunner->outputChannels(b), ChannelsOf(mOutputChannels, b));
+      const int32 channels = std::min(mRunner->OutputChannels(b), ChannelsOf(mOutputChannels, b));
       for (int32 c = 0; c < channels; ++c)
       {
-        const double* output = mRunner->output(b, c);
+        const double* output = mRunner->Output(b, c);
         for (int32 n = 0; n < frames; ++n)
         {
           if (!(std::fabs(output[n]) <= kOutputBound))
@@ -783,13 +783,13 @@ private:
 
   bool CheckPassThrough(int32 frames)
   {
-    if (mRunner->inputBuses() == 0 || mRunner->outputBuses() == 0) return true;
-    const int32 channels = std::min({mRunner->inputChannels(0), mRunner->outputChannels(0),
+    if (mRunner->InputBuses() == 0 || mRunner->OutputBuses() == 0) return true;
+    const int32 channels = std::min({mRunner->InputChannels(0), mRunner->OutputChannels(0),
                                      ChannelsOf(mInputChannels, 0), ChannelsOf(mOutputChannels, 0)});
     for (int32 c = 0; c < channels; ++c)
     {
-      const double* input = mRunner->input(0, c);
-      const double* output = mRunner->output(0, c);
+      const double* input = mRunner->Input(0, c);
+      const double* output = mRunner->Output(0, c);
       for (int32 n = 0; n < frames; ++n)
       {
         if (input[n] != output[n])
