@@ -115,6 +115,8 @@ void QuorlaOrvane::ResetProcessing()
   }
   mBufferRate = rate;
   mDelayLength = length;
+  mZeroRunL = length;
+  mZeroRunR = length;
 
   mHighPass.Setup(1, 1.0, 200.0 / rate);
   const double lowPassCutoff = 12000.0 / rate;

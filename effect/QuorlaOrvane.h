@@ -1,33 +1,13 @@
 #pragma once
 
+#include "effect/DelayParam.h"
+#include "effect/DelayWork.h"
 #include "effect/ParamSmoother.h"
 #include "effect/PlugHostInterface.h"
 #include "platform/dsp/ButterworthFilter.h"
 
 #include <cstdint>
 #include <utility>
-
-enum DelayParam : int32_t
-{
-  LeftDelayTime = 0,
-  RightDelayTime,
-  LinkDelayTime,
-  LeftFeedback,
-  RightFeedback,
-  LinkDelayFeedback,
-  LeftDelayTimeSync,
-  RightDelayTimeSync,
-  LfoFrequency,
-  LfoModAmount,
-  Vintage,
-  InputLevel,
-  DryWet,
-  LeftFeedbackPan,
-  RightFeedbackPan,
-  LeftDelayPan,
-  RightDelayPan,
-  DelayParamCount
-};
 
 constexpr int32_t kQuorlaOrvanePresetCount = 17;
 constexpr int32_t kQuorlaOrvaneVersion = 0x10300;
@@ -59,9 +39,6 @@ public:
 
 protected:
   void UpdateSyncedDelayTimes();
-  // Moves the meter envelope (a working copy of mMeterEnvelope) and shows the level.
-  template <bool kWithEditor>
-  void UpdateInputMeter(double a, double b, double* envelope);
 
   int32_t mBufferRate = 0;
   int32_t mDelayLength = 0;
@@ -83,6 +60,11 @@ protected:
   double mMeterRelease = 0.0;
   int32_t mNoiseState[2] = {0x67452301, static_cast<int32_t>(0xEFCDAB89u)};
   double mNoiseScale = 0x1.00000001p-31;
+  // Writes in a row of +0 into each ring (a new ring holds nothing else).
+  int32_t mZeroRunL = 0;
+  int32_t mZeroRunR = 0;
+  // Frames run four lanes wide (AVX) rather than two (SSE2); the bits are the same.
+  bool mWideLanes = ProcessorHasAvx();
 
 private:
   void DefineParameters();
@@ -97,7 +79,4 @@ private:
   void ChangeTimeLink();
   void PushToEditor(int32_t paramIdx, double value, bool normalized);
   void GrayInEditor(int32_t paramIdx, bool gray);
-
-  template <bool kVintage, bool kWithEditor>
-  void ProcessFrames(const double* inL, const double* inR, double* outL, double* outR, int32_t nFrames);
 };

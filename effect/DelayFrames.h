@@ -1,0 +1,622 @@
+#pragma once
+
+// The block processor's frame loop, written once over a lane width
+// (Dsp::Sse2Lanes, Dsp::AvxLanes). Every value sees the same operations in
+// the same order as frame by frame; the lanes only run independent values
+// side by side. Internal linkage throughout, as in Lanes.h: each translation
+// unit that includes this has its own copy for its instruction set.
+#include "effect/DelayParam.h"
+#include "effect/DelayWork.h"
+#include "graphics/IGraphics.h"
+#include "platform/dsp/ButterworthFilter.h"
+#include "platform/dsp/Lanes.h"
+
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+
+namespace {
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kLnToDecibel = 8.685889638065037;
+constexpr double kLongestTime = 5000.0;
+constexpr double kShortestFraction = 0.002;
+constexpr double kSaturationLimit = 1e150;
+// Below this magnitude y * y + 1 rounds to 1, so y / sqrt(y * y + 1) is y itself.
+constexpr double kSaturationIdentity = 0x1p-27;
+// A multiple of every lane width.
+constexpr int32_t kChunkFrames = 64;
+
+// x + (envelope - x) * c with c the attack while the level rises, else the
+// release. Both candidates are computed and one is picked without a branch:
+// the choice follows the signal and a branch would be mispredicted often.
+inline double NextEnvelope(double envelope, double x, double attack, double release)
+{
+  const __m128d e = _mm_set_sd(envelope);
+  const __m128d level = _mm_set_sd(x);
+  const __m128d towards = _mm_sub_sd(e, level);
+  const __m128d rising = _mm_add_sd(level, _mm_mul_sd(towards, _mm_set_sd(attack)));
+  const __m128d falling = _mm_add_sd(level, _mm_mul_sd(towards, _mm_set_sd(release)));
+  const __m128d rises = _mm_cmplt_sd(e, level);
+  return _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(rises, rising), _mm_andnot_pd(rises, falling)));
+}
+
+// y = x 0.00985468 x x x x + (x 0.16489087 x x + x), then y / sqrt(y y + 1);
+// where y * y would overflow, +-1.
+template <class W>
+typename W::V SaturateLanes(typename W::V x)
+{
+  using V = typename W::V;
+  const V y = W::Add(W::Mul(W::Mul(W::Mul(W::Mul(W::Mul(x, W::Set(0.00985468)), x), x), x), x),
+                     W::Add(W::Mul(W::Mul(W::Mul(x, W::Set(0.16489087)), x), x), x));
+  const V signBit = W::Set(-0.0);
+  const V magnitude = W::AndNot(signBit, y);
+  if (W::All(W::Less(magnitude, W::Set(kSaturationIdentity)))) return y;
+  const V curve = W::Div(y, W::Sqrt(W::Add(W::Mul(y, y), W::Set(1.0))));
+  const V huge = W::Greater(magnitude, W::Set(kSaturationLimit));
+  const V unit = W::Or(W::And(signBit, y), W::Set(1.0));
+  return W::Or(W::And(huge, unit), W::AndNot(huge, curve));
+}
+
+// trunc(x * 2048) / 2048 for |x| <= 1, keeping the sign of a zero result.
+template <class W>
+typename W::V QuantiseLanes(typename W::V x)
+{
+  using V = typename W::V;
+  const V scaled = W::Mul(x, W::Set(2048.0));
+  const V signBit = W::Set(-0.0);
+  const V truncated = W::Or(W::AndNot(signBit, W::Truncate(scaled)), W::And(signBit, scaled));
+  return W::Mul(truncated, W::Set(0.00048828125));
+}
+
+// A smoother's working copy for a block, with its constant term computed
+// once. A smoother that has reached its target, or a value that its step
+// maps onto itself (the recurrence often settles a few ulps off the target),
+// returns that value for good, so the step is not repeated.
+struct BlockSmoother
+{
+  explicit BlockSmoother(const ParamSmoother& s)
+      : mCurrent(s.mCurrent), mCoefficient(s.mCoefficient), mTarget(s.mTarget),
+        mStep(s.mTarget * (1.0 - s.mCoefficient))
+  {
+    mSettled = mCurrent == mTarget || mCurrent * mCoefficient + mStep == mCurrent;
+    mSettledValue = mCurrent == mTarget ? mTarget : mCurrent;
+  }
+
+  // ParamSmoother::Next to the bit.
+  double Next()
+  {
+    if (mSettled) return mSettledValue;
+    if (mCurrent != mTarget)
+    {
+      mCurrent = mCurrent * mCoefficient + mStep;
+      return mCurrent;
+    }
+    return mTarget;
+  }
+
+  void StoreInto(ParamSmoother* s) const { s->mCurrent = mCurrent; }
+
+  double mCurrent;
+  double mCoefficient;
+  double mTarget;
+  double mStep;
+  bool mSettled;
+  double mSettledValue;
+};
+
+// One read of a smoother; a block whose smoothers are all settled reads constants.
+template <bool kSettled>
+double Step(BlockSmoother& s)
+{
+  if constexpr (kSettled) return s.mSettledValue;
+  return s.Next();
+}
+
+// A chunk of one smoother's values as lanes: the settled value, or the values read.
+template <class W, bool kSettled>
+typename W::V SeriesAt(const BlockSmoother& s, const double* values, int32_t i)
+{
+  if constexpr (kSettled) return W::Set(s.mSettledValue);
+  return W::Load(values + i);
+}
+
+struct NoiseGenerator
+{
+  uint32_t a;
+  uint32_t b;
+
+  int32_t Next()
+  {
+    const int32_t out = static_cast<int32_t>(b);
+    a ^= b;
+    b += a;
+    return out;
+  }
+};
+
+// The interpolated read of a ring: k whole samples back with weight eta.
+inline double ReadRing(const double* line, int32_t length, int32_t writePos, int32_t k, double eta,
+                       double* allpassState)
+{
+  int32_t j = writePos - k;
+  if (j < 0) j += length;
+  const int32_t before = j == 0 ? length - 1 : j - 1;
+  const double y = eta * line[j] + line[before] - eta * *allpassState;
+  *allpassState = y;
+  return y;
+}
+
+// Every lane's 64 bits are 0.
+inline bool PositiveZeroLow(__m128d v)
+{
+  return (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castpd_si128(v), _mm_setzero_si128())) & 0x00FF) == 0x00FF;
+}
+
+inline bool PositiveZeroHigh(__m128d v)
+{
+  return (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castpd_si128(v), _mm_setzero_si128())) & 0xFF00) == 0xFF00;
+}
+
+// Stores the first count lanes of v.
+template <class W>
+void StoreFirst(double* p, typename W::V v, int32_t count)
+{
+  if (count == W::kWidth)
+  {
+    W::Store(p, v);
+    return;
+  }
+  double lanes[W::kWidth];
+  W::Store(lanes, v);
+  for (int32_t i = 0; i < count; ++i) p[i] = lanes[i];
+}
+
+// Zeros a chunk array from n to the next whole number of lanes.
+template <class W>
+void PadLanes(double* values, int32_t n)
+{
+  for (int32_t i = n; i % W::kWidth != 0; ++i) values[i] = 0.0;
+}
+
+template <class W, bool kVintage, bool kWithEditor>
+class DelayFrames
+{
+  using V = typename W::V;
+
+public:
+  explicit DelayFrames(DelayWork& work)
+      : mWork(work), mTimeL(work.smoothers[LeftDelayTime]), mTimeR(work.smoothers[RightDelayTime]),
+        mFeedbackL(work.smoothers[LeftFeedback]), mFeedbackR(work.smoothers[RightFeedback]),
+        mLfoAmount(work.smoothers[LfoModAmount]), mGain(work.smoothers[InputLevel]), mMix(work.smoothers[DryWet]),
+        mFeedbackPanL(work.smoothers[LeftFeedbackPan]), mFeedbackPanR(work.smoothers[RightFeedbackPan]),
+        mDelayPanL(work.smoothers[LeftDelayPan]),
+        mDelayPanR(work.smoothers[RightDelayPan]), mNoise{work.noiseA, work.noiseB}
+  {
+    mHighPassState = _mm_loadu_pd(work.highPassState);
+    mLowPassState = _mm_loadu_pd(work.lowPassState);
+  }
+
+  void Run()
+  {
+    const BlockSmoother* const all[] = {&mTimeL, &mTimeR,        &mFeedbackL,    &mFeedbackR, &mLfoAmount, &mGain,
+                                        &mMix,   &mFeedbackPanL, &mFeedbackPanR, &mDelayPanL, &mDelayPanR};
+    bool allSettled = true;
+    for (const BlockSmoother* smoother : all) allSettled = allSettled && smoother->mSettled;
+    if (allSettled)
+      RunChunks<true>();
+    else
+      RunChunks<false>();
+    StoreBack();
+  }
+
+private:
+  template <bool kSettled>
+  void RunChunks()
+  {
+    // With every smoother settled and no LFO depth, the read positions stay
+    // put for the whole block (a zero depth adds a zero, which the clamp makes
+    // irrelevant, as long as the LFO phase stays finite).
+    const bool noDepth =
+      kSettled && mLfoAmount.mSettledValue == 0.0 && std::isfinite(mWork.lfoPhase) && std::isfinite(mWork.lfoIncrement);
+    if (noDepth)
+    {
+      Locate(ClampReadFraction(mTimeL.mSettledValue / kLongestTime), &mFixedKL, &mFixedEtaL);
+      Locate(ClampReadFraction(mTimeR.mSettledValue / kLongestTime), &mFixedKR, &mFixedEtaR);
+    }
+    for (int32_t start = 0; start < mWork.nFrames; start += kChunkFrames)
+    {
+      const int32_t n = mWork.nFrames - start < kChunkFrames ? mWork.nFrames - start : kChunkFrames;
+      if (n % W::kWidth != 0) PadChunk(n);
+      InputSide<kSettled>(start, n);
+      if (kSettled && SilentChunk(n))
+      {
+        AdvanceSilent(n);
+        Mix<kSettled>(start, n, true);
+        continue;
+      }
+      if constexpr (kVintage) VintageInput(n);
+      if (noDepth)
+      {
+        AdvanceLfo(n);
+        DelayLines<kSettled, true>(n);
+      }
+      else
+      {
+        Lfo<kSettled>(n);
+        ReadPositions<kSettled>(n);
+        DelayLines<kSettled, false>(n);
+      }
+      SaturateWet(n);
+      Mix<kSettled>(start, n, false);
+    }
+  }
+
+  // Read position as a fraction of the ring: 10 ms to 5 s. NaN reads 10 ms.
+  static double ClampReadFraction(double x)
+  {
+    if (!(x >= kShortestFraction)) x = kShortestFraction;
+    if (x > 1.0) x = 1.0;
+    return x;
+  }
+
+  void Locate(double fraction, int32_t* k, double* eta) const
+  {
+    const double d = fraction * static_cast<double>(mWork.length);
+    *k = static_cast<int32_t>(d);  // d > 0, so this is floor
+    *eta = 1.0 - (d - *k);
+  }
+
+  // Input gain (a sample that is not finite after it is taken as silence),
+  // then the meter.
+  template <bool kSettled>
+  void InputSide(int32_t start, int32_t n)
+  {
+    for (int32_t i = 0; i < n; ++i)
+    {
+      const double l = mWork.inL[start + i] * Step<kSettled>(mGain);
+      const double r = mWork.inR[start + i] * Step<kSettled>(mGain);
+      mDryL[i] = std::isfinite(l) ? l : 0.0;
+      mDryR[i] = std::isfinite(r) ? r : 0.0;
+    }
+    double envelope = mWork.meterEnvelope;
+    for (int32_t i = 0; i < n; ++i) envelope = UpdateInputMeter(mDryL[i], mDryR[i], envelope);
+    mWork.meterEnvelope = envelope;
+  }
+
+  double UpdateInputMeter(double a, double b, double envelope)
+  {
+    const double x = std::fabs((a + b) * 0.5);
+    envelope = NextEnvelope(envelope, x, mWork.meterAttack, mWork.meterRelease);
+    // The level is only shown, so without an editor it is not computed.
+    if constexpr (kWithEditor)
+    {
+      const double level = std::log(std::fabs(envelope)) * kLnToDecibel;
+      double v = 0.0;
+      if (level > -30.0)
+      {
+        v = std::sqrt((level + 30.0) / 36.0);
+        if (v < 0.0) v = 0.0;
+        if (v > 1.0) v = 1.0;
+      }
+      mWork.editor->PushValueToControl(mWork.meterControl, v);
+    }
+    return envelope;
+  }
+
+  // Vintage input: the dry signal saturated, the lines' input truncated.
+  void VintageInput(int32_t n)
+  {
+    for (int32_t i = 0; i < n; i += W::kWidth)
+    {
+      const V l = SaturateLanes<W>(W::Load(mDryL + i));
+      const V r = SaturateLanes<W>(W::Load(mDryR + i));
+      W::Store(mDryL + i, l);
+      W::Store(mDryR + i, r);
+      W::Store(mLineInL + i, QuantiseLanes<W>(l));
+      W::Store(mLineInR + i, QuantiseLanes<W>(r));
+    }
+  }
+
+  // The lanes past a short chunk's end compute on zeros and are never stored.
+  void PadChunk(int32_t n)
+  {
+    for (double* values : {mDryL, mDryR, mSine, mModL, mModR, mTimesL, mTimesR, mWetL, mWetR, mMix1, mMix2, mMix3})
+      PadLanes<W>(values, n);
+    for (int32_t i = n; i % W::kWidth != 0; ++i) mNoiseL[i] = mNoiseR[i] = 0;
+  }
+
+  const double* LineInL() const { return kVintage ? mLineInL : mDryL; }
+  const double* LineInR() const { return kVintage ? mLineInR : mDryR; }
+
+  // The rings hold +0 throughout, the chunk's input is zero and the
+  // vintage filters sit on their fixed point: every read gives +0, every
+  // write puts +0 where +0 is, and the wet signal is one constant.
+  bool SilentChunk(int32_t n)
+  {
+    if (mWork.zeroRunL < mWork.length || mWork.zeroRunR < mWork.length) return false;
+    if (mWork.allpassStateL != 0.0 || mWork.allpassStateR != 0.0) return false;
+    const V zero = W::Set(0.0);
+    for (int32_t i = 0; i < n; i += W::kWidth)
+    {
+      if (!W::All(W::Equal(W::Or(W::Load(mDryL + i), W::Load(mDryR + i)), zero))) return false;
+    }
+    // What a frame would compute from reads of +0.
+    const double y = 0.0;
+    const double u1 = mFeedbackPanL.mSettledValue, w1 = mFeedbackPanR.mSettledValue;
+    const double feedL = mFeedbackL.mSettledValue * y;
+    const double feedR = mFeedbackR.mSettledValue * y;
+    const __m128d writes = _mm_set_pd(u1 * feedL + w1 * feedR, (1.0 - w1) * feedR + (1.0 - u1) * feedL);
+    if (!PositiveZeroLow(writes) || !PositiveZeroHigh(writes)) return false;
+    const double q = mDelayPanL.mSettledValue, r = mDelayPanR.mSettledValue;
+    const __m128d wet = _mm_set_pd(q * y + r * y, (1.0 - q) * y + (1.0 - r) * y);
+    __m128d filtered[2] = {wet, wet};
+    if constexpr (kVintage)
+    {
+      // The filters' states repeat after one frame or, below 48 kHz, often
+      // after two (the low-pass pole is then negative): the wet signal
+      // alternates between two constants.
+      __m128d highPass = mHighPassState, lowPass = mLowPassState;
+      __m128d highPassAfterOne = highPass, lowPassAfterOne = lowPass;
+      for (int32_t f = 0; f < 2; ++f)
+      {
+        filtered[f] = Dsp::FilterPair(mWork.lowPass, Dsp::FilterPair(mWork.highPass, wet, &highPass), &lowPass);
+        if (f == 0) highPassAfterOne = highPass, lowPassAfterOne = lowPass;
+      }
+      const __m128d moved = _mm_or_pd(_mm_xor_pd(highPass, mHighPassState), _mm_xor_pd(lowPass, mLowPassState));
+      if (!PositiveZeroLow(moved) || !PositiveZeroHigh(moved)) return false;
+      if (n % 2 != 0)
+      {
+        mHighPassState = highPassAfterOne;
+        mLowPassState = lowPassAfterOne;
+      }
+    }
+    for (int32_t f = 0; f < 2; ++f)
+    {
+      const __m128d saturated = SaturateLanes<Dsp::Sse2Lanes>(filtered[f]);
+      mSilentWetL[f] = _mm_cvtsd_f64(saturated);
+      mSilentWetR[f] = _mm_cvtsd_f64(_mm_unpackhi_pd(saturated, saturated));
+    }
+    return true;
+  }
+
+  void AdvanceSilent(int32_t n)
+  {
+    AdvanceLfo(n);
+    mWork.allpassStateL = 0.0;
+    mWork.allpassStateR = 0.0;
+    mWork.writePosL = (mWork.writePosL + n) % mWork.length;
+    mWork.writePosR = (mWork.writePosR + n) % mWork.length;
+  }
+
+  // The phase restarts at 0 once it passes 2 pi.
+  double NextPhase()
+  {
+    const double phase = mWork.lfoPhase > kTwoPi ? 0.0 : mWork.lfoPhase;
+    mWork.lfoPhase = phase + mWork.lfoIncrement;
+    return phase;
+  }
+
+  void AdvanceLfo(int32_t n)
+  {
+    for (int32_t i = 0; i < n; ++i) NextPhase();
+  }
+
+  // The LFO's offsets of both read positions: depth times the sine.
+  template <bool kSettled>
+  void Lfo(int32_t n)
+  {
+    bool anyDepth = false;
+    for (int32_t i = 0; i < n; ++i)
+    {
+      const double phase = NextPhase();
+      mModL[i] = Step<kSettled>(mLfoAmount);  // the depths for now
+      mModR[i] = Step<kSettled>(mLfoAmount);
+      mSine[i] = phase;
+      // A zero depth adds a zero to the read position, which its clamp
+      // makes irrelevant; so without depth the sine is not needed.
+      anyDepth = anyDepth || mModL[i] != 0.0 || mModR[i] != 0.0 || !std::isfinite(phase);
+    }
+    if (!anyDepth)
+    {
+      for (int32_t i = 0; i < n; ++i) mModL[i] = mModR[i] = 0.0;
+      return;
+    }
+    for (int32_t i = 0; i < n; i += W::kWidth)
+    {
+      const V sine = Dsp::SinLanes<W>(W::Load(mSine + i));
+      W::Store(mModL + i, W::Mul(W::Load(mModL + i), sine));
+      W::Store(mModR + i, W::Mul(W::Load(mModR + i), sine));
+    }
+  }
+
+  // Where each frame reads each ring: whole samples back and the interpolator's weight.
+  template <bool kSettled>
+  void ReadPositions(int32_t n)
+  {
+    for (int32_t i = 0; i < n; ++i)
+    {
+      mTimesL[i] = Step<kSettled>(mTimeL);
+      mTimesR[i] = Step<kSettled>(mTimeR);
+    }
+    const V length = W::Set(static_cast<double>(mWork.length));
+    auto locate = [&](const BlockSmoother& time, const double* times, const double* mods, int32_t* k, double* eta) {
+      for (int32_t i = 0; i < n; i += W::kWidth)
+      {
+        const V x = W::Add(W::Div(SeriesAt<W, kSettled>(time, times, i), W::Set(kLongestTime)), W::Load(mods + i));
+        const V d = W::Mul(W::Min(W::Max(x, W::Set(kShortestFraction)), W::Set(1.0)), length);
+        W::StoreTruncated(k + i, d);
+        W::Store(eta + i, W::Sub(W::Set(1.0), W::Sub(d, W::Truncate(d))));
+      }
+    };
+    locate(mTimeL, mTimesL, mModL, mKL, mEtaL);
+    locate(mTimeR, mTimesR, mModR, mKR, mEtaR);
+  }
+
+  // Reads, feedback writes, delay pans and the vintage filters.
+  template <bool kSettled, bool kFixed>
+  void DelayLines(int32_t n)
+  {
+    double* const lineL = mWork.lineL;
+    double* const lineR = mWork.lineR;
+    const int32_t length = mWork.length;
+    int32_t writeL = mWork.writePosL;
+    int32_t writeR = mWork.writePosR;
+    double allpassL = mWork.allpassStateL;
+    double allpassR = mWork.allpassStateR;
+    const double* const lineInL = LineInL();
+    const double* const lineInR = LineInR();
+    __m128d written = _mm_setzero_pd();
+    for (int32_t i = 0; i < n; ++i)
+    {
+      const double fbL = Step<kSettled>(mFeedbackL);
+      const double fbR = Step<kSettled>(mFeedbackR);
+      const double yL = kFixed ? ReadRing(lineL, length, writeL, mFixedKL, mFixedEtaL, &allpassL)
+                               : ReadRing(lineL, length, writeL, mKL[i], mEtaL[i], &allpassL);
+      const double yR = kFixed ? ReadRing(lineR, length, writeR, mFixedKR, mFixedEtaR, &allpassR)
+                               : ReadRing(lineR, length, writeR, mKR[i], mEtaR[i], &allpassR);
+
+      const double u1 = Step<kSettled>(mFeedbackPanL);
+      const double u2 = Step<kSettled>(mFeedbackPanL);
+      const double w1 = Step<kSettled>(mFeedbackPanR);
+      const double w2 = Step<kSettled>(mFeedbackPanR);
+      const double feedL = fbL * yL;
+      const double feedR = fbR * yR;
+      const double toL = lineInL[i] + ((1.0 - w1) * feedR + (1.0 - u1) * feedL);
+      const double toR = lineInR[i] + (u2 * feedL + w2 * feedR);
+      lineL[writeL] = toL;
+      lineR[writeR] = toR;
+      written = _mm_or_pd(written, _mm_set_pd(toR, toL));
+      if (++writeL == length) writeL = 0;
+      if (++writeR == length) writeR = 0;
+
+      const double q1 = Step<kSettled>(mDelayPanL);
+      const double q2 = Step<kSettled>(mDelayPanL);
+      const double r1 = Step<kSettled>(mDelayPanR);
+      const double r2 = Step<kSettled>(mDelayPanR);
+      __m128d wet = _mm_set_pd(q2 * yL + r2 * yR, (1.0 - q1) * yL + (1.0 - r1) * yR);
+      if constexpr (kVintage)
+      {
+        wet = Dsp::FilterPair(mWork.highPass, wet, &mHighPassState);
+        wet = Dsp::FilterPair(mWork.lowPass, wet, &mLowPassState);
+      }
+      _mm_store_sd(mWetL + i, wet);
+      _mm_storeh_pd(mWetR + i, wet);
+    }
+    mWork.writePosL = writeL;
+    mWork.writePosR = writeR;
+    mWork.allpassStateL = allpassL;
+    mWork.allpassStateR = allpassR;
+    mWork.zeroRunL = PositiveZeroLow(written) ? ZeroRunAfter(mWork.zeroRunL, n) : 0;
+    mWork.zeroRunR = PositiveZeroHigh(written) ? ZeroRunAfter(mWork.zeroRunR, n) : 0;
+  }
+
+  int32_t ZeroRunAfter(int32_t run, int32_t n) const { return mWork.length - run <= n ? mWork.length : run + n; }
+
+  void SaturateWet(int32_t n)
+  {
+    for (int32_t i = 0; i < n; i += W::kWidth)
+    {
+      W::Store(mWetL + i, SaturateLanes<W>(W::Load(mWetL + i)));
+      W::Store(mWetR + i, SaturateLanes<W>(W::Load(mWetR + i)));
+    }
+  }
+
+  // Dry/wet and the noise term; a silent chunk's wet signal is a constant.
+  template <bool kSettled>
+  void Mix(int32_t start, int32_t n, bool silent)
+  {
+    for (int32_t i = 0; i < n; ++i)
+    {
+      mNoiseL[i] = mNoise.Next();
+      mNoiseR[i] = mNoise.Next();
+      if constexpr (!kSettled)
+      {
+        mMix1[i] = mMix.Next();
+        mMix2[i] = mMix.Next();
+        mMix3[i] = mMix.Next();
+      }
+    }
+    if (silent)
+    {
+      for (int32_t i = 0; i < n; ++i) mWetL[i] = mSilentWetL[i % 2];
+      for (int32_t i = 0; i < n; ++i) mWetR[i] = mSilentWetR[i % 2];
+    }
+    const V scale = W::Set(mWork.noiseScale);
+    const V one = W::Set(1.0);
+    for (int32_t i = 0; i < n; i += W::kWidth)
+    {
+      const V m1 = SeriesAt<W, kSettled>(mMix, mMix1, i);
+      const V m2 = SeriesAt<W, kSettled>(mMix, mMix2, i);
+      const V m3 = SeriesAt<W, kSettled>(mMix, mMix3, i);
+      const V dryPart = W::Sub(one, m1);
+      const V left = W::Add(W::Mul(W::LoadWhole(mNoiseL + i), scale),
+                            W::Add(W::Mul(W::Load(mDryL + i), dryPart), W::Mul(W::Load(mWetL + i), m2)));
+      const V right = W::Add(W::Mul(W::LoadWhole(mNoiseR + i), scale),
+                             W::Add(W::Mul(dryPart, W::Load(mDryR + i)), W::Mul(W::Load(mWetR + i), m3)));
+      const int32_t count = n - i < W::kWidth ? n - i : W::kWidth;
+      StoreFirst<W>(mWork.outL + start + i, left, count);
+      StoreFirst<W>(mWork.outR + start + i, right, count);
+    }
+  }
+
+  void StoreBack()
+  {
+    ParamSmoother* const s = mWork.smoothers;
+    mTimeL.StoreInto(&s[LeftDelayTime]);
+    mTimeR.StoreInto(&s[RightDelayTime]);
+    mFeedbackL.StoreInto(&s[LeftFeedback]);
+    mFeedbackR.StoreInto(&s[RightFeedback]);
+    mLfoAmount.StoreInto(&s[LfoModAmount]);
+    mGain.StoreInto(&s[InputLevel]);
+    mMix.StoreInto(&s[DryWet]);
+    mFeedbackPanL.StoreInto(&s[LeftFeedbackPan]);
+    mFeedbackPanR.StoreInto(&s[RightFeedbackPan]);
+    mDelayPanL.StoreInto(&s[LeftDelayPan]);
+    mDelayPanR.StoreInto(&s[RightDelayPan]);
+    if constexpr (kVintage)
+    {
+      _mm_storeu_pd(mWork.highPassState, mHighPassState);
+      _mm_storeu_pd(mWork.lowPassState, mLowPassState);
+    }
+    mWork.noiseA = mNoise.a;
+    mWork.noiseB = mNoise.b;
+  }
+
+  DelayWork& mWork;
+  BlockSmoother mTimeL, mTimeR, mFeedbackL, mFeedbackR, mLfoAmount, mGain, mMix;
+  BlockSmoother mFeedbackPanL, mFeedbackPanR, mDelayPanL, mDelayPanR;
+  NoiseGenerator mNoise;
+  __m128d mHighPassState;
+  __m128d mLowPassState;
+  int32_t mFixedKL = 0, mFixedKR = 0;
+  double mFixedEtaL = 0.0, mFixedEtaR = 0.0;
+  double mSilentWetL[2] = {}, mSilentWetR[2] = {};  // even and odd frames of a silent chunk
+
+  // One chunk's values, frame by frame.
+  double mDryL[kChunkFrames], mDryR[kChunkFrames], mLineInL[kChunkFrames], mLineInR[kChunkFrames];
+  double mSine[kChunkFrames], mModL[kChunkFrames], mModR[kChunkFrames];
+  double mTimesL[kChunkFrames], mTimesR[kChunkFrames];
+  int32_t mKL[kChunkFrames], mKR[kChunkFrames];
+  double mEtaL[kChunkFrames], mEtaR[kChunkFrames];
+  double mWetL[kChunkFrames], mWetR[kChunkFrames];
+  double mMix1[kChunkFrames], mMix2[kChunkFrames], mMix3[kChunkFrames];
+  int32_t mNoiseL[kChunkFrames], mNoiseR[kChunkFrames];
+};
+
+template <class W>
+void RunDelayFrames(DelayWork& work)
+{
+  if (work.editor)
+  {
+    if (work.vintage)
+      DelayFrames<W, true, true>(work).Run();
+    else
+      DelayFrames<W, false, true>(work).Run();
+    return;
+  }
+  if (work.vintage)
+    DelayFrames<W, true, false>(work).Run();
+  else
+    DelayFrames<W, false, false>(work).Run();
+}
+}  // namespace
