@@ -209,46 +209,58 @@ public:
     StoreBack();
   }
 
-private:
   template <bool kSettled>
   void RunChunks()
+  {
+    Prepare<kSettled>();
+    for (int32_t start = 0; start < mWork.nFrames; start += kChunkFrames)
+      Chunk<kSettled>(start, mWork.nFrames - start < kChunkFrames ? mWork.nFrames - start : kChunkFrames);
+  }
+
+  // The stages of a chunk of n frames (at most kChunkFrames) starting at
+  // frame start, in the order Chunk runs them; public for the stage bench.
+  // kSettled: every smoother is settled for the whole block.
+  template <bool kSettled>
+  void Prepare()
   {
     // With every smoother settled and no LFO depth, the read positions stay
     // put for the whole block (a zero depth adds a zero, which the clamp makes
     // irrelevant, as long as the LFO phase stays finite).
-    const bool noDepth =
+    mFixedPositions =
       kSettled && mLfoAmount.mSettledValue == 0.0 && std::isfinite(mWork.lfoPhase) && std::isfinite(mWork.lfoIncrement);
-    if (noDepth)
+    if (mFixedPositions)
     {
       Locate(ClampReadFraction(mTimeL.mSettledValue / kLongestTime), &mFixedKL, &mFixedEtaL);
       Locate(ClampReadFraction(mTimeR.mSettledValue / kLongestTime), &mFixedKR, &mFixedEtaR);
     }
-    for (int32_t start = 0; start < mWork.nFrames; start += kChunkFrames)
+  }
+
+  template <bool kSettled>
+  void Chunk(int32_t start, int32_t n)
+  {
+    if (n % W::kWidth != 0) PadChunk(n);
+    Gain<kSettled>(start, n);
+    Meter(n);
+    if (kSettled && SilentChunk(n))
     {
-      const int32_t n = mWork.nFrames - start < kChunkFrames ? mWork.nFrames - start : kChunkFrames;
-      if (n % W::kWidth != 0) PadChunk(n);
-      InputSide<kSettled>(start, n);
-      if (kSettled && SilentChunk(n))
-      {
-        AdvanceSilent(n);
-        Mix<kSettled>(start, n, true);
-        continue;
-      }
-      if constexpr (kVintage) VintageInput(n);
-      if (noDepth)
-      {
-        AdvanceLfo(n);
-        DelayLines<kSettled, true>(n);
-      }
-      else
-      {
-        Lfo<kSettled>(n);
-        ReadPositions<kSettled>(n);
-        DelayLines<kSettled, false>(n);
-      }
-      SaturateWet(n);
-      Mix<kSettled>(start, n, false);
+      AdvanceSilent(n);
+      Mix<kSettled>(start, n, true);
+      return;
     }
+    if constexpr (kVintage) VintageInput(n);
+    if (mFixedPositions)
+    {
+      AdvanceLfo(n);
+      DelayLines<kSettled, true>(n);
+    }
+    else
+    {
+      Lfo<kSettled>(n);
+      ReadPositions<kSettled>(n);
+      DelayLines<kSettled, false>(n);
+    }
+    SaturateWet(n);
+    Mix<kSettled>(start, n, false);
   }
 
   // Read position as a fraction of the ring: 10 ms to 5 s. NaN reads 10 ms.
@@ -266,10 +278,9 @@ private:
     *eta = 1.0 - (d - *k);
   }
 
-  // Input gain (a sample that is not finite after it is taken as silence),
-  // then the meter.
+  // Input gain; a sample that is not finite after it is taken as silence.
   template <bool kSettled>
-  void InputSide(int32_t start, int32_t n)
+  void Gain(int32_t start, int32_t n)
   {
     for (int32_t i = 0; i < n; ++i)
     {
@@ -278,6 +289,10 @@ private:
       mDryL[i] = std::isfinite(l) ? l : 0.0;
       mDryR[i] = std::isfinite(r) ? r : 0.0;
     }
+  }
+
+  void Meter(int32_t n)
+  {
     double envelope = mWork.meterEnvelope;
     for (int32_t i = 0; i < n; ++i) envelope = UpdateInputMeter(mDryL[i], mDryR[i], envelope);
     mWork.meterEnvelope = envelope;
@@ -559,6 +574,7 @@ private:
     }
   }
 
+private:
   void StoreBack()
   {
     ParamSmoother* const s = mWork.smoothers;
@@ -588,6 +604,7 @@ private:
   NoiseGenerator mNoise;
   __m128d mHighPassState;
   __m128d mLowPassState;
+  bool mFixedPositions = false;
   int32_t mFixedKL = 0, mFixedKR = 0;
   double mFixedEtaL = 0.0, mFixedEtaR = 0.0;
   double mSilentWetL[2] = {}, mSilentWetR[2] = {};  // even and odd frames of a silent chunk

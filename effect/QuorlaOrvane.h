@@ -39,6 +39,10 @@ public:
 
 protected:
   void UpdateSyncedDelayTimes();
+  // A block's work for the frame loop, from the processing state; and its
+  // carried state back into the effect.
+  DelayWork BeginWork(double** inputs, double** outputs, int32_t nFrames);
+  void EndWork(const DelayWork& work);
 
   int32_t mBufferRate = 0;
   int32_t mDelayLength = 0;

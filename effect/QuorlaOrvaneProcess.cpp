@@ -27,6 +27,18 @@ void QuorlaOrvane::ProcessBlockDouble(double** inputs, double** outputs, int32_t
   }
 
   ScopedFlushDenormals flushDenormals;
+  DelayWork work = BeginWork(inputs, outputs, nFrames);
+  if (mWideLanes)
+    ProcessDelayFramesAvx(work);
+  else
+    ProcessDelayFramesSse2(work);
+
+  EndWork(work);
+  if (mEditorGraphics) mEditorGraphics->MarkAllControlsDirty();
+}
+
+DelayWork QuorlaOrvane::BeginWork(double** inputs, double** outputs, int32_t nFrames)
+{
   DelayWork work;
   work.inL = inputs[0];
   work.inR = inputs[1];
@@ -62,11 +74,11 @@ void QuorlaOrvane::ProcessBlockDouble(double** inputs, double** outputs, int32_t
   work.zeroRunL = mZeroRunL;
   work.zeroRunR = mZeroRunR;
 
-  if (mWideLanes)
-    ProcessDelayFramesAvx(work);
-  else
-    ProcessDelayFramesSse2(work);
+  return work;
+}
 
+void QuorlaOrvane::EndWork(const DelayWork& work)
+{
   mMeterEnvelope = work.meterEnvelope;
   mWritePosL = work.writePosL;
   mWritePosR = work.writePosR;
@@ -82,5 +94,4 @@ void QuorlaOrvane::ProcessBlockDouble(double** inputs, double** outputs, int32_t
   mNoiseState[1] = static_cast<int32_t>(work.noiseB);
   mZeroRunL = work.zeroRunL;
   mZeroRunR = work.zeroRunR;
-  if (mEditorGraphics) mEditorGraphics->MarkAllControlsDirty();
 }
