@@ -10,11 +10,10 @@ enum class Stage
   Chunk,      // all stages, smoothers settled
   Smoothers,  // all stages with every smoother gliding
   Gain,
-  Meter,
   VintageInput,  // saturation and truncation of the lines' input
   Lfo,           // phase, depth and sine
   ReadPositions,
-  DelayLines,  // reads, allpass, feedback writes, delay pans, vintage filters
+  DelayLines,  // reads, allpass, feedback writes, delay pans, vintage filters, meter, noise
   SaturateWet,
   Mix,          // dry/wet and noise
   SilentChunk,  // the whole chunk when the rings are empty and the input silent

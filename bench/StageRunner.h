@@ -30,7 +30,6 @@ bool RunStageOf(Stage stage, DelayWork& work, int32_t repeats)
       case Stage::Chunk: frames.template Chunk<true>(0, n); break;
       case Stage::Smoothers: frames.template Chunk<false>(0, n); break;
       case Stage::Gain: frames.template Gain<true>(0, n); break;
-      case Stage::Meter: frames.Meter(n); break;
       case Stage::VintageInput: frames.VintageInput(n); break;
       case Stage::Lfo: frames.template Lfo<true>(n); break;
       case Stage::ReadPositions: frames.template ReadPositions<true>(n); break;
@@ -39,7 +38,7 @@ bool RunStageOf(Stage stage, DelayWork& work, int32_t repeats)
       case Stage::Mix: frames.template Mix<true>(0, n, false); break;
       case Stage::SilentChunk:
         if (!frames.SilentChunk(n)) return false;
-        frames.AdvanceSilent(n);
+        frames.SilentChains(n);
         frames.template Mix<true>(0, n, true);
         break;
     }

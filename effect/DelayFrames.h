@@ -27,17 +27,17 @@ constexpr double kSaturationIdentity = 0x1p-27;
 constexpr int32_t kChunkFrames = 64;
 
 // x + (envelope - x) * c with c the attack while the level rises, else the
-// release. Both candidates are computed and one is picked without a branch:
-// the choice follows the signal and a branch would be mispredicted often.
-inline double NextEnvelope(double envelope, double x, double attack, double release)
+// release, in both lanes alike. Both candidates are computed and one is
+// picked without a branch: the choice follows the signal and a branch would
+// be mispredicted often.
+inline __m128d NextEnvelope(__m128d envelope, double x, __m128d attack, __m128d release)
 {
-  const __m128d e = _mm_set_sd(envelope);
-  const __m128d level = _mm_set_sd(x);
-  const __m128d towards = _mm_sub_sd(e, level);
-  const __m128d rising = _mm_add_sd(level, _mm_mul_sd(towards, _mm_set_sd(attack)));
-  const __m128d falling = _mm_add_sd(level, _mm_mul_sd(towards, _mm_set_sd(release)));
-  const __m128d rises = _mm_cmplt_sd(e, level);
-  return _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(rises, rising), _mm_andnot_pd(rises, falling)));
+  const __m128d level = _mm_set1_pd(x);
+  const __m128d towards = _mm_sub_pd(envelope, level);
+  const __m128d rising = _mm_add_pd(level, _mm_mul_pd(towards, attack));
+  const __m128d falling = _mm_add_pd(level, _mm_mul_pd(towards, release));
+  const __m128d rises = _mm_cmplt_pd(envelope, level);
+  return _mm_or_pd(_mm_and_pd(rises, rising), _mm_andnot_pd(rises, falling));
 }
 
 // y = x 0.00985468 x x x x + (x 0.16489087 x x + x), then y / sqrt(y y + 1);
@@ -134,18 +134,6 @@ struct NoiseGenerator
   }
 };
 
-// The interpolated read of a ring: k whole samples back with weight eta.
-inline double ReadRing(const double* line, int32_t length, int32_t writePos, int32_t k, double eta,
-                       double* allpassState)
-{
-  int32_t j = writePos - k;
-  if (j < 0) j += length;
-  const int32_t before = j == 0 ? length - 1 : j - 1;
-  const double y = eta * line[j] + line[before] - eta * *allpassState;
-  *allpassState = y;
-  return y;
-}
-
 // Every lane's 64 bits are 0.
 inline bool PositiveZeroLow(__m128d v)
 {
@@ -230,8 +218,10 @@ public:
       kSettled && mLfoAmount.mSettledValue == 0.0 && std::isfinite(mWork.lfoPhase) && std::isfinite(mWork.lfoIncrement);
     if (mFixedPositions)
     {
-      Locate(ClampReadFraction(mTimeL.mSettledValue / kLongestTime), &mFixedKL, &mFixedEtaL);
-      Locate(ClampReadFraction(mTimeR.mSettledValue / kLongestTime), &mFixedKR, &mFixedEtaR);
+      double etaL, etaR;
+      Locate(ClampReadFraction(mTimeL.mSettledValue / kLongestTime), &mFixedKL, &etaL);
+      Locate(ClampReadFraction(mTimeR.mSettledValue / kLongestTime), &mFixedKR, &etaR);
+      mFixedEta = _mm_set_pd(etaR, etaL);
     }
   }
 
@@ -240,17 +230,15 @@ public:
   {
     if (n % W::kWidth != 0) PadChunk(n);
     Gain<kSettled>(start, n);
-    Meter(n);
     if (kSettled && SilentChunk(n))
     {
-      AdvanceSilent(n);
+      SilentChains(n);
       Mix<kSettled>(start, n, true);
       return;
     }
     if constexpr (kVintage) VintageInput(n);
     if (mFixedPositions)
     {
-      AdvanceLfo(n);
       DelayLines<kSettled, true>(n);
     }
     else
@@ -291,21 +279,15 @@ public:
     }
   }
 
-  void Meter(int32_t n)
-  {
-    double envelope = mWork.meterEnvelope;
-    for (int32_t i = 0; i < n; ++i) envelope = UpdateInputMeter(mDryL[i], mDryR[i], envelope);
-    mWork.meterEnvelope = envelope;
-  }
-
-  double UpdateInputMeter(double a, double b, double envelope)
+  // The meter's envelope moves (in both lanes) and, with an editor, shows.
+  __m128d UpdateInputMeter(double a, double b, __m128d envelope, __m128d attack, __m128d release)
   {
     const double x = std::fabs((a + b) * 0.5);
-    envelope = NextEnvelope(envelope, x, mWork.meterAttack, mWork.meterRelease);
+    envelope = NextEnvelope(envelope, x, attack, release);
     // The level is only shown, so without an editor it is not computed.
     if constexpr (kWithEditor)
     {
-      const double level = std::log(std::fabs(envelope)) * kLnToDecibel;
+      const double level = std::log(std::fabs(_mm_cvtsd_f64(envelope))) * kLnToDecibel;
       double v = 0.0;
       if (level > -30.0)
       {
@@ -325,8 +307,8 @@ public:
     {
       const V l = SaturateLanes<W>(W::Load(mDryL + i));
       const V r = SaturateLanes<W>(W::Load(mDryR + i));
-      W::Store(mDryL + i, l);
-      W::Store(mDryR + i, r);
+      W::Store(mSaturatedL + i, l);
+      W::Store(mSaturatedR + i, r);
       W::Store(mLineInL + i, QuantiseLanes<W>(l));
       W::Store(mLineInR + i, QuantiseLanes<W>(r));
     }
@@ -340,6 +322,9 @@ public:
     for (int32_t i = n; i % W::kWidth != 0; ++i) mNoiseL[i] = mNoiseR[i] = 0;
   }
 
+  // The dry signal as mixed (saturated in vintage mode) and the lines' input.
+  const double* MixedDryL() const { return kVintage ? mSaturatedL : mDryL; }
+  const double* MixedDryR() const { return kVintage ? mSaturatedR : mDryR; }
   const double* LineInL() const { return kVintage ? mLineInL : mDryL; }
   const double* LineInR() const { return kVintage ? mLineInR : mDryR; }
 
@@ -394,44 +379,69 @@ public:
     return true;
   }
 
-  void AdvanceSilent(int32_t n)
+  // A silent chunk's meter, noise and LFO phase (three independent chains in
+  // one loop), and its move along the rings.
+  void SilentChains(int32_t n)
   {
-    AdvanceLfo(n);
+    __m128d envelope = _mm_set1_pd(mWork.meterEnvelope);
+    double phase = mWork.lfoPhase;
+    NoiseGenerator noise = mNoise;
+    // An envelope at 0 stays at +0 while the input is zero.
+    const bool meterAtRest = !kWithEditor && mWork.meterEnvelope == 0.0;
+    const __m128d attack = _mm_set1_pd(mWork.meterAttack);
+    const __m128d release = _mm_set1_pd(mWork.meterRelease);
+    const double increment = mWork.lfoIncrement;
+    for (int32_t i = 0; i < n; ++i)
+    {
+      if (!meterAtRest) envelope = UpdateInputMeter(mDryL[i], mDryR[i], envelope, attack, release);
+      mNoiseL[i] = noise.Next();
+      mNoiseR[i] = noise.Next();
+      NextPhase(&phase, increment);
+    }
+    mWork.meterEnvelope = meterAtRest ? 0.0 : _mm_cvtsd_f64(envelope);
+    mWork.lfoPhase = phase;
+    mNoise = noise;
     mWork.allpassStateL = 0.0;
     mWork.allpassStateR = 0.0;
     mWork.writePosL = (mWork.writePosL + n) % mWork.length;
     mWork.writePosR = (mWork.writePosR + n) % mWork.length;
   }
 
-  // The phase restarts at 0 once it passes 2 pi.
-  double NextPhase()
+  // The phase restarts at 0 once it passes 2 pi (a branch, rarely taken,
+  // keeps the compare off the chain of additions).
+  static double NextPhase(double* phase, double increment)
   {
-    const double phase = mWork.lfoPhase > kTwoPi ? 0.0 : mWork.lfoPhase;
-    mWork.lfoPhase = phase + mWork.lfoIncrement;
-    return phase;
-  }
-
-  void AdvanceLfo(int32_t n)
-  {
-    for (int32_t i = 0; i < n; ++i) NextPhase();
+    double current = *phase;
+    if (__builtin_expect(current > kTwoPi, 0)) current = 0.0;
+    *phase = current + increment;
+    return current;
   }
 
   // The LFO's offsets of both read positions: depth times the sine.
   template <bool kSettled>
   void Lfo(int32_t n)
   {
-    bool anyDepth = false;
+    double phase = mWork.lfoPhase;
+    const double increment = mWork.lfoIncrement;
+    for (int32_t i = 0; i < n; ++i) mSine[i] = NextPhase(&phase, increment);  // the phases for now
+    mWork.lfoPhase = phase;
     for (int32_t i = 0; i < n; ++i)
     {
-      const double phase = NextPhase();
       mModL[i] = Step<kSettled>(mLfoAmount);  // the depths for now
       mModR[i] = Step<kSettled>(mLfoAmount);
-      mSine[i] = phase;
-      // A zero depth adds a zero to the read position, which its clamp
-      // makes irrelevant; so without depth the sine is not needed.
-      anyDepth = anyDepth || mModL[i] != 0.0 || mModR[i] != 0.0 || !std::isfinite(phase);
     }
-    if (!anyDepth)
+    // A zero depth adds a zero to the read position, which its clamp makes
+    // irrelevant; so without depth (and with finite phases) the sine is not needed.
+    const V zero = W::Set(0.0);
+    V quiet = W::Equal(zero, zero);
+    for (int32_t i = 0; i < n; i += W::kWidth)
+    {
+      const V phases = W::Load(mSine + i);
+      const V finite = W::Equal(W::Sub(phases, phases), zero);
+      quiet =
+        W::And(quiet, W::And(finite, W::And(W::Equal(W::Load(mModL + i), zero), W::Equal(W::Load(mModR + i), zero))));
+    }
+    if (W::All(quiet))
     {
       for (int32_t i = 0; i < n; ++i) mModL[i] = mModR[i] = 0.0;
       return;
@@ -444,85 +454,221 @@ public:
     }
   }
 
-  // Where each frame reads each ring: whole samples back and the interpolator's weight.
+  // Where each frame reads each ring: whole samples back and the
+  // interpolator's weight; and the range of frame minus samples back.
   template <bool kSettled>
   void ReadPositions(int32_t n)
   {
-    for (int32_t i = 0; i < n; ++i)
+    if constexpr (!kSettled)
     {
-      mTimesL[i] = Step<kSettled>(mTimeL);
-      mTimesR[i] = Step<kSettled>(mTimeR);
+      for (int32_t i = 0; i < n; ++i)
+      {
+        mTimesL[i] = mTimeL.Next();
+        mTimesR[i] = mTimeR.Next();
+      }
     }
     const V length = W::Set(static_cast<double>(mWork.length));
-    auto locate = [&](const BlockSmoother& time, const double* times, const double* mods, int32_t* k, double* eta) {
+    auto locate = [&](const BlockSmoother& time, const double* times, const double* mods, int32_t* k, double* eta,
+                      int32_t* lowest, int32_t* highest) {
+      V low = W::Set(1e300), high = W::Set(-1e300);
       for (int32_t i = 0; i < n; i += W::kWidth)
       {
         const V x = W::Add(W::Div(SeriesAt<W, kSettled>(time, times, i), W::Set(kLongestTime)), W::Load(mods + i));
         const V d = W::Mul(W::Min(W::Max(x, W::Set(kShortestFraction)), W::Set(1.0)), length);
+        const V whole = W::Truncate(d);
         W::StoreTruncated(k + i, d);
-        W::Store(eta + i, W::Sub(W::Set(1.0), W::Sub(d, W::Truncate(d))));
+        W::Store(eta + i, W::Sub(W::Set(1.0), W::Sub(d, whole)));
+        const V back = W::Sub(W::Add(W::Set(static_cast<double>(i)), W::Iota()), whole);
+        low = W::Min(low, back);
+        high = W::Max(high, back);
       }
+      double lows[W::kWidth], highs[W::kWidth];
+      W::Store(lows, low);
+      W::Store(highs, high);
+      for (int32_t lane = 1; lane < W::kWidth; ++lane)
+      {
+        if (lows[lane] < lows[0]) lows[0] = lows[lane];
+        if (highs[lane] > highs[0]) highs[0] = highs[lane];
+      }
+      *lowest = static_cast<int32_t>(lows[0]);
+      *highest = static_cast<int32_t>(highs[0]);
     };
-    locate(mTimeL, mTimesL, mModL, mKL, mEtaL);
-    locate(mTimeR, mTimesR, mModR, mKR, mEtaR);
+    locate(mTimeL, mTimesL, mModL, mKL, mEtaL, &mLowestL, &mHighestL);
+    locate(mTimeR, mTimesR, mModR, mKR, mEtaR, &mLowestR, &mHighestR);
   }
 
-  // Reads, feedback writes, delay pans and the vintage filters.
+  // Where every index that frame i of the chunk reads (write + i - k and the
+  // one before) or writes (write + i) stays inside the ring without wrapping,
+  // the offset that brings write + i - k there (0 or the length), else -1.
+  // lowest and highest bound i - k over the chunk.
+  int32_t UnwrappedOffset(int32_t write, int32_t lowest, int32_t highest, int32_t n) const
+  {
+    const int32_t length = mWork.length;
+    if (write + n > length) return -1;
+    if (write + lowest >= 1) return 0;  // and write + highest < write + n <= length, as k >= 0
+    if (write + highest <= -1 && write + lowest + length >= 1) return length;
+    return -1;
+  }
+
+  // Reads, feedback writes, delay pans, vintage filters and the meter and
+  // noise (chains of their own that fill the loop's idle slots), both
+  // sides in the two lanes of one register; with fixed positions, the LFO
+  // phase too.
   template <bool kSettled, bool kFixed>
   void DelayLines(int32_t n)
   {
+    if constexpr (kFixed)
+    {
+      mLowestL = -mFixedKL, mHighestL = n - 1 - mFixedKL;
+      mLowestR = -mFixedKR, mHighestR = n - 1 - mFixedKR;
+    }
+    const int32_t offsetL = UnwrappedOffset(mWork.writePosL, mLowestL, mHighestL, n);
+    const int32_t offsetR = UnwrappedOffset(mWork.writePosR, mLowestR, mHighestR, n);
+    if (offsetL >= 0 && offsetR >= 0)
+      DelayLineFrames<kSettled, kFixed, true>(n, offsetL, offsetR);
+    else
+      DelayLineFrames<kSettled, kFixed, false>(n, 0, 0);
+  }
+
+  template <bool kSettled, bool kFixed, bool kUnwrapped>
+  void DelayLineFrames(int32_t n, int32_t offsetL, int32_t offsetR)
+  {
+    // Everything the loop carries or reads again is a local: the compiler
+    // cannot tell the rings' stores from this object's fields.
     double* const lineL = mWork.lineL;
     double* const lineR = mWork.lineR;
     const int32_t length = mWork.length;
     int32_t writeL = mWork.writePosL;
     int32_t writeR = mWork.writePosR;
-    double allpassL = mWork.allpassStateL;
-    double allpassR = mWork.allpassStateR;
+    __m128d allpass = _mm_set_pd(mWork.allpassStateR, mWork.allpassStateL);
     const double* const lineInL = LineInL();
     const double* const lineInR = LineInR();
+    __m128d envelope = _mm_set1_pd(mWork.meterEnvelope);
+    const __m128d attack = _mm_set1_pd(mWork.meterAttack);
+    const __m128d release = _mm_set1_pd(mWork.meterRelease);
+    double phase = mWork.lfoPhase;
+    const double increment = mWork.lfoIncrement;
+    NoiseGenerator noise = mNoise;
+    const Dsp::FirstOrderCoefficients highPass = mWork.highPass;
+    const Dsp::FirstOrderCoefficients lowPass = mWork.lowPass;
+    __m128d highPassState = mHighPassState;
+    __m128d lowPassState = mLowPassState;
+    BlockSmoother feedbackL = mFeedbackL, feedbackR = mFeedbackR;
+    BlockSmoother feedbackPanL = mFeedbackPanL, feedbackPanR = mFeedbackPanR;
+    BlockSmoother delayPanL = mDelayPanL, delayPanR = mDelayPanR;
+    const int32_t fixedKL = mFixedKL, fixedKR = mFixedKR;
+    const __m128d fixedEta = mFixedEta;
     __m128d written = _mm_setzero_pd();
+
+    // The smoothed factors of a frame: feedbacks, feedback pans (as the
+    // factors of the swapped and the straight feeds) and delay pans (as the
+    // factors of the left and the right line).
+    struct Factors
+    {
+      __m128d feedback, feedSwapped, feedStraight, fromLeft, fromRight;
+    };
+    auto factors = [&]() {
+      const double fbL = Step<kSettled>(feedbackL);
+      const double fbR = Step<kSettled>(feedbackR);
+      const double u1 = Step<kSettled>(feedbackPanL);
+      const double u2 = Step<kSettled>(feedbackPanL);
+      const double w1 = Step<kSettled>(feedbackPanR);
+      const double w2 = Step<kSettled>(feedbackPanR);
+      const double q1 = Step<kSettled>(delayPanL);
+      const double q2 = Step<kSettled>(delayPanL);
+      const double r1 = Step<kSettled>(delayPanR);
+      const double r2 = Step<kSettled>(delayPanR);
+      return Factors{_mm_set_pd(fbR, fbL), _mm_set_pd(u2, 1.0 - w1), _mm_set_pd(w2, 1.0 - u1), _mm_set_pd(q2, 1.0 - q1),
+                     _mm_set_pd(r2, 1.0 - r1)};
+    };
+    Factors settled{};
+    if constexpr (kSettled) settled = factors();
+
     for (int32_t i = 0; i < n; ++i)
     {
-      const double fbL = Step<kSettled>(mFeedbackL);
-      const double fbR = Step<kSettled>(mFeedbackR);
-      const double yL = kFixed ? ReadRing(lineL, length, writeL, mFixedKL, mFixedEtaL, &allpassL)
-                               : ReadRing(lineL, length, writeL, mKL[i], mEtaL[i], &allpassL);
-      const double yR = kFixed ? ReadRing(lineR, length, writeR, mFixedKR, mFixedEtaR, &allpassR)
-                               : ReadRing(lineR, length, writeR, mKR[i], mEtaR[i], &allpassR);
+      envelope = UpdateInputMeter(mDryL[i], mDryR[i], envelope, attack, release);
+      mNoiseL[i] = noise.Next();
+      mNoiseR[i] = noise.Next();
+      if constexpr (kFixed) NextPhase(&phase, increment);
 
-      const double u1 = Step<kSettled>(mFeedbackPanL);
-      const double u2 = Step<kSettled>(mFeedbackPanL);
-      const double w1 = Step<kSettled>(mFeedbackPanR);
-      const double w2 = Step<kSettled>(mFeedbackPanR);
-      const double feedL = fbL * yL;
-      const double feedR = fbR * yR;
-      const double toL = lineInL[i] + ((1.0 - w1) * feedR + (1.0 - u1) * feedL);
-      const double toR = lineInR[i] + (u2 * feedL + w2 * feedR);
-      lineL[writeL] = toL;
-      lineR[writeR] = toR;
-      written = _mm_or_pd(written, _mm_set_pd(toR, toL));
-      if (++writeL == length) writeL = 0;
-      if (++writeR == length) writeR = 0;
+      const Factors f = kSettled ? settled : factors();
+      const int32_t kL = kFixed ? fixedKL : mKL[i];
+      const int32_t kR = kFixed ? fixedKR : mKR[i];
+      const __m128d eta = kFixed ? fixedEta : _mm_set_pd(mEtaR[i], mEtaL[i]);
+      int32_t jL, jR, beforeL, beforeR;
+      if constexpr (kUnwrapped)
+      {
+        jL = writeL - kL + offsetL;
+        jR = writeR - kR + offsetR;
+        beforeL = jL - 1;
+        beforeR = jR - 1;
+      }
+      else
+      {
+        RingIndexes(writeL, kL, length, &jL, &beforeL);
+        RingIndexes(writeR, kR, length, &jR, &beforeR);
+      }
+      const __m128d current = _mm_loadh_pd(_mm_load_sd(lineL + jL), lineR + jR);
+      const __m128d previous = _mm_loadh_pd(_mm_load_sd(lineL + beforeL), lineR + beforeR);
+      // y = eta line[j] + line[j - 1] - eta y', each side in its lane.
+      const __m128d y = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(eta, current), previous), _mm_mul_pd(eta, allpass));
+      allpass = y;
 
-      const double q1 = Step<kSettled>(mDelayPanL);
-      const double q2 = Step<kSettled>(mDelayPanL);
-      const double r1 = Step<kSettled>(mDelayPanR);
-      const double r2 = Step<kSettled>(mDelayPanR);
-      __m128d wet = _mm_set_pd(q2 * yL + r2 * yR, (1.0 - q1) * yL + (1.0 - r1) * yR);
+      // Left: in + ((1 - w1) fbR yR + (1 - u1) fbL yL); right: in + (u2 fbL yL + w2 fbR yR).
+      const __m128d feed = _mm_mul_pd(f.feedback, y);
+      const __m128d feedback =
+        _mm_add_pd(_mm_mul_pd(f.feedSwapped, _mm_shuffle_pd(feed, feed, 1)), _mm_mul_pd(f.feedStraight, feed));
+      const __m128d to = _mm_add_pd(_mm_loadh_pd(_mm_load_sd(lineInL + i), lineInR + i), feedback);
+      _mm_store_sd(lineL + writeL, to);
+      _mm_storeh_pd(lineR + writeR, to);
+      written = _mm_or_pd(written, to);
+      if constexpr (kUnwrapped)
+      {
+        ++writeL;
+        ++writeR;
+      }
+      else
+      {
+        if (++writeL == length) writeL = 0;
+        if (++writeR == length) writeR = 0;
+      }
+
+      // Left: (1 - q1) yL + (1 - r1) yR; right: q2 yL + r2 yR.
+      __m128d wet =
+        _mm_add_pd(_mm_mul_pd(f.fromLeft, _mm_unpacklo_pd(y, y)), _mm_mul_pd(f.fromRight, _mm_unpackhi_pd(y, y)));
       if constexpr (kVintage)
       {
-        wet = Dsp::FilterPair(mWork.highPass, wet, &mHighPassState);
-        wet = Dsp::FilterPair(mWork.lowPass, wet, &mLowPassState);
+        wet = Dsp::FilterPair(highPass, wet, &highPassState);
+        wet = Dsp::FilterPair(lowPass, wet, &lowPassState);
       }
       _mm_store_sd(mWetL + i, wet);
       _mm_storeh_pd(mWetR + i, wet);
     }
+    mHighPassState = highPassState;
+    mLowPassState = lowPassState;
+    mFeedbackL = feedbackL, mFeedbackR = feedbackR;
+    mFeedbackPanL = feedbackPanL, mFeedbackPanR = feedbackPanR;
+    mDelayPanL = delayPanL, mDelayPanR = delayPanR;
+    if (writeL == length) writeL = 0;
+    if (writeR == length) writeR = 0;
     mWork.writePosL = writeL;
     mWork.writePosR = writeR;
-    mWork.allpassStateL = allpassL;
-    mWork.allpassStateR = allpassR;
+    mWork.allpassStateL = _mm_cvtsd_f64(allpass);
+    mWork.allpassStateR = _mm_cvtsd_f64(_mm_unpackhi_pd(allpass, allpass));
+    mWork.meterEnvelope = _mm_cvtsd_f64(envelope);
+    if constexpr (kFixed) mWork.lfoPhase = phase;
+    mNoise = noise;
     mWork.zeroRunL = PositiveZeroLow(written) ? ZeroRunAfter(mWork.zeroRunL, n) : 0;
     mWork.zeroRunR = PositiveZeroHigh(written) ? ZeroRunAfter(mWork.zeroRunR, n) : 0;
+  }
+
+  // The ring index k samples behind the write position, and the one before it.
+  static void RingIndexes(int32_t write, int32_t k, int32_t length, int32_t* j, int32_t* before)
+  {
+    int32_t index = write - k;
+    if (index < 0) index += length;
+    *j = index;
+    *before = index == 0 ? length - 1 : index - 1;
   }
 
   int32_t ZeroRunAfter(int32_t run, int32_t n) const { return mWork.length - run <= n ? mWork.length : run + n; }
@@ -540,11 +686,9 @@ public:
   template <bool kSettled>
   void Mix(int32_t start, int32_t n, bool silent)
   {
-    for (int32_t i = 0; i < n; ++i)
+    if constexpr (!kSettled)
     {
-      mNoiseL[i] = mNoise.Next();
-      mNoiseR[i] = mNoise.Next();
-      if constexpr (!kSettled)
+      for (int32_t i = 0; i < n; ++i)
       {
         mMix1[i] = mMix.Next();
         mMix2[i] = mMix.Next();
@@ -556,6 +700,8 @@ public:
       for (int32_t i = 0; i < n; ++i) mWetL[i] = mSilentWetL[i % 2];
       for (int32_t i = 0; i < n; ++i) mWetR[i] = mSilentWetR[i % 2];
     }
+    const double* const dryL = silent ? mDryL : MixedDryL();
+    const double* const dryR = silent ? mDryR : MixedDryR();
     const V scale = W::Set(mWork.noiseScale);
     const V one = W::Set(1.0);
     for (int32_t i = 0; i < n; i += W::kWidth)
@@ -565,9 +711,9 @@ public:
       const V m3 = SeriesAt<W, kSettled>(mMix, mMix3, i);
       const V dryPart = W::Sub(one, m1);
       const V left = W::Add(W::Mul(W::LoadWhole(mNoiseL + i), scale),
-                            W::Add(W::Mul(W::Load(mDryL + i), dryPart), W::Mul(W::Load(mWetL + i), m2)));
+                            W::Add(W::Mul(W::Load(dryL + i), dryPart), W::Mul(W::Load(mWetL + i), m2)));
       const V right = W::Add(W::Mul(W::LoadWhole(mNoiseR + i), scale),
-                             W::Add(W::Mul(dryPart, W::Load(mDryR + i)), W::Mul(W::Load(mWetR + i), m3)));
+                             W::Add(W::Mul(dryPart, W::Load(dryR + i)), W::Mul(W::Load(mWetR + i), m3)));
       const int32_t count = n - i < W::kWidth ? n - i : W::kWidth;
       StoreFirst<W>(mWork.outL + start + i, left, count);
       StoreFirst<W>(mWork.outR + start + i, right, count);
@@ -606,11 +752,13 @@ private:
   __m128d mLowPassState;
   bool mFixedPositions = false;
   int32_t mFixedKL = 0, mFixedKR = 0;
-  double mFixedEtaL = 0.0, mFixedEtaR = 0.0;
+  __m128d mFixedEta = _mm_setzero_pd();
   double mSilentWetL[2] = {}, mSilentWetR[2] = {};  // even and odd frames of a silent chunk
+  int32_t mLowestL = 0, mHighestL = 0, mLowestR = 0, mHighestR = 0;
 
   // One chunk's values, frame by frame.
-  double mDryL[kChunkFrames], mDryR[kChunkFrames], mLineInL[kChunkFrames], mLineInR[kChunkFrames];
+  double mDryL[kChunkFrames], mDryR[kChunkFrames], mSaturatedL[kChunkFrames], mSaturatedR[kChunkFrames];
+  double mLineInL[kChunkFrames], mLineInR[kChunkFrames];
   double mSine[kChunkFrames], mModL[kChunkFrames], mModR[kChunkFrames];
   double mTimesL[kChunkFrames], mTimesR[kChunkFrames];
   int32_t mKL[kChunkFrames], mKR[kChunkFrames];

@@ -54,6 +54,8 @@ struct Sse2Lanes
     p[1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(whole, 1));
   }
   static V LoadWhole(const int32_t* p) { return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))); }
+  // 0, 1, ... in lane order.
+  static V Iota() { return _mm_set_pd(1.0, 0.0); }
 };
 
 #ifdef __AVX__
@@ -91,6 +93,7 @@ struct AvxLanes
   {
     return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
   }
+  static V Iota() { return _mm256_set_pd(3.0, 2.0, 1.0, 0.0); }
 };
 #endif
 
@@ -117,7 +120,7 @@ constexpr double kC6 = -1.13596475577881948265e-11;
 // Sine of every lane, each exactly as PortableMath::Sin gives it; lanes that
 // are not finite or whose quadrant number passes 2^31 take the scalar path.
 template <class W>
-typename W::V SinLanes(typename W::V x)
+__attribute__((always_inline)) inline typename W::V SinLanes(typename W::V x)
 {
   using V = typename W::V;
   const V v = W::Add(W::Mul(x, W::Set(kTwoOverPi)), W::Set(0.5));
