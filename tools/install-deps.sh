@@ -15,7 +15,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
   wine wine64 wine32:i386 xvfb xauth qemu-user-static
   ardour
-  lilv-utils calf-plugins
+  lilv-utils calf-plugins lsp-plugins-lv2
 )
 
 missing=()

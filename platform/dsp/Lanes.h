@@ -146,32 +146,42 @@ __attribute__((always_inline)) inline typename W::V SinLanes(typename W::V x)
   const V lo = W::Sub(tail, W::Sub(hi, s));
 
   const V z = W::Mul(hi, hi);
-  const V zv = W::Mul(z, hi);
-  V r = W::Add(W::Set(kS5), W::Mul(z, W::Set(kS6)));
-  r = W::Add(W::Set(kS4), W::Mul(z, r));
-  r = W::Add(W::Set(kS3), W::Mul(z, r));
-  r = W::Add(W::Set(kS2), W::Mul(z, r));
-  const V inner = W::Sub(W::Mul(W::Set(0.5), lo), W::Mul(zv, r));
-  const V sine = W::Sub(hi, W::Sub(W::Sub(W::Mul(z, inner), lo), W::Mul(zv, W::Set(kS1))));
+  auto sine = [&]() {
+    const V zv = W::Mul(z, hi);
+    V r = W::Add(W::Set(kS5), W::Mul(z, W::Set(kS6)));
+    r = W::Add(W::Set(kS4), W::Mul(z, r));
+    r = W::Add(W::Set(kS3), W::Mul(z, r));
+    r = W::Add(W::Set(kS2), W::Mul(z, r));
+    const V inner = W::Sub(W::Mul(W::Set(0.5), lo), W::Mul(zv, r));
+    return W::Sub(hi, W::Sub(W::Sub(W::Mul(z, inner), lo), W::Mul(zv, W::Set(kS1))));
+  };
+  auto cosine = [&]() {
+    V c = W::Add(W::Set(kC5), W::Mul(z, W::Set(kC6)));
+    c = W::Add(W::Set(kC4), W::Mul(z, c));
+    c = W::Add(W::Set(kC3), W::Mul(z, c));
+    c = W::Add(W::Set(kC2), W::Mul(z, c));
+    c = W::Add(W::Set(kC1), W::Mul(z, c));
+    c = W::Mul(z, c);
+    const V hz = W::Mul(W::Set(0.5), z);
+    const V one = W::Set(1.0);
+    const V wc = W::Sub(one, hz);
+    return W::Add(wc, W::Add(W::Sub(W::Sub(one, wc), hz), W::Sub(W::Mul(z, c), W::Mul(hi, lo))));
+  };
 
-  V c = W::Add(W::Set(kC5), W::Mul(z, W::Set(kC6)));
-  c = W::Add(W::Set(kC4), W::Mul(z, c));
-  c = W::Add(W::Set(kC3), W::Mul(z, c));
-  c = W::Add(W::Set(kC2), W::Mul(z, c));
-  c = W::Add(W::Set(kC1), W::Mul(z, c));
-  c = W::Mul(z, c);
-  const V hz = W::Mul(W::Set(0.5), z);
-  const V one = W::Set(1.0);
-  const V wc = W::Sub(one, hz);
-  const V cosine = W::Add(wc, W::Add(W::Sub(W::Sub(one, wc), hz), W::Sub(W::Mul(z, c), W::Mul(hi, lo))));
-
-  // Quadrant k mod 4: odd quadrants take the cosine, 2 and 3 negate.
+  // Quadrant k mod 4: odd quadrants take the cosine, 2 and 3 negate. Lanes
+  // that share a parity (neighbouring values mostly do) need one polynomial.
   const V quarterWhole = W::Truncate(W::Mul(k, W::Set(0.25)));
   const V quarterFloor = W::Sub(quarterWhole, W::And(W::Greater(quarterWhole, W::Mul(k, W::Set(0.25))), W::Set(1.0)));
   const V quadrant = W::Sub(k, W::Mul(W::Set(4.0), quarterFloor));
   const V odd = W::Or(W::Equal(quadrant, W::Set(1.0)), W::Equal(quadrant, W::Set(3.0)));
   const V negate = W::GreaterOrEqual(quadrant, W::Set(2.0));
-  const V picked = W::Or(W::And(odd, cosine), W::AndNot(odd, sine));
+  V picked;
+  if (!W::Any(odd))
+    picked = sine();
+  else if (W::All(odd))
+    picked = cosine();
+  else
+    picked = W::Or(W::And(odd, cosine()), W::AndNot(odd, sine()));
   return W::Xor(picked, W::And(negate, W::Set(-0.0)));
 }
 }  // namespace
