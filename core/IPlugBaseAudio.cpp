@@ -5,6 +5,27 @@
 #include <cstring>
 
 namespace {
+// "attaching channel %d ..." without the formatting library: the line is
+// printed for every channel of every 32-bit block.
+void PrintAttaching(int32_t channel)
+{
+  const char head[] = "attaching channel ";
+  char text[sizeof head + 16];
+  std::memcpy(text, head, sizeof head - 1);
+  char* at = text + sizeof head - 1;
+  char digits[12];
+  int32_t count = 0;
+  uint32_t value = static_cast<uint32_t>(channel);
+  do
+  {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) *at++ = digits[--count];
+  std::memcpy(at, " ...", 5);
+  ConsolePrint(text);
+}
+
 template <class Sample>
 void ZeroChannels(Sample** channels, int32_t first, int32_t end, int32_t nFrames)
 {
@@ -109,7 +130,7 @@ void IPlugBase::BindInputBuffers(int32_t first, int32_t count, float** buffers, 
   const int32_t end = RangeEnd(first, count, mInputChannels.GetSize());
   for (int32_t i = RangeStart(first); i < end; ++i)
   {
-    ConsolePrintf("attaching channel %d ...", static_cast<int>(i));
+    PrintAttaching(i);
     InputChannel* channel = mInputChannels.Get(i);
     if (channel->mIsConnected)
     {
@@ -118,7 +139,7 @@ void IPlugBase::BindInputBuffers(int32_t first, int32_t count, float** buffers, 
       for (int32_t s = 0; s < frames; ++s) scratch[s] = in[s];
       *channel->mSlot = scratch;
     }
-    ConsolePrintf("done\n");
+    ConsolePrint("done\n");
   }
 }
 

@@ -36,6 +36,7 @@ def write(path, left, right, rate=48000):
     open(path, 'wb').write(b'RIFF' + struct.pack('<I', len(body)) + body)
 n = 48000 * 20
 write(sys.argv[1] + '/noise.wav', noise(1, n), noise(2, n))
+write(sys.argv[1] + '/noise2.wav', noise(7, n), noise(8, n))
 write(sys.argv[1] + '/silence.wav', [0.0] * n, [0.0] * n)
 PY
 
@@ -56,4 +57,5 @@ done <<'CASES'
 defaults_silence|silence.wav|
 vintage_lfo50_feedback87_noise|noise.wav|--param 9=50 --param 3=87 --param 4=87
 vintage_off_noise|noise.wav|--param 10=0
+bouncing_robot_noise|noise2.wav|--preset 1
 CASES
