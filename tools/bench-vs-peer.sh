@@ -5,7 +5,8 @@
 # their default settings with a silent input (wall-clock time, as lv2bench
 # measures). All three run pinned to one core, interleaved run by run; the
 # figures are medians of RUNS runs. Prints each time per frame, our ratio to
-# each peer, and our time for the heaviest factory preset on noise.
+# each peer, and our time for the heaviest factory preset on noise (processor
+# time, which a busy machine disturbs less; no peer is timed on that preset).
 #   tools/bench-vs-peer.sh [BUILD_DIR] [FRAMES] [RUNS] [CPU]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,10 +29,10 @@ done
 [ -x "$ours" ] || { echo "bench-vs-peer: build $ours first (cmake --build --preset linux)" >&2; exit 1; }
 (( runs >= 5 )) || { echo "bench-vs-peer: at least 5 runs" >&2; exit 1; }
 
-# Seconds for the frames of one bench case (wall clock).
+# Seconds for the frames of one bench case: real_time (wall clock) or cpu_time.
 ours_seconds() {
   taskset -c "$cpu" "$ours" --frames="$frames" --benchmark_filter="^$1(/|$)" --benchmark_format=json |
-    python3 -c 'import json,sys; b=json.load(sys.stdin)["benchmarks"][0]; print(b["real_time"]*1e-9*b["iterations"])'
+    python3 -c 'import json,sys; b=json.load(sys.stdin)["benchmarks"][0]; print(b[sys.argv[1]]*1e-9*b["iterations"])' "$2"
 }
 peer_seconds() {
   taskset -c "$cpu" lv2bench -b "$block" -n "$frames" "$1" | awk -v uri="$1" '$NF == uri { print $(NF-1) }'
@@ -39,10 +40,10 @@ peer_seconds() {
 
 ours_times=() heavy_times=() calf_times=() lsp_times=()
 for _ in $(seq "$runs"); do
-  ours_times+=("$(ours_seconds defaults_silence)")
+  ours_times+=("$(ours_seconds defaults_silence real_time)")
   calf_times+=("$(peer_seconds "$calf")")
   lsp_times+=("$(peer_seconds "$lsp")")
-  heavy_times+=("$(ours_seconds bouncing_robot_noise)")
+  heavy_times+=("$(ours_seconds bouncing_robot_noise cpu_time)")
 done
 
 python3 - "$frames" "$block" "$cpu" "${ours_times[*]}" "${calf_times[*]}" "${lsp_times[*]}" "${heavy_times[*]}" <<'PY'
@@ -58,5 +59,5 @@ print("Calf Vintage Delay (lv2bench):           %7.2f ns/frame" % ns(calf))
 print("LSP Artistic Delay stereo (lv2bench):    %7.2f ns/frame" % ns(lsp))
 print("ratio ours/Calf: %.3f" % (ours / calf))
 print("ratio ours/LSP:  %.3f" % (ours / lsp))
-print("QuorlaOrvane \"Bouncing Robot\" on noise: %7.2f ns/frame" % ns(heavy))
+print("QuorlaOrvane \"Bouncing Robot\" on noise: %7.2f ns/frame (processor time)" % ns(heavy))
 PY
