@@ -318,12 +318,11 @@ TEST(EffectProcessing, LongRenderHasTheSameBitsOnEveryTarget)
   out = Concat(out, Render(*effect, TestSignal(60000)));
   EXPECT_EQ(HashOf(out), "5983cb76e761474e10f0fe29eca12e2023056e3d3cd5c886f0708bdf9e5c3bd6");
 }
-#if defined(__x86_64__)  // 32-bit builds have only the two-lane loop
 // Every feature on, blocks that end inside a chunk, then a silence long
 // enough for both rings to empty: four lanes give the bits of two.
 TEST(EffectProcessing, WideLanesGiveTheBitsOfSse2Lanes)
 {
-  if (!ProcessorHasAvx()) GTEST_SKIP() << "the processor has no AVX";
+  if (!ProcessorHasAvx()) GTEST_SKIP() << "no four-lane loop: a 32-bit build or a processor without AVX";
   const Stereo in = Concat(TestSignal(20000), Silence(52000));
   Stereo outs[2];
   std::vector<EditorCall> editorCalls[2];
@@ -353,5 +352,4 @@ TEST(EffectProcessing, WideLanesGiveTheBitsOfSse2Lanes)
   EXPECT_EQ(HashOf(outs[true]), HashOf(outs[false]));
   EXPECT_TRUE(editorCalls[true] == editorCalls[false]);
 }
-#endif
 }  // namespace
