@@ -1,6 +1,7 @@
 #include "core/ConsoleOutput.h"
 #include "core/IPlugBase.h"
 #include "core/LatencyDelayLine.h"
+#include "core/SampleConversion.h"
 
 #include <cstring>
 
@@ -134,9 +135,8 @@ void IPlugBase::BindInputBuffers(int32_t first, int32_t count, float** buffers, 
     InputChannel* channel = mInputChannels.Get(i);
     if (channel->mIsConnected)
     {
-      const float* in = *buffers++;
       double* scratch = channel->mScratchBuffer.Get();
-      for (int32_t s = 0; s < frames; ++s) scratch[s] = in[s];
+      WidenSamples(*buffers++, scratch, frames);
       *channel->mSlot = scratch;
     }
     ConsolePrint("done\n");
@@ -181,7 +181,7 @@ void IPlugBase::ConvertOutputsToHost(int32_t nFrames, bool accumulate)
     }
     else
     {
-      for (int32_t s = 0; s < nFrames; ++s) host[s] = static_cast<float>(out[s]);
+      NarrowSamples(out, host, nFrames);
     }
   }
 }

@@ -49,4 +49,3 @@ struct DelayWork
 // processors where ProcessorHasAvx()); both give the same bits.
 void ProcessDelayFramesSse2(DelayWork& work);
 void ProcessDelayFramesAvx(DelayWork& work);
-bool ProcessorHasAvx();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ProcessorFeatures.h"
 #include "effect/DelayParam.h"
 #include "effect/DelayWork.h"
 #include "effect/ParamSmoother.h"
