@@ -13,15 +13,7 @@ void WidenSamples(const float* in, double* out, int32_t n)
     return;
   }
 #endif
-  int32_t i = 0;
-  for (; i + 4 <= n; i += 4)
-  {
-    const __m128 pair0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(in + i)));
-    const __m128 pair1 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(in + i + 2)));
-    _mm_storeu_pd(out + i, _mm_cvtps_pd(pair0));
-    _mm_storeu_pd(out + i + 2, _mm_cvtps_pd(pair1));
-  }
-  for (; i < n; ++i) out[i] = in[i];
+  WidenSamplesSse2(in, out, n);
 }
 
 void NarrowSamples(const double* in, float* out, int32_t n)
@@ -33,6 +25,23 @@ void NarrowSamples(const double* in, float* out, int32_t n)
     return;
   }
 #endif
+  NarrowSamplesSse2(in, out, n);
+}
+
+void WidenSamplesSse2(const float* in, double* out, int32_t n)
+{
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4)
+  {
+    const __m128 four = _mm_loadu_ps(in + i);
+    _mm_storeu_pd(out + i, _mm_cvtps_pd(four));
+    _mm_storeu_pd(out + i + 2, _mm_cvtps_pd(_mm_movehl_ps(four, four)));
+  }
+  for (; i < n; ++i) out[i] = in[i];
+}
+
+void NarrowSamplesSse2(const double* in, float* out, int32_t n)
+{
   int32_t i = 0;
   for (; i + 4 <= n; i += 4)
   {
