@@ -44,7 +44,7 @@ struct TransportInfo
 
 // Room for the plug-in, product and maker names, each with its end.
 constexpr int kPlugNameSize = 128;
-// Room for a version text such as "v1.3.0" (at most "v65535.255.255").
+// Room for a version text, at most "v65535.255.255".
 constexpr int kVersionTextSize = 16;
 
 // Packed versions: major in bits 16-31, minor in 8-15, revision in 0-7.

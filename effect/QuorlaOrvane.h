@@ -5,15 +5,13 @@
 #include "effect/DelayWork.h"
 #include "effect/ParamSmoother.h"
 #include "effect/PlugHostInterface.h"
+#include "effect/QuorlaOrvaneIdentity.h"
 #include "platform/dsp/ButterworthFilter.h"
 
 #include <cstdint>
 #include <utility>
 
 constexpr int32_t kQuorlaOrvanePresetCount = 17;
-constexpr int32_t kQuorlaOrvaneVersion = 0x10300;
-constexpr int32_t kQuorlaOrvanePluginCode = ('Q' << 24) | ('o' << 16) | ('V' << 8) | 'n';
-constexpr int32_t kQuorlaOrvaneMakerCode = ('Q' << 24) | ('o' << 16) | ('R' << 8) | 'l';
 
 // The stereo delay. The host interface's factory passes its own leading
 // constructor arguments; the effect adds the core's.
@@ -23,7 +21,7 @@ public:
   template <class... LeadingArgs>
   explicit QuorlaOrvane(LeadingArgs&&... leading)
       : PlugHostInterface(std::forward<LeadingArgs>(leading)..., DelayParamCount, "1-1 2-2", kQuorlaOrvanePresetCount,
-                          "QuorlaOrvane", "", "Quorla", kQuorlaOrvaneVersion, kQuorlaOrvanePluginCode,
+                          kQuorlaOrvaneName, "", kQuorlaOrvaneMaker, kQuorlaOrvaneVersion, kQuorlaOrvanePluginCode,
                           kQuorlaOrvaneMakerCode, 0, false, false, false)
   {
     DefineParameters();

@@ -1,5 +1,5 @@
-# Sourced by test.sh and .ci/run: a display and a persistent wine server, each started
-# only when the caller has none, and stopped by process id.
+# Sourced by test.sh and .ci/run: a display, a persistent wine server and GNUstep's
+# notification server, each started only when the caller has none, and stopped by process id.
 QO_STARTED_PIDS=""
 
 qo_start_display() {
@@ -31,6 +31,14 @@ qo_start_wine() {
   # test runner would wait for them to close it.
   /usr/lib/wine/wine64 wineboot >/dev/null 2>&1 </dev/null
   export QO_WINESERVER_PID
+  QO_STARTED_PIDS="$QO_STARTED_PIDS $!"
+}
+
+# GNUstep programs that activate a window start this server themselves, as a
+# daemon that outlives them; started here, it is stopped with the rest.
+qo_start_gnustep() {
+  pgrep -x gdnc >/dev/null && return 0
+  gdnc --no-fork >/dev/null 2>&1 </dev/null &
   QO_STARTED_PIDS="$QO_STARTED_PIDS $!"
 }
 

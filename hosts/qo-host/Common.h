@@ -14,7 +14,7 @@ struct ClassRecord
 {
   PClassInfo2 info{};
   bool hasInfo2 = false;
-  bool isAudioEffect() const;
+  bool IsAudioEffect() const;
 };
 
 std::vector<ClassRecord> ReadClasses(IPluginFactory* factory);
@@ -32,5 +32,8 @@ FILE* SeparateModuleOutput();
 int RunInfo(const std::vector<std::string>& args);
 int RunRender(const std::vector<std::string>& args);
 int RunValidate(const std::vector<std::string>& args);
+#if defined(QO_MAC)
+int RunEditor(const std::vector<std::string>& args);
+#endif
 
 }  // namespace qohost

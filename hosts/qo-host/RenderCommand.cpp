@@ -167,7 +167,7 @@ bool QueueSettings(PluginInstance& plugin, AudioRunner& runner, const RenderOpti
   std::vector<std::pair<ParamID, double>> values;
   if (o.preset >= 0)
   {
-    const ParameterInfo* program = plugin.findParameter(ParameterInfo::kIsProgramChange);
+    const ParameterInfo* program = plugin.FindParameter(ParameterInfo::kIsProgramChange);
     if (!program || o.preset > program->stepCount)
     {
       error = "--preset: the module has no program " + std::to_string(o.preset);
@@ -177,11 +177,11 @@ bool QueueSettings(PluginInstance& plugin, AudioRunner& runner, const RenderOpti
   }
   for (const auto& [id, plain] : o.params)
   {
-    values.emplace_back(id, plugin.controller()->plainParamToNormalized(id, plain));
+    values.emplace_back(id, plugin.Controller()->plainParamToNormalized(id, plain));
   }
   if (o.bypass)
   {
-    const ParameterInfo* bypass = plugin.findParameter(ParameterInfo::kIsBypass);
+    const ParameterInfo* bypass = plugin.FindParameter(ParameterInfo::kIsBypass);
     if (!bypass)
     {
       error = "--bypass: the module has no bypass parameter";
@@ -191,8 +191,8 @@ bool QueueSettings(PluginInstance& plugin, AudioRunner& runner, const RenderOpti
   }
   for (const auto& [id, normalized] : values)
   {
-    runner.changes().add(id, 0, normalized);
-    plugin.controller()->setParamNormalized(id, normalized);
+    runner.Changes().Add(id, 0, normalized);
+    plugin.Controller()->setParamNormalized(id, normalized);
   }
   return true;
 }
@@ -225,10 +225,10 @@ int RunRender(const std::vector<std::string>& args)
     return Fail(error);
   }
   const ClassRecord* effect = nullptr;
-  const std::vector<ClassRecord> classes = ReadClasses(module->factory());
+  const std::vector<ClassRecord> classes = ReadClasses(module->Factory());
   for (const ClassRecord& c : classes)
   {
-    if (!effect && c.isAudioEffect())
+    if (!effect && c.IsAudioEffect())
     {
       effect = &c;
     }
@@ -238,7 +238,7 @@ int RunRender(const std::vector<std::string>& args)
     return Fail("the module has no audio effect class");
   }
   HostContext host;
-  std::unique_ptr<PluginInstance> plugin = PluginInstance::Create(module->factory(), effect->info.cid, host, error);
+  std::unique_ptr<PluginInstance> plugin = PluginInstance::Create(module->Factory(), effect->info.cid, host, error);
   if (!plugin)
   {
     return Fail(error);
@@ -250,11 +250,11 @@ int RunRender(const std::vector<std::string>& args)
   settings.tempo = o.tempo;
   settings.mode = kOffline;
   AudioRunner runner(*plugin, settings);
-  if (!runner.started())
+  if (!runner.Started())
   {
-    return Fail("setupProcessing refused with result " + std::to_string(runner.startResult()));
+    return Fail("setupProcessing refused with result " + std::to_string(runner.StartResult()));
   }
-  if (runner.outputBuses() < 1)
+  if (runner.OutputBuses() < 1)
   {
     return Fail("the effect has no audio output");
   }
@@ -263,30 +263,30 @@ int RunRender(const std::vector<std::string>& args)
     return Fail(error);
   }
   Audio out;
-  out.channels = runner.outputChannels(0);
+  out.channels = runner.OutputChannels(0);
   out.rate = static_cast<int>(settings.rate);
   const size_t total = in.channels > 0 ? in.frames.size() / static_cast<size_t>(in.channels) : 0;
   out.frames.resize(total * static_cast<size_t>(out.channels));
   for (size_t at = 0; at < total; at += static_cast<size_t>(o.block))
   {
     const int32 n = static_cast<int32>(std::min<size_t>(static_cast<size_t>(o.block), total - at));
-    for (int32 c = 0; runner.inputBuses() > 0 && c < runner.inputChannels(0); ++c)
+    for (int32 c = 0; runner.InputBuses() > 0 && c < runner.InputChannels(0); ++c)
     {
-      double* channel = runner.input(0, c);
+      double* channel = runner.Input(0, c);
       for (int32 i = 0; i < n; ++i)
       {
         channel[i] = in.frames[(at + static_cast<size_t>(i)) * static_cast<size_t>(in.channels) +
                                static_cast<size_t>(c % in.channels)];
       }
     }
-    const tresult result = runner.process(n);
+    const tresult result = runner.Process(n);
     if (result != kResultOk)
     {
       return Fail("process refused a block with result " + std::to_string(result));
     }
     for (int32 c = 0; c < out.channels; ++c)
     {
-      const double* channel = runner.output(0, c);
+      const double* channel = runner.Output(0, c);
       for (int32 i = 0; i < n; ++i)
       {
         out.frames[(at + static_cast<size_t>(i)) * static_cast<size_t>(out.channels) + static_cast<size_t>(c)] =
@@ -305,7 +305,7 @@ int RunRender(const std::vector<std::string>& args)
   if (o.bench)
   {
     std::fprintf(stderr, "bench: %.2f ns per frame in process calls (%zu frames, %d-frame blocks, %s)\n",
-                 total ? runner.processNanoseconds() / static_cast<double>(total) : 0.0, total, o.block, size);
+                 total ? runner.ProcessNanoseconds() / static_cast<double>(total) : 0.0, total, o.block, size);
   }
   return 0;
 }

@@ -53,10 +53,12 @@ void ConvertToPixels(png_structp png, png_infop info)
   if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
   png_set_scale_16(png);
   if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-#ifdef __APPLE__
-  png_set_swap_alpha(png);  // alpha, red, green, blue
+#ifdef QO_MAC
+  // alpha, red, green, blue: an image's own alpha is moved in front, an added one put there.
+  png_set_swap_alpha(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_BEFORE);
 #else
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
   png_set_bgr(png);  // blue, green, red, alpha
 #endif
   png_set_interlace_handling(png);

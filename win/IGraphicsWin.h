@@ -1,0 +1,114 @@
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include "graphics/IGraphics.h"
+#include "platform/wdl/WdlString.h"
+
+#include <cstdint>
+
+// State of the text entry opened over a control.
+enum EntryState : int32_t
+{
+  EntryIdle = 0,    // nothing pending
+  EntryTyping = 1,  // the entry has the keyboard focus; the editor ignores all but presses
+  EntryShown = 2,   // the last tick repainted the editor around the entry
+  EntryCancel = 3,  // the next tick closes the entry without applying it
+  EntryCommit = 4,  // the next tick applies the text and closes the entry
+};
+
+// The editor of every Windows deliverable: a child window of the class
+// "IPlugWndClass" inside the host's window, redrawn from a timer, which turns
+// Win32 mouse and key messages into the editor's dispatch calls and loads the
+// editor images from the module's "PNG" resources.
+class IGraphicsWin : public IGraphics
+{
+public:
+  IGraphicsWin(IPlugBase* plug, int32_t width, int32_t height, int32_t frameRate);
+  ~IGraphicsWin() override;
+
+  bool BlitToScreen(IRECT* r) override;
+  void CancelTextEntry() override;
+  void SetEditorSize(int32_t width, int32_t height) override;
+  bool IsEditorOpen() override { return mEditorHwnd != nullptr; }
+  const char* BackendName() override { return "Windows GDI"; }
+  int32_t ShowAlert(const char* text, const char* caption, int32_t type) override;
+  IPopupMenu* RunPopupMenu(IPopupMenu* menu, IRECT* at) override;
+  void StartTextEntry(IControl* control, IText* text, IRECT* r, const char* initialText, IParam* param) override;
+  void GetHostFolder(WDL_String* out) override;
+  void GetPluginFolder(WDL_String* out) override;
+  void GetDesktopFolder(WDL_String* out) override;
+  void GetSettingsFolder(WDL_String* out, bool systemWide) override;
+  void GetSandboxFolder(WDL_String* out) override;
+  void AskForFile(WDL_String* file, int32_t action, WDL_String* folder, const char* extensions) override;
+  bool AskForColor(IColor* color, const char* prompt) override;
+  bool OpenWebPage(const char* url, const char* title, const char* confirmText, const char* errorText) override;
+  // parent is the host's window; the result is the editor window, null when
+  // it could not be made. Opening an open editor moves it into the new parent.
+  void* OpenEditor(void* parent) override;
+  void CloseEditor() override;
+  void* GetNativeView() override { return mEditorHwnd; }
+  bool ReadClipboardText(WDL_String* out) override;
+  void HidePointer() override;
+  void ShowPointer() override;
+  void RefreshTooltips() override {}
+  LICE_IBitmap* LoadPlatformBitmap(int32_t id, const char* name) override;
+
+  static LRESULT CALLBACK EditorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The host's top-level window, found once and kept.
+  HWND GetTopWindow();
+  static bool IsChildStyle(HWND window);
+  static void RememberClassName(HWND window, WDL_String* name);
+  static BOOL CALLBACK TopWindowEnumProc(HWND window, LPARAM object);
+  // Null hides the tip.
+  void SetTooltipText(const char* text);
+  void ShowHoverTooltip();
+
+  // The redraw timer's identifier, and its period for a frame rate.
+  static constexpr UINT_PTR kRedrawTimer = 2;
+  static UINT TimerPeriodFor(double frameRate);
+
+  // Set by the effect right after construction; the images and the window
+  // class belong to this module.
+  HINSTANCE mModuleHandle;
+
+protected:
+  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void OnTimerTick();
+  void OnPaint(HWND window);
+  LRESULT OnKeyDown(HWND window, WPARAM wParam, LPARAM lParam);
+  void OnButtonDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void OnWheel(HWND window, WPARAM wParam, LPARAM lParam);
+  LRESULT OnEntryColors(HDC dc);
+  void TrackHover(HWND window);
+  void HideTooltip();
+  void CreateTooltips();
+  // The text entry's end: applied, or only closed.
+  void CommitTextEntry();
+  void CloseTextEntry();
+
+  HWND mEditorHwnd;
+  HWND mEntryHwnd;
+  HWND mTipHwnd;
+  IControl* mEntryControl;
+  IParam* mEntryParam;
+  WNDPROC mEntryDefaultProc;
+  int32_t mEntryState;
+  bool mTipVisible;
+  int32_t mTipControl;
+  // The colour dialog's custom colours, allocated with new[] on first use.
+  COLORREF* mCustomColors;
+  uint32_t mProcessId;
+  HWND mParentHwnd;
+  HWND mTopHwnd;
+  WDL_String mTopClassName;
+
+private:
+  // One per module, on the user-interface thread: the editor windows open,
+  // and the frame rate of the window being created.
+  static int32_t sWindowCount;
+  static double sTimerRate;
+};
