@@ -21,7 +21,17 @@ enum class Case
   VintageLfoFeedbackNoise,
   VintageOffNoise,
   PansExtremeDry,
+  BouncingRobotNoise,  // the heaviest factory preset: LFO 100 %, feedback 87 %
 };
+
+// The effect, with the lanes it runs chosen by --lanes.
+class BenchEffect : public QuorlaOrvane
+{
+public:
+  using QuorlaOrvane::mWideLanes;
+};
+
+bool gSse2Lanes = false;
 
 void SetPlain(QuorlaOrvane& effect, int32_t idx, double value)
 {
@@ -48,7 +58,8 @@ void FillNoise(std::vector<double>& samples, uint32_t seed)
 
 void BM_Process(benchmark::State& state, Case which)
 {
-  QuorlaOrvane effect;
+  BenchEffect effect;
+  if (gSse2Lanes) effect.mWideLanes = false;
   effect.StoreSampleRate(kRate);
   effect.SetMaxBlockSize(kBlock);
   effect.ResetProcessing();
@@ -78,6 +89,11 @@ void BM_Process(benchmark::State& state, Case which)
       SetPans(effect, 1.0);
       FillNoise(inL, 5);
       FillNoise(inR, 6);
+      break;
+    case Case::BouncingRobotNoise:
+      effect.ApplyPreset(1);
+      FillNoise(inL, 7);
+      FillNoise(inR, 8);
       break;
   }
 
@@ -109,8 +125,9 @@ void BM_Process(benchmark::State& state, Case which)
 }
 }  // namespace
 
-// --frames=N (our own flag) runs every case for exactly N frames, N / 512
-// blocks, so the figures compare with another program timed on N frames.
+// Our own flags: --frames=N runs every case for exactly N frames, N / 512
+// blocks, so the figures compare with another program timed on N frames;
+// --lanes=sse2 runs the two-lane frame loop where four lanes would run.
 int main(int argc, char** argv)
 {
   int64_t frames = 0;
@@ -120,6 +137,8 @@ int main(int argc, char** argv)
     const std::string arg = argv[i];
     if (arg.rfind("--frames=", 0) == 0)
       frames = std::stoll(arg.substr(9));
+    else if (arg == "--lanes=sse2")
+      gSse2Lanes = true;
     else
       args.push_back(argv[i]);
   }
@@ -128,6 +147,7 @@ int main(int argc, char** argv)
     {"vintage_lfo50_feedback87_noise", Case::VintageLfoFeedbackNoise},
     {"vintage_off_noise", Case::VintageOffNoise},
     {"pans_extreme_drywet0_noise", Case::PansExtremeDry},
+    {"bouncing_robot_noise", Case::BouncingRobotNoise},
   };
   for (const auto& [name, which] : cases)
   {

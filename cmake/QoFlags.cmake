@@ -30,3 +30,17 @@ elseif(WIN32)
 else()
   set(QO_TARGET_NAME linux-x86_64)
 endif()
+
+# Compiles the given sources of the calling folder for AVX (without FMA) on
+# x86-64; their callers choose them at run time with ProcessorHasAvx().
+function(qo_avx_sources)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+    set(avx_flags -mavx)
+    if(WIN32)
+      # The Windows x64 stack is only 16-byte aligned and GCC may spill
+      # 32-byte registers with aligned moves; make every vector move unaligned.
+      list(APPEND avx_flags -Wa,-muse-unaligned-vector-move)
+    endif()
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${avx_flags}")
+  endif()
+endfunction()

@@ -12,6 +12,9 @@ function(qo_add_gtest name)
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
   endif()
+  if(TARGET qo_test_debug_text)
+    target_link_libraries(${name} PRIVATE qo_test_debug_text)
+  endif()
   if(WIN32)
     # Wine tests share the prefix's pointer, focus and clipboard.
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine)

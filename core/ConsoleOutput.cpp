@@ -13,6 +13,15 @@ ConsoleWriter SetConsoleWriter(ConsoleWriter writer)
   return gWriter.exchange(writer);
 }
 
+void ConsolePrint(const char* text)
+{
+  const ConsoleWriter writer = gWriter.load(std::memory_order_relaxed);
+  if (writer)
+    writer(text);
+  else
+    std::fputs(text, stdout);
+}
+
 void ConsolePrintf(const char* format, ...)
 {
   char text[256];
@@ -20,9 +29,5 @@ void ConsolePrintf(const char* format, ...)
   va_start(args, format);
   std::vsnprintf(text, sizeof(text), format, args);
   va_end(args);
-  const ConsoleWriter writer = gWriter.load(std::memory_order_relaxed);
-  if (writer)
-    writer(text);
-  else
-    std::fputs(text, stdout);
+  ConsolePrint(text);
 }

@@ -7,6 +7,9 @@ using ConsoleWriter = void (*)(const char* text);
 // Installs a writer (null restores standard output); returns the previous one.
 ConsoleWriter SetConsoleWriter(ConsoleWriter writer);
 
+// Writes the text as it is.
+void ConsolePrint(const char* text);
+
 #if defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif

@@ -1,10 +1,32 @@
 #include "core/ConsoleOutput.h"
 #include "core/IPlugBase.h"
 #include "core/LatencyDelayLine.h"
+#include "core/SampleConversion.h"
 
 #include <cstring>
 
 namespace {
+// "attaching channel %d ..." without the formatting library: the line is
+// printed for every channel of every 32-bit block.
+void PrintAttaching(int32_t channel)
+{
+  const char head[] = "attaching channel ";
+  char text[sizeof head + 16];
+  std::memcpy(text, head, sizeof head - 1);
+  char* at = text + sizeof head - 1;
+  char digits[12];
+  int32_t count = 0;
+  uint32_t value = static_cast<uint32_t>(channel);
+  do
+  {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) *at++ = digits[--count];
+  std::memcpy(at, " ...", 5);
+  ConsolePrint(text);
+}
+
 template <class Sample>
 void ZeroChannels(Sample** channels, int32_t first, int32_t end, int32_t nFrames)
 {
@@ -109,16 +131,15 @@ void IPlugBase::BindInputBuffers(int32_t first, int32_t count, float** buffers, 
   const int32_t end = RangeEnd(first, count, mInputChannels.GetSize());
   for (int32_t i = RangeStart(first); i < end; ++i)
   {
-    ConsolePrintf("attaching channel %d ...", static_cast<int>(i));
+    PrintAttaching(i);
     InputChannel* channel = mInputChannels.Get(i);
     if (channel->mIsConnected)
     {
-      const float* in = *buffers++;
       double* scratch = channel->mScratchBuffer.Get();
-      for (int32_t s = 0; s < frames; ++s) scratch[s] = in[s];
+      WidenSamples(*buffers++, scratch, frames);
       *channel->mSlot = scratch;
     }
-    ConsolePrintf("done\n");
+    ConsolePrint("done\n");
   }
 }
 
@@ -160,7 +181,7 @@ void IPlugBase::ConvertOutputsToHost(int32_t nFrames, bool accumulate)
     }
     else
     {
-      for (int32_t s = 0; s < nFrames; ++s) host[s] = static_cast<float>(out[s]);
+      NarrowSamples(out, host, nFrames);
     }
   }
 }

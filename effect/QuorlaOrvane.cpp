@@ -123,6 +123,8 @@ void QuorlaOrvane::ResetProcessing()
   }
   mBufferRate = rate;
   mDelayLength = length;
+  mZeroRunL = length;
+  mZeroRunR = length;
 
   mHighPass.Setup(1, 1.0, CutoffFraction(200.0, rate));
   mLowPass.Setup(1, 1.0, CutoffFraction(12000.0, rate));

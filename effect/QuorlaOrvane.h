@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/ProcessorFeatures.h"
+#include "effect/DelayParam.h"
+#include "effect/DelayWork.h"
 #include "effect/ParamSmoother.h"
 #include "effect/PlugHostInterface.h"
 #include "effect/QuorlaOrvaneIdentity.h"
@@ -7,28 +10,6 @@
 
 #include <cstdint>
 #include <utility>
-
-enum DelayParam : int32_t
-{
-  LeftDelayTime = 0,
-  RightDelayTime,
-  LinkDelayTime,
-  LeftFeedback,
-  RightFeedback,
-  LinkDelayFeedback,
-  LeftDelayTimeSync,
-  RightDelayTimeSync,
-  LfoFrequency,
-  LfoModAmount,
-  Vintage,
-  InputLevel,
-  DryWet,
-  LeftFeedbackPan,
-  RightFeedbackPan,
-  LeftDelayPan,
-  RightDelayPan,
-  DelayParamCount
-};
 
 constexpr int32_t kQuorlaOrvanePresetCount = 17;
 
@@ -58,9 +39,10 @@ public:
 
 protected:
   void UpdateSyncedDelayTimes();
-  // Moves the meter envelope (a working copy of mMeterEnvelope) and shows the level.
-  template <bool kWithEditor>
-  void UpdateInputMeter(double a, double b, double* envelope);
+  // A block's work for the frame loop, from the processing state; and its
+  // carried state back into the effect.
+  DelayWork BeginWork(double** inputs, double** outputs, int32_t nFrames);
+  void EndWork(const DelayWork& work);
 
   int32_t mBufferRate = 0;
   int32_t mDelayLength = 0;
@@ -82,6 +64,11 @@ protected:
   double mMeterRelease = 0.0;
   int32_t mNoiseState[2] = {0x67452301, static_cast<int32_t>(0xEFCDAB89u)};
   double mNoiseScale = 0x1.00000001p-31;
+  // Writes in a row of +0 into each ring (a new ring holds nothing else).
+  int32_t mZeroRunL = 0;
+  int32_t mZeroRunR = 0;
+  // Frames run four lanes wide (AVX) rather than two (SSE2); the bits are the same.
+  bool mWideLanes = ProcessorHasAvx();
 
 private:
   void DefineParameters();
@@ -97,7 +84,4 @@ private:
   void ChangeTimeLink();
   void PushToEditor(int32_t paramIdx, double value, bool normalized);
   void GrayInEditor(int32_t paramIdx, bool gray);
-
-  template <bool kVintage, bool kWithEditor>
-  void ProcessFrames(const double* inL, const double* inR, double* outL, double* outR, int32_t nFrames);
 };

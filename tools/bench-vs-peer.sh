@@ -1,41 +1,63 @@
 #!/usr/bin/env bash
-# Times our block processor and a peer stereo delay (Debian's Calf Vintage
-# Delay, run by lilv's lv2bench) in the same run, at 48 kHz in 512-frame
-# blocks over the same number of frames, and prints both times per frame
-# (medians of wall-clock time, as lv2bench measures) and their ratio. Both are timed on their default settings with
-# a silent input.
-#   tools/bench-vs-peer.sh [BUILD_DIR] [FRAMES] [RUNS]
+# Times our block processor against two peer stereo delays from Debian, the
+# Calf Vintage Delay and the LSP Artistic Delay (stereo), both run by lilv's
+# lv2bench, at 48 kHz in 512-frame blocks over the same number of frames, on
+# their default settings with a silent input (wall-clock time, as lv2bench
+# measures). All three run pinned to one core, interleaved run by run; the
+# figures are medians of RUNS runs. Prints each time per frame, our ratio to
+# each peer, and our time for the heaviest factory preset on noise (processor
+# time, which a busy machine disturbs less; no peer is timed on that preset).
+#   tools/bench-vs-peer.sh [BUILD_DIR] [FRAMES] [RUNS] [CPU]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/linux}
 frames=${2:-4800000}
 runs=${3:-9}
+cpu=${4:-$(($(nproc) - 1))}
 block=512
-peer=http://calf.sourceforge.net/plugins/VintageDelay
+calf=http://calf.sourceforge.net/plugins/VintageDelay
+lsp=http://lsp-plug.in/plugins/lv2/art_delay_stereo
 ours=$build/bench/qo_effect_bench
 
-for tool in lv2bench lv2ls; do
-  command -v "$tool" >/dev/null || { echo "bench-vs-peer: $tool missing (package lilv-utils)" >&2; exit 1; }
+for tool in lv2bench lv2ls taskset; do
+  command -v "$tool" >/dev/null || { echo "bench-vs-peer: $tool missing (tools/install-deps.sh)" >&2; exit 1; }
 done
-lv2ls | grep -qx "$peer" || { echo "bench-vs-peer: $peer missing (package calf-plugins)" >&2; exit 1; }
+installed=$(lv2ls)
+for uri in "$calf" "$lsp"; do
+  grep -qx "$uri" <<<"$installed" || { echo "bench-vs-peer: $uri missing (tools/install-deps.sh)" >&2; exit 1; }
+done
 [ -x "$ours" ] || { echo "bench-vs-peer: build $ours first (cmake --build --preset linux)" >&2; exit 1; }
+(( runs >= 5 )) || { echo "bench-vs-peer: at least 5 runs" >&2; exit 1; }
 
-ours_times=()
-peer_times=()
+# Seconds for the frames of one bench case: real_time (wall clock) or cpu_time.
+ours_seconds() {
+  taskset -c "$cpu" "$ours" --frames="$frames" --benchmark_filter="^$1(/|$)" --benchmark_format=json |
+    python3 -c 'import json,sys; b=json.load(sys.stdin)["benchmarks"][0]; print(b[sys.argv[1]]*1e-9*b["iterations"])' "$2"
+}
+peer_seconds() {
+  taskset -c "$cpu" lv2bench -b "$block" -n "$frames" "$1" | awk -v uri="$1" '$NF == uri { print $(NF-1) }'
+}
+
+ours_times=() heavy_times=() calf_times=() lsp_times=()
 for _ in $(seq "$runs"); do
-  # Alternate the two so that both see the same machine load.
-  ours_times+=("$("$ours" --frames="$frames" --benchmark_filter='^defaults_silence' --benchmark_format=json |
-    python3 -c 'import json,sys; b=json.load(sys.stdin)["benchmarks"][0]; print(b["real_time"]*1e-9*b["iterations"])')")
-  peer_times+=("$(lv2bench -b "$block" -n "$frames" "$peer" | awk -v uri="$peer" '$NF == uri { print $(NF-1) }')")
+  ours_times+=("$(ours_seconds defaults_silence real_time)")
+  calf_times+=("$(peer_seconds "$calf")")
+  lsp_times+=("$(peer_seconds "$lsp")")
+  heavy_times+=("$(ours_seconds bouncing_robot_noise cpu_time)")
 done
 
-python3 - "$frames" "$block" "${ours_times[*]}" "${peer_times[*]}" <<'PY'
-import statistics, sys
-frames, block = int(sys.argv[1]), int(sys.argv[2])
-ours = statistics.median(float(t) for t in sys.argv[3].split())
-peer = statistics.median(float(t) for t in sys.argv[4].split())
-print("frames %d, block %d, 48 kHz, medians of %d runs" % (frames, block, len(sys.argv[3].split())))
-print("QuorlaOrvane (defaults, silence): %8.2f ns/frame" % (ours / frames * 1e9))
-print("Calf Vintage Delay (lv2bench):    %8.2f ns/frame" % (peer / frames * 1e9))
-print("ratio ours/peer: %.3f (%s)" % (ours / peer, "no slower" if ours <= peer else "slower"))
+python3 - "$frames" "$block" "$cpu" "${ours_times[*]}" "${calf_times[*]}" "${lsp_times[*]}" "${heavy_times[*]}" <<'PY'
+import os, statistics, sys
+frames, block, cpu = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+ours, calf, lsp, heavy = (statistics.median(float(t) for t in a.split()) for a in sys.argv[4:8])
+runs = len(sys.argv[4].split())
+ns = lambda seconds: seconds / frames * 1e9
+print("frames %d, block %d, 48 kHz, cpu %s, medians of %d interleaved runs, load average %.1f"
+      % (frames, block, cpu, runs, os.getloadavg()[0]))
+print("QuorlaOrvane (defaults, silence):        %7.2f ns/frame" % ns(ours))
+print("Calf Vintage Delay (lv2bench):           %7.2f ns/frame" % ns(calf))
+print("LSP Artistic Delay stereo (lv2bench):    %7.2f ns/frame" % ns(lsp))
+print("ratio ours/Calf: %.3f" % (ours / calf))
+print("ratio ours/LSP:  %.3f" % (ours / lsp))
+print("QuorlaOrvane \"Bouncing Robot\" on noise: %7.2f ns/frame (processor time)" % ns(heavy))
 PY

@@ -291,12 +291,14 @@ def test_signal(n):
     return out
 
 
-def scenario(rate, settings, frames, tempo=120.0):
+def scenario(rate, settings, frames, signal_frames=None, tempo=120.0):
+    """The test signal for signal_frames frames (all of them by default), then silence."""
     fx = Delay()
     fx.reset(rate)
     for i, v in settings:
         fx.set(i, v)
-    outs = fx.process(test_signal(frames), tempo)
+    signal = test_signal(frames if signal_frames is None else signal_frames)
+    outs = fx.process(signal + [(0.0, 0.0)] * (frames - len(signal)), tempo)
     return fx, outs
 
 
@@ -306,13 +308,15 @@ SCENARIOS = {
     "Pans": (44100.0, [(10, 0), (6, 0), (7, 0), (0, 25), (1, 40), (3, 70), (4, 55), (13, 30), (14, -60),
                        (15, 80), (16, -20)], 4000),
     "DryWet": (44100.0, [(10, 0), (6, 0), (7, 0), (0, 15), (1, 15), (12, 23), (11, -6)], 4000),
+    # Long enough after the signal for both rings to hold nothing but zeros.
+    "Silence": (8000.0, [(6, 0), (7, 0), (0, 33.3), (1, 21.7), (3, 0), (4, 0), (9, 30)], 60000, 2000),
 }
 PICKS = [0, 1, 2, 700, 1322, 1985, 2647, 3999]
 
 
 def main():
-    for name, (rate, settings, frames) in SCENARIOS.items():
-        fx, outs = scenario(rate, settings, frames)
+    for name, (rate, settings, frames, *signal_frames) in SCENARIOS.items():
+        fx, outs = scenario(rate, settings, frames, *signal_frames)
         print(name)
         for i in PICKS:
             print("  {%d, %r, %r}," % (i, outs[i][0], outs[i][1]))

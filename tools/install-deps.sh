@@ -16,7 +16,7 @@ packages=(
   wine wine64 wine32:i386 xvfb xauth qemu-user-static
   gobjc++ libgnustep-gui-dev libgnustep-base-dev gnustep-base-runtime gnustep-back0.29-cairo libx11-dev
   ardour
-  lilv-utils calf-plugins
+  lilv-utils calf-plugins lsp-plugins-lv2
 )
 
 missing=()

@@ -28,6 +28,18 @@ enum class FirstOrderKind
 // Coefficients for a cutoff of cutoffFrequency / sampleRate of the sample rate.
 FirstOrderCoefficients DesignFirstOrder(FirstOrderKind kind, double sampleRate, double cutoffFrequency);
 
+// One frame of two channels, each lane exactly what the per-channel loop of
+// ButterFilter::ProcessFrame computes. Internal linkage: see Lanes.h.
+namespace {
+inline __m128d FilterPair(const FirstOrderCoefficients& c, __m128d x, __m128d* state)
+{
+  const __m128d w = _mm_add_pd(_mm_sub_pd(x, _mm_mul_pd(_mm_set1_pd(c.a1), *state)), _mm_set1_pd(kDenormalGuard));
+  const __m128d y = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(c.b0), w), _mm_mul_pd(_mm_set1_pd(c.b1), *state));
+  *state = w;
+  return y;
+}
+}  // namespace
+
 template <FirstOrderKind Kind, int32_t Order, int32_t Channels>
 class ButterFilter
 {
@@ -48,14 +60,9 @@ public:
   {
     if constexpr (Channels == 2)
     {
-      // Both channels at once; each lane computes exactly what the loop below does.
-      const __m128d x = _mm_loadu_pd(frame);
-      const __m128d state = _mm_loadu_pd(mState);
-      const __m128d w =
-        _mm_add_pd(_mm_sub_pd(x, _mm_mul_pd(_mm_set1_pd(mCoefficients.a1), state)), _mm_set1_pd(kDenormalGuard));
-      _mm_storeu_pd(frame, _mm_add_pd(_mm_mul_pd(_mm_set1_pd(mCoefficients.b0), w),
-                                      _mm_mul_pd(_mm_set1_pd(mCoefficients.b1), state)));
-      _mm_storeu_pd(mState, w);
+      __m128d state = _mm_loadu_pd(mState);
+      _mm_storeu_pd(frame, FilterPair(mCoefficients, _mm_loadu_pd(frame), &state));
+      _mm_storeu_pd(mState, state);
       return;
     }
     for (int32_t c = 0; c < Channels; ++c)
@@ -65,6 +72,10 @@ public:
       mState[c] = w;
     }
   }
+
+  // For a caller that runs the frames itself (FilterPair on two channels).
+  const FirstOrderCoefficients& Coefficients() const { return mCoefficients; }
+  double* State() { return mState; }
 
 private:
   FirstOrderCoefficients mCoefficients;

@@ -4,12 +4,8 @@
 // target computes the same bits (the C runtimes of our targets differ in the
 // last bit). Accurate to within one unit in the last place; the argument
 // reduction of Sin and Tan is exact for |x| below 1.6e6.
-#include <emmintrin.h>
-
 namespace PortableMath {
 double Sin(double x);
-// Sin of both lanes, each exactly as Sin gives it; faster for a pair.
-__m128d SinPair(__m128d x);
 double Tan(double x);
 double Exp(double x);
 }  // namespace PortableMath

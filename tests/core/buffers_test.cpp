@@ -1,9 +1,15 @@
 #include "core/ConsoleOutput.h"
 #include "core/IPlugBase.h"
+#include "core/ProcessorFeatures.h"
+#include "core/SampleConversion.h"
 #include "tests/support/TestHostPlug.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -314,4 +320,62 @@ TEST_F(ConsoleCapture, AccumulatingAddsToTheHostOutput)
   EXPECT_EQ(out[1], 0.0f);
 }
 
+// Packed conversions give the bits of the element-by-element ones for every
+// length and start (tails, unaligned buffers) and write nothing past the end.
+TEST(SampleConversion, PackedGivesTheBitsOfOneByOne)
+{
+  const double wide[] = {0.1,
+                         -0.7,
+                         1e-30,
+                         1e-40,
+                         -0.0,
+                         1.0 + DBL_EPSILON,
+                         1.0 + 0x1p-24,
+                         1.0 + 3 * 0x1p-24,
+                         1e39,
+                         -1e39,
+                         FLT_MAX,
+                         std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN(),
+                         -2.5,
+                         3.0e-45,
+                         0.3};
+  constexpr int kValues = sizeof wide / sizeof wide[0];
+  struct Path
+  {
+    void (*widen)(const float*, double*, int32_t);
+    void (*narrow)(const double*, float*, int32_t);
+  };
+  std::vector<Path> paths = {{WidenSamples, NarrowSamples}, {WidenSamplesSse2, NarrowSamplesSse2}};
+#if defined(__x86_64__)
+  if (ProcessorHasAvx()) paths.push_back({WidenSamplesAvx, NarrowSamplesAvx});
+#endif
+  for (const Path& path : paths)
+  {
+    for (int start = 0; start < 3; ++start)
+    {
+      for (int n = 0; n <= 40; ++n)
+      {
+        std::vector<double> in(start + n + 1), widened(start + n + 1, 7.0);
+        std::vector<float> narrowed(start + n + 1, 7.0f), floats(start + n + 1);
+        for (int i = 0; i < n; ++i)
+        {
+          in[start + i] = wide[(i * 7 + n) % kValues];
+          floats[start + i] = static_cast<float>(wide[(i * 5 + n) % kValues]);
+        }
+        path.narrow(in.data() + start, narrowed.data() + start, n);
+        path.widen(floats.data() + start, widened.data() + start, n);
+        for (int i = 0; i < n; ++i)
+        {
+          const float f = static_cast<float>(in[start + i]);
+          const double d = floats[start + i];
+          ASSERT_EQ(std::memcmp(&narrowed[start + i], &f, sizeof f), 0) << "narrow n=" << n << " at " << i;
+          ASSERT_EQ(std::memcmp(&widened[start + i], &d, sizeof d), 0) << "widen n=" << n << " at " << i;
+        }
+        ASSERT_EQ(narrowed[start + n], 7.0f) << n;
+        ASSERT_EQ(widened[start + n], 7.0) << n;
+      }
+    }
+  }
+}
 }  // namespace

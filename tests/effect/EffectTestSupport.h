@@ -27,8 +27,10 @@ public:
   using QuorlaOrvane::mNoiseScale;
   using QuorlaOrvane::mNoiseState;
   using QuorlaOrvane::mSmoothers;
+  using QuorlaOrvane::mWideLanes;
   using QuorlaOrvane::mWritePosL;
   using QuorlaOrvane::mWritePosR;
+  using QuorlaOrvane::mZeroRunL;
 };
 
 struct Stereo

@@ -20,7 +20,9 @@ struct Scenario
   double rate;
   std::vector<std::pair<int32_t, double>> settings;
   std::vector<Pick> picks;
-  const char* sha256;  // of all 4000 frames
+  const char* sha256;  // of all frames
+  int32_t frames = 4000;
+  int32_t signalFrames = 4000;  // the test signal, then silence
 };
 
 // The effect stays alive in *effect (it owns the editor).
@@ -30,7 +32,10 @@ Stereo RunScenario(const Scenario& s, RecordingEditor* editor, std::unique_ptr<E
   if (editor) effect->AttachEditor(editor);
   for (const auto& [idx, value] : s.settings) SetPlain(*effect, idx, value);
   effect->mTransport.mBeatsPerMinute = 120.0;
-  Stereo out = Render(*effect, TestSignal(4000));
+  Stereo in = TestSignal(s.signalFrames);
+  in.left.resize(s.frames, 0.0);
+  in.right.resize(s.frames, 0.0);
+  Stereo out = Render(*effect, in);
   if (kept) *kept = std::move(effect);
   return out;
 }
@@ -114,6 +119,22 @@ const Scenario kScenarios[] = {
     {2647, 0.007049726327680787, 0.0638374618842001},
     {3999, -0.0487579175870416, 0.27329657193155155}},
    "047debd12382a079d32fc589b16b931cb7acda22d4682602a0a28a8f56192f9d"},
+  // Long enough after the signal for both rings to hold nothing but zeros.
+  {"Silence",
+   8000.0,
+   {{LeftDelayTimeSync, 0.0},
+    {RightDelayTimeSync, 0.0},
+    {LeftDelayTime, 33.3},
+    {RightDelayTime, 21.7},
+    {LeftFeedback, 0.0},
+    {RightFeedback, 0.0},
+    {LfoModAmount, 30.0}},
+   {{0, 0.0037834448654849016, 0.036110280815462296},
+    {1985, 0.29659306367951893, -0.2366795822734084},
+    {3999, -5.255162842863976e-08, -3.536274634193693e-08}},
+   "62db14ab1c5a6dec84891f38e86ce7897148219f18970ac4abcdee3b62bb9260",
+   60000,
+   2000},
 };
 
 TEST(EffectGolden, ScenariosMatchTheReferenceModelBitForBit)

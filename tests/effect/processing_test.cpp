@@ -380,4 +380,38 @@ TEST(EffectProcessing, LongRenderHasTheSameBitsOnEveryTarget)
   out = Concat(out, Render(*effect, TestSignal(60000)));
   EXPECT_EQ(HashOf(out), "5983cb76e761474e10f0fe29eca12e2023056e3d3cd5c886f0708bdf9e5c3bd6");
 }
+// Every feature on, blocks that end inside a chunk, then a silence long
+// enough for both rings to empty: four lanes give the bits of two.
+TEST(EffectProcessing, WideLanesGiveTheBitsOfSse2Lanes)
+{
+  if (!ProcessorHasAvx()) GTEST_SKIP() << "no four-lane loop: a 32-bit build or a processor without AVX";
+  const Stereo in = Concat(TestSignal(20000), Silence(52000));
+  Stereo outs[2];
+  std::vector<EditorCall> editorCalls[2];
+  for (bool wide : {false, true})
+  {
+    auto effect = MakeEffect(8000.0, 1024);
+    effect->mWideLanes = wide;
+    auto* editor = new RecordingEditor;
+    effect->AttachEditor(editor);
+    effect->mTransport.mBeatsPerMinute = 97.0;
+    const std::pair<int32_t, double> settings[] = {
+      {LfoModAmount, 100.0}, {LfoFrequency, 4.1},    {LeftFeedback, 95.0},      {RightFeedback, 30.0},
+      {InputLevel, 5.0},     {DryWet, 70.0},         {LeftFeedbackPan, 40.0},   {RightFeedbackPan, -70.0},
+      {LeftDelayPan, 20.0},  {RightDelayPan, -10.0}, {RightDelayTimeSync, 0.0}, {RightDelayTime, 37.5}};
+    for (const auto& [idx, value] : settings) SetPlain(*effect, idx, value);
+    Stereo out = Render(
+      *effect, Stereo{{in.left.begin(), in.left.begin() + 20000}, {in.right.begin(), in.right.begin() + 20000}}, 333);
+    SetPlain(*effect, LeftFeedback, 0.0);
+    SetPlain(*effect, RightFeedback, 0.0);
+    out = Concat(
+      out, Render(*effect, Stereo{{in.left.begin() + 20000, in.left.end()}, {in.right.begin() + 20000, in.right.end()}},
+                  333));
+    EXPECT_EQ(effect->mZeroRunL, effect->mDelayLength);  // the rings did empty
+    outs[wide] = out;
+    editorCalls[wide] = editor->mCalls;
+  }
+  EXPECT_EQ(HashOf(outs[true]), HashOf(outs[false]));
+  EXPECT_TRUE(editorCalls[true] == editorCalls[false]);
+}
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/dsp/ButterworthFilter.h"
+#include "platform/dsp/Lanes.h"
 #include "platform/dsp/PortableMath.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ TEST(PortableMath, EdgeValues)
   EXPECT_NEAR(PortableMath::Exp(709.7), std::exp(709.7), std::exp(709.7) * 1e-15);
 }
 
-TEST(PortableMath, SinPairGivesEachLaneWhatSinGives)
+TEST(PortableMath, SinLanesGiveEachLaneWhatSinGives)
 {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   std::vector<double> xs = {0.0,  -0.0, 1e-300, -2.5, 3.141592653589793, 1e6,
@@ -67,7 +68,7 @@ TEST(PortableMath, SinPairGivesEachLaneWhatSinGives)
   for (size_t i = 0; i + 1 < xs.size(); ++i)
   {
     double lanes[2];
-    _mm_storeu_pd(lanes, PortableMath::SinPair(_mm_set_pd(xs[i + 1], xs[i])));
+    _mm_storeu_pd(lanes, Dsp::SinLanes<Dsp::Sse2Lanes>(_mm_set_pd(xs[i + 1], xs[i])));
     const double expected[2] = {PortableMath::Sin(xs[i]), PortableMath::Sin(xs[i + 1])};
     ASSERT_EQ(std::memcmp(lanes, expected, sizeof lanes), 0) << xs[i] << " " << xs[i + 1];
   }

@@ -1,0 +1,6 @@
+#include "bench/StageRunner.h"
+
+bool RunStageSse2(Stage stage, DelayWork& work, int32_t repeats)
+{
+  return RunStageLanes<Dsp::Sse2Lanes>(stage, work, repeats);
+}

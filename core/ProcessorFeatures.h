@@ -1,0 +1,5 @@
+#pragma once
+
+// Whether this build may run code compiled for AVX (without FMA) on this
+// processor: x86-64 builds on processors with AVX; 32-bit builds keep to SSE2.
+bool ProcessorHasAvx();

@@ -1,0 +1,6 @@
+#include "effect/DelayFrames.h"
+
+void ProcessDelayFramesSse2(DelayWork& work)
+{
+  RunDelayFrames<Dsp::Sse2Lanes>(work);
+}
