@@ -69,9 +69,14 @@ void IPlugGroup::Initialize()
 
 void IPlugGroup::DefineEffectTypes()
 {
+  AddEffectTypes(kRTASPlug.channelIOString);
+}
+
+void IPlugGroup::AddEffectTypes(const char* channelIOString)
+{
   const int32_t typeCount = static_cast<int32_t>(sizeof kRTASEffectTypeIds / sizeof kRTASEffectTypeIds[0]);
   int32_t typeIndex = 0;
-  for (const char* at = kRTASPlug.channelIOString; at && typeIndex < typeCount;)
+  for (const char* at = channelIOString; at && typeIndex < typeCount;)
   {
     int inputs = 0;
     int outputs = 0;

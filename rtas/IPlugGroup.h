@@ -16,6 +16,7 @@ public:
   // One type per readable "in-out" pair of the channel string, while the
   // type-id table has ids.
   void DefineEffectTypes() override;
+  void AddEffectTypes(const char* channelIOString);
 };
 
 IPlugGroup* NewIPlugGroup();
