@@ -132,8 +132,7 @@ void IPlugProcess::DeclareControls()
                                              param->mStepSize, param->mDefaultValue, param->mAutomatable));
         break;
       case BoolParam:
-      case EnumParam:
-      {
+      case EnumParam: {
         std::vector<std::string> items;
         for (int32_t t = 0; t < param->DisplayTextCount(); ++t) items.emplace_back(param->DisplayTextAt(t, nullptr));
         AddControl(new CPluginControl_List(id, param->Name(), items, TruncateToInt32(param->mDefaultValue),
@@ -266,13 +265,12 @@ void IPlugProcess::ViewRect(Rect* out)
     }
   }
   catch (...)
-  {
-  }
+  {}
   if (!mCustomUI && Graphics())
   {
     // Without a window of its own the editor still has its size.
-    mViewRect = Rect{0, 0, static_cast<int16_t>(Graphics()->EditorHeight()),
-                     static_cast<int16_t>(Graphics()->EditorWidth())};
+    mViewRect =
+      Rect{0, 0, static_cast<int16_t>(Graphics()->EditorHeight()), static_cast<int16_t>(Graphics()->EditorWidth())};
   }
   *out = mViewRect;
 }
@@ -298,8 +296,7 @@ void IPlugProcess::SetViewPort(void* port)
     }
   }
   catch (...)
-  {
-  }
+  {}
 }
 
 int32_t IPlugProcess::ControlIndexAtPoint(Point, int32_t* controlIndex)

@@ -15,9 +15,8 @@ public:
   double Tempo() override;
   void TimeSignature(int32_t* numerator, int32_t* denominator) override;
   int32_t SamplePosition() override;
-  void Transport(double* samplePosition, double* tempo, double* quarterNotePos, double* barStartPos,
-                 int32_t* numerator, int32_t* denominator, double* loopStartPos, double* loopEndPos, bool* playing,
-                 bool* looping) override;
+  void Transport(double* samplePosition, double* tempo, double* quarterNotePos, double* barStartPos, int32_t* numerator,
+                 int32_t* denominator, double* loopStartPos, double* loopEndPos, bool* playing, bool* looping) override;
 
   void RenderAudio(float** inputs, float** outputs, int32_t frames) override;
   int32_t IsControlAutomatable(int32_t controlIndex, int16_t* result) override;
@@ -37,9 +36,8 @@ public:
   double Tempo() override { return 120.0; }
   void TimeSignature(int32_t* numerator, int32_t* denominator) override;
   int32_t SamplePosition() override { return 0; }
-  void Transport(double* samplePosition, double* tempo, double* quarterNotePos, double* barStartPos,
-                 int32_t* numerator, int32_t* denominator, double* loopStartPos, double* loopEndPos, bool* playing,
-                 bool* looping) override;
+  void Transport(double* samplePosition, double* tempo, double* quarterNotePos, double* barStartPos, int32_t* numerator,
+                 int32_t* denominator, double* loopStartPos, double* loopEndPos, bool* playing, bool* looping) override;
   int32_t RenderAudio(bool bypassed) override;
 
 private:

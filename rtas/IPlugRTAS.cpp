@@ -9,8 +9,8 @@ using namespace rtas;
 
 IPlugRTAS::IPlugRTAS(IPlugInstanceInfo, int32_t nParams, const char* channelIOString, int32_t nPresets,
                      const char* pluginName, const char* productTitle, const char* makerName, int32_t version,
-                     int32_t pluginCode, int32_t makerCode, int32_t latencyFrames, bool wantsMidi,
-                     bool doesStateChunks, bool isInstrument, int32_t sideChainChannels)
+                     int32_t pluginCode, int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks,
+                     bool isInstrument, int32_t sideChainChannels)
     : IPlugBase(nParams, channelIOString, nPresets, pluginName, productTitle, makerName, version, pluginCode, makerCode,
                 latencyFrames, wantsMidi, doesStateChunks, isInstrument, ApiRTAS),
       mHasSideChain(sideChainChannels > 0)

@@ -24,8 +24,7 @@ bool TakesPress(IGraphicsWin* editor, HWND window, UINT message, WPARAM wParam, 
   const int y = GET_Y_LPARAM(lParam);
   if (editor->ParamAtPointForHostAutomation(x, y) >= 0)
   {
-    SendMessageA(root, message, wParam,
-                 MAKELPARAM(static_cast<WORD>(x + corner.x), static_cast<WORD>(y + corner.y)));
+    SendMessageA(root, message, wParam, MAKELPARAM(static_cast<WORD>(x + corner.x), static_cast<WORD>(y + corner.y)));
   }
   return true;
 }

@@ -64,8 +64,8 @@ std::string CPluginControl_Discrete::ValueText(int32_t controlValue) const
 
 CPluginControl_OnOff::CPluginControl_OnOff(int32_t id, const char* names, bool defaultValue, bool automatable,
                                            const char* offText, const char* onText)
-    : CPluginControl_Discrete(id, names, 0, 1, defaultValue ? 1 : 0, automatable),
-      mOff(offText ? offText : "Off"), mOn(onText ? onText : "On")
+    : CPluginControl_Discrete(id, names, 0, 1, defaultValue ? 1 : 0, automatable), mOff(offText ? offText : "Off"),
+      mOn(onText ? onText : "On")
 {}
 
 std::string CPluginControl_OnOff::ValueText(int32_t controlValue) const

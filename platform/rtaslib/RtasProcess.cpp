@@ -185,16 +185,14 @@ bool CEffectProcessAS::RenderOffline(bool bypassed, int32_t* frames)
 
 AudioConnection* CEffectProcessAS::InputConnection(int32_t channel)
 {
-  return channel >= 0 && channel < static_cast<int32_t>(mInputConnections.size()) &&
-                 mInputConnections[channel].buffer
+  return channel >= 0 && channel < static_cast<int32_t>(mInputConnections.size()) && mInputConnections[channel].buffer
            ? &mInputConnections[channel]
            : nullptr;
 }
 
 AudioConnection* CEffectProcessAS::OutputConnection(int32_t channel)
 {
-  return channel >= 0 && channel < static_cast<int32_t>(mOutputConnections.size()) &&
-                 mOutputConnections[channel].buffer
+  return channel >= 0 && channel < static_cast<int32_t>(mOutputConnections.size()) && mOutputConnections[channel].buffer
            ? &mOutputConnections[channel]
            : nullptr;
 }
