@@ -6,6 +6,7 @@
 #include <sndfile.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
 namespace qortas {
@@ -18,7 +19,30 @@ struct RenderOptions
   int32_t block = 512;
   std::vector<std::pair<int32_t, double>> params;  // parameter index, plain value
   bool bypass = false;
+  std::vector<uint8_t> state;  // the effect's state, read through the chunk
 };
+
+// Standard base64; false on other characters.
+bool DecodeBase64(const std::string& text, std::vector<uint8_t>& out)
+{
+  static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  uint32_t bits = 0;
+  int32_t count = 0;
+  for (char c : text)
+  {
+    if (c == '=') break;
+    const size_t value = kAlphabet.find(c);
+    if (value == std::string::npos) return false;
+    bits = (bits << 6) | static_cast<uint32_t>(value);
+    count += 6;
+    if (count >= 8)
+    {
+      count -= 8;
+      out.push_back(static_cast<uint8_t>((bits >> count) & 0xFF));
+    }
+  }
+  return true;
+}
 
 bool ParseOptions(const std::vector<std::string>& args, RenderOptions& o)
 {
@@ -31,6 +55,10 @@ bool ParseOptions(const std::vector<std::string>& args, RenderOptions& o)
       o.bypass = true;
     else if ((a == "--type" || a == "--block") && hasValue)
       (a == "--type" ? o.type : o.block) = std::atoi(args[++i].c_str());
+    else if (a == "--state" && hasValue)
+    {
+      if (!DecodeBase64(args[++i], o.state)) return false;
+    }
     else if (a == "--param" && hasValue)
     {
       const std::string& pair = args[++i];
@@ -56,7 +84,7 @@ int RunRender(const std::vector<std::string>& args)
   if (!ParseOptions(args, o))
   {
     std::fputs("usage: qo-rtas-host render MODULE IN.wav OUT.wav [--type N] [--block N] [--param INDEX=PLAIN]... "
-               "[--bypass]\n",
+               "[--state BASE64] [--bypass]\n",
                stderr);
     return 2;
   }
@@ -94,6 +122,20 @@ int RunRender(const std::vector<std::string>& args)
       return 1;
     }
     process->HostSetControlValue(param.first + 2, ControlValueOf(control, param.second));
+  }
+  if (!o.state.empty())
+  {
+    const int32_t id = type->PlugInId();
+    std::vector<uint8_t> chunk(rtas::kChunkHeaderSize + o.state.size());
+    auto* record = reinterpret_cast<rtas::SFicPlugInChunk*>(chunk.data());
+    rtas::SetChunkSize(record, static_cast<int32_t>(chunk.size()));
+    rtas::SetChunkId(record, id);
+    std::copy(o.state.begin(), o.state.end(), rtas::ChunkData(record));
+    if (process->ReadStateChunk(id, record) != rtas::kNoErr)
+    {
+      std::fprintf(stderr, "qo-rtas-host: the instance refused the state\n");
+      return 1;
+    }
   }
   if (o.bypass) process->HostSetControlValue(1, INT32_MAX);
 

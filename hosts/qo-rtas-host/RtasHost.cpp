@@ -62,7 +62,7 @@ std::vector<std::string> LoadedModule::MissingExports() const
 
 std::unique_ptr<rtas::CEffectProcess> MakeInstance(const rtas::CEffectType* type, int32_t rate, int32_t maxBlock)
 {
-  std::unique_ptr<rtas::CEffectProcess> process(type ? type->CreateProcess() : nullptr);
+  std::unique_ptr<rtas::CEffectProcess> process(type ? type->NewProcess() : nullptr);
   if (process) process->HostInitialize(rate, maxBlock);
   return process;
 }

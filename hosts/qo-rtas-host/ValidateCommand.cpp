@@ -103,17 +103,6 @@ void CheckType(Report& report, const rtas::CEffectType* type)
                process->ControlCount() == 18 && process->MasterBypassControlIndex() == 1 &&
                  process->Control(1)->Id() == rtas::FourCC("bypa"));
 
-  // A host change of every control to its maximum and back to its default lands.
-  bool landed = true;
-  for (int32_t i = 2; i <= process->ControlCount(); ++i)
-  {
-    rtas::CPluginControl* control = process->Control(i);
-    process->HostSetControlValue(i, INT32_MAX);
-    landed = landed && control->GetControlValue() == INT32_MAX;
-    process->HostSetControlValue(i, control->GetDefaultValue());
-  }
-  report.Check(prefix + "control-changes", "host changes of every control are taken", landed);
-
   const Channels in = Noise(channels, 7);
   Channels whole = Render(process.get(), in, kFrames);
   report.Check(prefix + "render", "a block renders finite audio that differs from the input",
@@ -124,6 +113,17 @@ void CheckType(Report& report, const rtas::CEffectType* type)
   process->HostSetControlValue(1, INT32_MAX);
   report.Check(prefix + "bypass", "a bypassed block is an exact copy", Render(process.get(), in, 256) == in);
   process->HostSetControlValue(1, INT32_MIN);
+
+  // A host change of every control to its maximum and back to its default lands.
+  bool landed = true;
+  for (int32_t i = 2; i <= process->ControlCount(); ++i)
+  {
+    rtas::CPluginControl* control = process->Control(i);
+    process->HostSetControlValue(i, INT32_MAX);
+    landed = landed && control->GetControlValue() == INT32_MAX;
+    process->HostSetControlValue(i, control->GetDefaultValue());
+  }
+  report.Check(prefix + "control-changes", "host changes of every control are taken", landed);
 
   const int32_t id = type->PlugInId();
   process->HostSetControlValue(13, process->Control(13)->AsContinuous()->ContinuousToControl(-9.5));
@@ -138,7 +138,7 @@ void CheckType(Report& report, const rtas::CEffectType* type)
   fresh->ReadStateChunk(id, record);
   report.Check(prefix + "chunk-round-trip", "a fresh instance takes the chunk and then matches it",
                differs && fresh->CompareStateChunk(record, &equal) == 0 && equal &&
-                 ControlValues(fresh.get()) == ControlValues(process.get()));
+                 WriteChunk(fresh.get(), id) == chunk);
   int32_t size = 0;
   report.Check(prefix + "chunk-foreign", "a foreign chunk id is refused",
                fresh->StateChunkSize(rtas::FourCC("Othr"), &size) == rtas::kChunkRangeErr &&

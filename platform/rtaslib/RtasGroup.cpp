@@ -32,7 +32,7 @@ int32_t CEffectType::StemChannels(int32_t stem)
   return stem >= 0 && stem < static_cast<int32_t>(sizeof kChannels / sizeof kChannels[0]) ? kChannels[stem] : 0;
 }
 
-CEffectProcess* CEffectType::CreateProcess() const
+CEffectProcess* CEffectType::NewProcess() const
 {
   if (!mCreator) return nullptr;
   CEffectProcess* process = mCreator();

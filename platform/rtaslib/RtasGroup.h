@@ -41,7 +41,7 @@ public:
   // The channel count of a stem format; 0 for none.
   static int32_t StemChannels(int32_t stem);
   // A new process of this type, null without a creator or when it fails.
-  CEffectProcess* CreateProcess() const;
+  CEffectProcess* NewProcess() const;
 
 private:
   int32_t mTypeId;

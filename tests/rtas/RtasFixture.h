@@ -80,7 +80,7 @@ struct Instance
   explicit Instance(int32_t typeIndex = 1, int32_t maxRTBlock = 0, int32_t rate = 44100)
   {
     group = MakeGroup();
-    owned.reset(group->Type(typeIndex)->CreateProcess());
+    owned.reset(group->Type(typeIndex)->NewProcess());
     process = dynamic_cast<IPlugProcessRTAS*>(owned.get());
     owned->HostSetListener(&log);
     owned->HostInitialize(rate, maxRTBlock);

@@ -43,7 +43,7 @@ TEST(RtasGroup, DeclaresAMonoAndAStereoType)
     EXPECT_EQ(type->OutputStem(), stems[i]);
     EXPECT_EQ(type->SideChainStem(), 0);
     EXPECT_EQ(type->Attributes(), (std::vector<int32_t>{8, 48, 55}));
-    std::unique_ptr<rtas::CEffectProcess> process(type->CreateProcess());
+    std::unique_ptr<rtas::CEffectProcess> process(type->NewProcess());
     ASSERT_NE(dynamic_cast<IPlugProcessRTAS*>(process.get()), nullptr);
     EXPECT_EQ(process->InputCount(), i + 1);
     EXPECT_EQ(process->OutputCount(), i + 1);
