@@ -10,10 +10,10 @@
 int main(int argc, char** argv)
 {
   std::vector<std::string> args(argv + 1, argv + argc);
-  const char* usage =
-    "usage: qo-rtas-host info MODULE\n"
-    "       qo-rtas-host render MODULE IN.wav OUT.wav [--type N] [--block N] [--param INDEX=PLAIN]... [--state BASE64] [--bypass]\n"
-    "       qo-rtas-host validate MODULE\n";
+  const char* usage = "usage: qo-rtas-host info MODULE\n"
+                      "       qo-rtas-host render MODULE IN.wav OUT.wav [--type N] [--block N] [--param "
+                      "INDEX=PLAIN]... [--state BASE64] [--bypass]\n"
+                      "       qo-rtas-host validate MODULE\n";
   if (args.empty())
   {
     std::fputs(usage, stderr);
