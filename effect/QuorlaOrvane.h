@@ -12,6 +12,8 @@
 #include <utility>
 
 constexpr int32_t kQuorlaOrvanePresetCount = 17;
+// The legal input-output channel pairs.
+constexpr char kQuorlaOrvaneChannelIO[] = "1-1 2-2";
 
 // The stereo delay. The host interface's factory passes its own leading
 // constructor arguments; the effect adds the core's.
@@ -20,9 +22,9 @@ class QuorlaOrvane : public PlugHostInterface
 public:
   template <class... LeadingArgs>
   explicit QuorlaOrvane(LeadingArgs&&... leading)
-      : PlugHostInterface(std::forward<LeadingArgs>(leading)..., DelayParamCount, "1-1 2-2", kQuorlaOrvanePresetCount,
-                          kQuorlaOrvaneName, "", kQuorlaOrvaneMaker, kQuorlaOrvaneVersion, kQuorlaOrvanePluginCode,
-                          kQuorlaOrvaneMakerCode, 0, false, false, false)
+      : PlugHostInterface(std::forward<LeadingArgs>(leading)..., DelayParamCount, kQuorlaOrvaneChannelIO,
+                          kQuorlaOrvanePresetCount, kQuorlaOrvaneName, "", kQuorlaOrvaneMaker, kQuorlaOrvaneVersion,
+                          kQuorlaOrvanePluginCode, kQuorlaOrvaneMakerCode, 0, false, false, false)
   {
     DefineParameters();
     BuildEditor();

@@ -1,0 +1,337 @@
+#include "rtas/IPlugProcess.h"
+
+#include "graphics/IGraphics.h"
+#include "platform/rtaslib/RtasModule.h"
+#include "rtas/IPlugCustomUI.h"
+#include "rtas/IPlugRTAS.h"
+
+#include <cstring>
+#include <mutex>
+#include <new>
+
+using namespace rtas;
+
+namespace {
+
+std::mutex& InstanceLock()
+{
+  static std::mutex lock;
+  return lock;
+}
+
+}  // namespace
+
+IPlugRTAS* CreatePlugInstance()
+{
+  std::lock_guard<std::mutex> hold(InstanceLock());
+  try
+  {
+    return MakePlug();
+  }
+  catch (...)
+  {
+    return nullptr;
+  }
+}
+
+IPlugProcess::IPlugProcess(int32_t plugInId) : mModuleInstance(rtas::ModuleInstance()), mChunkId(plugInId)
+{
+  mPlug = CreatePlugInstance();
+}
+
+IPlugProcess::~IPlugProcess()
+{
+  delete mCustomUI;
+  mCustomUI = nullptr;
+  if (mMidiClient) Host().UnregisterMidiClient(mMidiClient);
+  mView = nullptr;
+  delete mPlug;
+  mPlug = nullptr;
+}
+
+void IPlugProcess::SetControlValue(int32_t controlIndex, int32_t controlValue)
+{
+  CEffectProcess::SetControlValue(controlIndex, controlValue);
+}
+
+int32_t IPlugProcess::ControlValue(int32_t controlIndex, int32_t* controlValue)
+{
+  return CEffectProcess::ControlValue(controlIndex, controlValue);
+}
+
+int32_t IPlugProcess::ControlDefaultValue(int32_t controlIndex, int32_t* controlValue)
+{
+  return CEffectProcess::ControlDefaultValue(controlIndex, controlValue);
+}
+
+void IPlugProcess::SetCustomUI(EditorInterface* customUI)
+{
+  mCustomUI = static_cast<IPlugCustomUI*>(customUI);
+}
+
+void IPlugProcess::TouchControl(int32_t controlIndex)
+{
+  CEffectProcess::TouchControl(controlIndex);
+}
+
+void IPlugProcess::ReleaseControl(int32_t controlIndex)
+{
+  CEffectProcess::ReleaseControl(controlIndex);
+}
+
+void IPlugProcess::RunIdle()
+{
+  DoTokenIdle();
+  RunGroupIdle();
+}
+
+uint16_t IPlugProcess::EnterResourceContext()
+{
+  return CEffectProcess::EnterResourceContext();
+}
+
+void IPlugProcess::LeaveResourceContext(uint16_t previous)
+{
+  CEffectProcess::LeaveResourceContext(previous);
+}
+
+IGraphics* IPlugProcess::Graphics()
+{
+  return mPlug ? mPlug->Editor() : nullptr;
+}
+
+void IPlugProcess::NoteStateChange()
+{
+  IncrementChangeCounter();
+}
+
+int32_t IPlugProcess::HostVersion()
+{
+  const int32_t v = Host().Version();
+  return ((v & 0xFF00) * 10 + (v & 0xFF)) << 4;
+}
+
+void IPlugProcess::DeclareControls()
+{
+  if (!mPlug) return;
+  AddControl(new CPluginControl_OnOff(kBypassControlId, "Master Bypass\nMastrByp\nMByp\nByp", false, true));
+  DefineMasterBypassControlIndex(kMasterBypassControl);
+  for (int32_t i = 0; i < mPlug->ParamCount(); ++i)
+  {
+    IParam* param = mPlug->Param(i);
+    const int32_t id = kParamControlIdBase + i;
+    switch (param->mParamType)
+    {
+      case IntParam:
+        AddControl(new CPluginControl_Discrete(id, param->Name(), TruncateToInt32(param->mLowerBound),
+                                               TruncateToInt32(param->mUpperBound),
+                                               TruncateToInt32(param->mDefaultValue), param->mAutomatable));
+        break;
+      case DoubleParam:
+        AddControl(new CPluginControl_Linear(id, param->Name(), param->mLowerBound, param->mUpperBound,
+                                             param->mStepSize, param->mDefaultValue, param->mAutomatable));
+        break;
+      case BoolParam:
+      case EnumParam: {
+        std::vector<std::string> items;
+        for (int32_t t = 0; t < param->DisplayTextCount(); ++t) items.emplace_back(param->DisplayTextAt(t, nullptr));
+        AddControl(new CPluginControl_List(id, param->Name(), items, TruncateToInt32(param->mDefaultValue),
+                                           param->mAutomatable));
+        break;
+      }
+      case NoType: break;
+    }
+  }
+  mPlug->SetNumConnections(InputCount(), OutputCount());
+  mPlug->StoreSampleRate(static_cast<double>(SampleRate()));
+  mPlug->ResetProcessing();
+}
+
+void IPlugProcess::ControlValueChanged(int32_t controlIndex)
+{
+  if (!Control(controlIndex) || controlIndex == MasterBypassControlIndex() || !mPlug) return;
+  mPlug->SetParameterFromHost(controlIndex);
+}
+
+int32_t IPlugProcess::StateChunkCount(int32_t* count)
+{
+  *count = 1;
+  return kNoErr;
+}
+
+int32_t IPlugProcess::StateChunkId(int32_t index, int32_t* id)
+{
+  if (index != 1) return kChunkRangeErr;
+  *id = mChunkId;
+  return kNoErr;
+}
+
+int32_t IPlugProcess::StateChunkSize(int32_t chunkId, int32_t* size)
+{
+  if (chunkId != mChunkId || !mPlug) return kChunkRangeErr;
+  ChunkBuffer state;
+  if (!mPlug->WriteState(&state)) return kChunkRangeErr;
+  *size = state.Size() + kChunkHeaderSize;
+  return kNoErr;
+}
+
+int32_t IPlugProcess::WriteStateChunk(int32_t chunkId, SFicPlugInChunk* chunk)
+{
+  if (chunkId != mChunkId || !mPlug) return kChunkRangeErr;
+  ChunkBuffer state;
+  if (!mPlug->WriteState(&state)) return kChunkRangeErr;
+  SetChunkSize(chunk, state.Size() + kChunkHeaderSize);
+  if (state.Size() > 0) std::memcpy(ChunkData(chunk), state.Data(), static_cast<size_t>(state.Size()));
+  return kNoErr;
+}
+
+int32_t IPlugProcess::ReadStateChunk(int32_t chunkId, SFicPlugInChunk* chunk)
+{
+  if (chunkId != mChunkId || !mPlug) return kChunkRangeErr;
+  const int32_t length = ChunkSize(chunk) - kChunkHeaderSize;
+  if (length < 0) return kChunkRangeErr;
+  ChunkBuffer state;
+  state.PutBytes(ChunkData(chunk), length);
+  mPlug->ReadState(&state, 0);
+  for (int32_t i = 0; i < mPlug->ParamCount(); ++i)
+  {
+    CPluginControl* control = Control(i + kFirstParamControl);
+    IParam* param = mPlug->Param(i);
+    if (!control || param->mParamType == NoType) continue;
+    const double value = param->mPlainValue;
+    if (CPluginControl_Discrete* discrete = control->AsDiscrete())
+    {
+      SetControlValue(i + kFirstParamControl, discrete->DiscreteToControl(TruncateToInt32(value)));
+    }
+    else if (CPluginControl_Continuous* continuous = control->AsContinuous())
+    {
+      SetControlValue(i + kFirstParamControl, continuous->ContinuousToControl(value));
+    }
+  }
+  NoteStateChange();
+  return kNoErr;
+}
+
+int32_t IPlugProcess::CompareStateChunk(SFicPlugInChunk* chunk, bool* isEqual)
+{
+  if (ChunkId(chunk) != mChunkId || !mPlug) return kChunkRangeErr;
+  const int32_t length = ChunkSize(chunk) - kChunkHeaderSize;
+  *isEqual = length >= 0 && mPlug->StateMatches(ChunkData(chunk), length, 0);
+  return kNoErr;
+}
+
+IPlugCustomUI* IPlugProcess::CustomUI()
+{
+  if (!mCustomUI) mCustomUI = NewIPlugCustomUI(this);
+  return mCustomUI;
+}
+
+rtas::CPlugInView* IPlugProcess::CreateEditorView()
+{
+  if (!mPlug) return nullptr;
+  CNoResourceView* root = nullptr;
+  try
+  {
+    if (!mCustomUI)
+    {
+      mCustomUI = NewIPlugCustomUI(this);
+      if (!mCustomUI) return nullptr;
+      mCustomUI->GetRect(&mViewRect.left, &mViewRect.top, &mViewRect.right, &mViewRect.bottom);
+    }
+    root = new CNoResourceView;
+    root->SetSize(mViewRect.right, mViewRect.bottom);
+    mView = root->AddView2("!IPlugDigiView[('NoID')]", 0, 0, mViewRect.right, mViewRect.bottom);
+    if (mView) mView->SetCustomUI(mCustomUI);
+    return root;
+  }
+  catch (...)
+  {
+    delete mCustomUI;
+    mCustomUI = nullptr;
+    delete root;
+    mView = nullptr;
+    return nullptr;
+  }
+}
+
+void IPlugProcess::ViewRect(Rect* out)
+{
+  if (!mPlug) return;
+  try
+  {
+    if (IPlugCustomUI* customUI = CustomUI())
+    {
+      customUI->GetRect(&mViewRect.left, &mViewRect.top, &mViewRect.right, &mViewRect.bottom);
+    }
+  }
+  catch (...)
+  {}
+  if (!mCustomUI && Graphics())
+  {
+    // Without a window of its own the editor still has its size.
+    mViewRect =
+      Rect{0, 0, static_cast<int16_t>(Graphics()->EditorHeight()), static_cast<int16_t>(Graphics()->EditorWidth())};
+  }
+  *out = mViewRect;
+}
+
+void IPlugProcess::SetViewPort(void* port)
+{
+  mHostPort = port;
+  CEffectProcess::SetViewPort(port);
+  try
+  {
+    if (port)
+    {
+      if (mCustomUI)
+      {
+        mCustomUI->Open(Host().PortWindow(port), mOpenArgs[0], mOpenArgs[1]);
+        mCustomUI->Draw(mViewRect.left, mViewRect.top, mViewRect.right, mViewRect.bottom);
+      }
+    }
+    else
+    {
+      if (mCustomUI) mCustomUI->Close();
+      if (mView) mView->SetState(0);
+    }
+  }
+  catch (...)
+  {}
+}
+
+int32_t IPlugProcess::ControlIndexAtPoint(Point, int32_t* controlIndex)
+{
+  IGraphics* editor = Graphics();
+  const int32_t param = editor ? editor->TakeLastClickedParam() : -1;
+  *controlIndex = param >= 0 ? param + kFirstParamControl : 0;
+  return kNoErr;
+}
+
+void IPlugProcess::ConnectSideChain()
+{
+  SetSideChainFlag(true);
+  if (mPlug) mPlug->SetSideChainConnected(true);
+}
+
+void IPlugProcess::DisconnectSideChain()
+{
+  SetSideChainFlag(false);
+  if (mPlug) mPlug->SetSideChainConnected(false);
+}
+
+void IPlugProcess::RequestViewResize()
+{
+  if (mCustomUI) mCustomUI->Close();
+  if (mPlug) mPlug->EditorResizeDone();
+  uint8_t token[kTokenSize] = {};
+  const int32_t address = HostAddress();
+  WriteInt32(token + 0, address);
+  WriteInt32(token + 4, FourCC("SETV"));
+  WriteInt32(token + 8, FourCC("WNRS"));
+  WriteInt32(token + 12, FourCC("DGDN"));
+  WriteInt32(token + 16, FourCC("Proc"));
+  WriteInt32(token + 20, address);
+  const int16_t length = 38;
+  std::memcpy(token + 36, &length, sizeof length);
+  Host().DispatchToken(token);
+}

@@ -1,0 +1,205 @@
+#include "rtas/IPlugRTAS.h"
+
+#include "core/LatencyDelayLine.h"
+#include "core/Trace.h"
+#include "graphics/IGraphics.h"
+#include "rtas/IPlugProcess.h"
+
+using namespace rtas;
+
+IPlugRTAS::IPlugRTAS(IPlugInstanceInfo, int32_t nParams, const char* channelIOString, int32_t nPresets,
+                     const char* pluginName, const char* productTitle, const char* makerName, int32_t version,
+                     int32_t pluginCode, int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks,
+                     bool isInstrument, int32_t sideChainChannels)
+    : IPlugBase(nParams, channelIOString, nPresets, pluginName, productTitle, makerName, version, pluginCode, makerCode,
+                latencyFrames, wantsMidi, doesStateChunks, isInstrument, ApiRTAS),
+      mHasSideChain(sideChainChannels > 0)
+{
+  WriteTrace("IPlugRTAS::IPlugRTAS", 37, "%s", pluginName);
+  const int32_t nIn = mInputChannels.GetSize();
+  const int32_t nOut = mOutputChannels.GetSize();
+  if (nIn > 0) mLatencyDelay = new LatencyDelayLine(nIn, nOut, mLatencyFrames);
+  SetInputConnections(0, nIn, true);
+  SetOutputConnections(0, nOut, true);
+  mConnectedInputs = nIn;
+  mConnectedOutputs = nOut;
+  mSliceInputs.Resize(nIn);
+  mSliceOutputs.Resize(nOut);
+  SetMaxBlockSize(1024);
+}
+
+IPlugRTAS::~IPlugRTAS() = default;
+
+void IPlugRTAS::AttachProcess(IPlugProcess* process)
+{
+  mProcess = process;
+  RemoveUnusedPresets();
+  SetMaxBlockSize(process->BlockSize());
+  HostSetupDone();
+}
+
+bool IPlugRTAS::ControlValueOfParam(int32_t paramIdx, int32_t* controlValue)
+{
+  IParam* param = Param(paramIdx);
+  CPluginControl* control = mProcess ? mProcess->Control(paramIdx + kFirstParamControl) : nullptr;
+  if (!param || !control) return false;
+  if (CPluginControl_Discrete* discrete = control->AsDiscrete())
+  {
+    *controlValue = discrete->DiscreteToControl(TruncateToInt32(param->mPlainValue));
+    return true;
+  }
+  if (CPluginControl_Continuous* continuous = control->AsContinuous())
+  {
+    *controlValue = continuous->ContinuousToControl(param->mPlainValue);
+    return true;
+  }
+  return false;
+}
+
+void IPlugRTAS::BeginInformHostOfParamChange(int32_t paramIdx)
+{
+  if (mProcess && mProcess->Control(paramIdx + kFirstParamControl))
+  {
+    mProcess->TouchControl(paramIdx + kFirstParamControl);
+  }
+}
+
+void IPlugRTAS::InformHostOfParamChange(int32_t paramIdx, double)
+{
+  int32_t controlValue = 0;
+  if (ControlValueOfParam(paramIdx, &controlValue))
+  {
+    mProcess->SetControlValue(paramIdx + kFirstParamControl, controlValue);
+  }
+}
+
+void IPlugRTAS::EndInformHostOfParamChange(int32_t paramIdx)
+{
+  if (mProcess && mProcess->Control(paramIdx + kFirstParamControl))
+  {
+    mProcess->ReleaseControl(paramIdx + kFirstParamControl);
+  }
+}
+
+void IPlugRTAS::InformHostOfPresetChange()
+{
+  for (int32_t i = 0; i < ParamCount(); ++i)
+  {
+    BeginInformHostOfParamChange(i);
+    InformHostOfParamChange(i, 0.0);
+    EndInformHostOfParamChange(i);
+  }
+}
+
+int32_t IPlugRTAS::HostSamplePosition()
+{
+  return mProcess ? mProcess->SamplePosition() : 0;
+}
+
+double IPlugRTAS::HostTempo()
+{
+  return mProcess ? mProcess->Tempo() : 0.0;
+}
+
+void IPlugRTAS::HostTimeSignature(int32_t* numerator, int32_t* denominator)
+{
+  if (mProcess) mProcess->TimeSignature(numerator, denominator);
+}
+
+void IPlugRTAS::HostTransport(TransportInfo* t)
+{
+  if (!mProcess) return;
+  mProcess->Transport(&t->mSamplePosition, &t->mBeatsPerMinute, &t->mQuarterNotePos, &t->mBarStartPos,
+                      &t->mTimeSigNumerator, &t->mTimeSigDenominator, &t->mLoopStartPos, &t->mLoopEndPos,
+                      &t->mIsPlaying, &t->mIsLooping);
+}
+
+int32_t IPlugRTAS::CurrentHost()
+{
+  if (mHostId == HostNotDetected && mProcess) SetHost("ProTools", mProcess->HostVersion());
+  return mHostId;
+}
+
+void IPlugRTAS::ResizeEditor(int32_t, int32_t)
+{
+  if (mProcess) mProcess->RequestViewResize();
+}
+
+void IPlugRTAS::NoteStateChangeForHost()
+{
+  if (mProcess) mProcess->NoteStateChange();
+}
+
+template <bool kBypassed>
+void IPlugRTAS::RenderSlices(float** inputs, float** outputs, int32_t nFrames)
+{
+  WDL_MutexLock lock(&mPlugLock);
+  const int32_t slice = BlockSize();
+  if (slice <= 0) return;
+  const int32_t nIn = mConnectedInputs < mSliceInputs.GetSize() ? mConnectedInputs : mSliceInputs.GetSize();
+  const int32_t nOut = mConnectedOutputs < mSliceOutputs.GetSize() ? mConnectedOutputs : mSliceOutputs.GetSize();
+  float** in = mSliceInputs.Get();
+  float** out = mSliceOutputs.Get();
+  for (int32_t done = 0; done < nFrames; done += slice)
+  {
+    const int32_t frames = nFrames - done < slice ? nFrames - done : slice;
+    for (int32_t c = 0; c < nIn; ++c) in[c] = inputs[c] + done;
+    for (int32_t c = 0; c < nOut; ++c) out[c] = outputs[c] + done;
+    BindInputBuffers(0, nIn, in, frames);
+    BindOutputBuffers(0, nOut, out);
+    if (kBypassed)
+      PassThroughBoundBuffers(0.0f, frames);
+    else
+      ProcessBoundBuffers(0.0f, frames);
+  }
+}
+
+void IPlugRTAS::ProcessAudio(float** inputs, float** outputs, int32_t nFrames)
+{
+  RenderSlices<false>(inputs, outputs, nFrames);
+}
+
+void IPlugRTAS::ProcessAudioBypassed(float** inputs, float** outputs, int32_t nFrames)
+{
+  RenderSlices<true>(inputs, outputs, nFrames);
+}
+
+void IPlugRTAS::SetNumConnections(int32_t inputs, int32_t outputs)
+{
+  const int32_t n = mSideChainConnected ? inputs + 1 : inputs;
+  SetInputConnections(0, n, true);
+  SetInputConnections(n, mInputChannels.GetSize() - n, false);
+  SetOutputConnections(0, outputs, true);
+  SetOutputConnections(outputs, mOutputChannels.GetSize() - outputs, false);
+  mConnectedInputs = n;
+  mConnectedOutputs = outputs;
+}
+
+void IPlugRTAS::SetSideChainConnected(bool connected)
+{
+  WDL_MutexLock lock(&mPlugLock);
+  if (connected == mSideChainConnected) return;
+  ClearScratchBuffers();
+  mSideChainConnected = connected;
+}
+
+void IPlugRTAS::SetParameterFromHost(int32_t controlIndex)
+{
+  CPluginControl* control = mProcess ? mProcess->Control(controlIndex) : nullptr;
+  IParam* param = Param(controlIndex - kFirstParamControl);
+  if (!control || !param) return;
+  double value = 0.0;
+  if (CPluginControl_Discrete* discrete = control->AsDiscrete())
+    value = discrete->GetDiscrete();
+  else if (CPluginControl_Continuous* continuous = control->AsContinuous())
+    value = continuous->GetContinuous();
+  else
+    return;
+  const int32_t p = controlIndex - kFirstParamControl;
+  WDL_MutexLock lock(&mPlugLock);
+  if (mEditorGraphics) mEditorGraphics->PushParamToControls(p, value, false);
+  if (value < param->mLowerBound) value = param->mLowerBound;
+  if (value > param->mUpperBound) value = param->mUpperBound;
+  param->mPlainValue = value;
+  ParamChanged(p, false);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/IPlugBase.h"
+
+#include <cstdint>
+
+class IPlugProcess;
+
+// What the library knows of an instance when it is made; nothing of it is used.
+struct IPlugInstanceInfo
+{};
+
+// The host interface of the RTAS module. The library's objects stay apart
+// from it: the process object owns the effect and drives it through this class.
+class IPlugRTAS : public IPlugBase
+{
+public:
+  IPlugRTAS(IPlugInstanceInfo instanceInfo, int32_t nParams, const char* channelIOString, int32_t nPresets,
+            const char* pluginName, const char* productTitle, const char* makerName, int32_t version,
+            int32_t pluginCode, int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks,
+            bool isInstrument, int32_t sideChainChannels = 0);
+  ~IPlugRTAS() override;
+
+  void BeginInformHostOfParamChange(int32_t paramIdx) override;
+  // Sends the parameter's current value; normalized is not used.
+  void InformHostOfParamChange(int32_t paramIdx, double normalized) override;
+  void EndInformHostOfParamChange(int32_t paramIdx) override;
+  void InformHostOfPresetChange() override;
+  int32_t HostSamplePosition() override;
+  double HostTempo() override;
+  void HostTimeSignature(int32_t* numerator, int32_t* denominator) override;
+  void HostTransport(TransportInfo* info) override;
+  int32_t CurrentHost() override;
+  void ResizeEditor(int32_t width, int32_t height) override;
+  bool SendMidiToHost(const MidiMessage*) override { return false; }
+  void NoteStateChangeForHost() override;
+  int32_t LatencyFrames() const { return mLatencyFrames; }
+
+  void AttachProcess(IPlugProcess* process);
+  // Blocks longer than the scratch buffers are processed in slices.
+  void ProcessAudio(float** inputs, float** outputs, int32_t nFrames);
+  void ProcessAudioBypassed(float** inputs, float** outputs, int32_t nFrames);
+  void SetNumConnections(int32_t inputs, int32_t outputs);
+  void SetSideChainConnected(bool connected);
+  // A host change of a control: its value into the parameter of the control.
+  void SetParameterFromHost(int32_t controlIndex);
+
+protected:
+  bool mHasSideChain;
+  bool mSideChainConnected = false;
+  IPlugProcess* mProcess = nullptr;
+
+private:
+  template <bool kBypassed>
+  void RenderSlices(float** inputs, float** outputs, int32_t nFrames);
+  // The control value of parameter p's current value; false without a control.
+  bool ControlValueOfParam(int32_t paramIdx, int32_t* controlValue);
+
+  int32_t mConnectedInputs = 0;
+  int32_t mConnectedOutputs = 0;
+  // The host's channel pointers advanced to the slice being processed.
+  WDL_TypedBuf<float*> mSliceInputs;
+  WDL_TypedBuf<float*> mSliceOutputs;
+};

@@ -1,0 +1,155 @@
+#include "tests/rtas/RtasFixture.h"
+
+#include "effect/QuorlaOrvane.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+using namespace rtas_test;
+
+namespace {
+
+constexpr int32_t kQoVn = rtas::FourCC("QoVn");
+
+// A chunk as the host keeps it: exactly the size it was told.
+std::vector<uint8_t> WriteChunk(Instance& instance)
+{
+  int32_t size = 0;
+  EXPECT_EQ(instance.owned->StateChunkSize(kQoVn, &size), 0);
+  std::vector<uint8_t> bytes(size);
+  auto* chunk = reinterpret_cast<rtas::SFicPlugInChunk*>(bytes.data());
+  rtas::SetChunkId(chunk, kQoVn);
+  EXPECT_EQ(instance.owned->WriteStateChunk(kQoVn, chunk), 0);
+  return bytes;
+}
+
+rtas::SFicPlugInChunk* AsChunk(std::vector<uint8_t>& bytes)
+{
+  return reinterpret_cast<rtas::SFicPlugInChunk*>(bytes.data());
+}
+
+std::vector<double> Values(const Instance& instance)
+{
+  std::vector<double> values;
+  for (int32_t i = 0; i < DelayParamCount; ++i) values.push_back(instance.Param(i)->mPlainValue);
+  return values;
+}
+
+TEST(RtasChunk, OneChunkOfThePlugInsId)
+{
+  Instance instance;
+  int32_t count = 0, id = 0;
+  EXPECT_EQ(instance.owned->StateChunkCount(&count), 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(instance.owned->StateChunkId(1, &id), 0);
+  EXPECT_EQ(id, kQoVn);
+  EXPECT_EQ(instance.owned->StateChunkId(0, &id), -7157);
+  int32_t size = 0;
+  EXPECT_EQ(instance.owned->StateChunkSize(kQoVn, &size), 0);
+  EXPECT_EQ(size, 192);
+}
+
+TEST(RtasChunk, RoundTripThroughAFreshInstance)
+{
+  Instance source;
+  source.plug->ApplyPreset(5);
+  source.Param(InputLevel)->mPlainValue = -7.25;
+  std::vector<uint8_t> bytes = WriteChunk(source);
+  EXPECT_EQ(rtas::ChunkSize(AsChunk(bytes)), 192);
+
+  Instance target;
+  bool equal = true;
+  EXPECT_EQ(target.owned->CompareStateChunk(AsChunk(bytes), &equal), 0);
+  EXPECT_FALSE(equal);
+  const int32_t changes = target.owned->ChangeCounter();
+  EXPECT_EQ(target.owned->ReadStateChunk(kQoVn, AsChunk(bytes)), 0);
+  EXPECT_EQ(Values(target), Values(source));
+  EXPECT_EQ(target.owned->ChangeCounter(), changes + 1);
+  EXPECT_EQ(target.owned->CompareStateChunk(AsChunk(bytes), &equal), 0);
+  EXPECT_TRUE(equal);
+  // Each parameter's control carries its new value.
+  EXPECT_EQ(target.log.Take().size(), static_cast<size_t>(DelayParamCount));
+  rtas::CPluginControl_Continuous* level = target.owned->Control(InputLevel + 2)->AsContinuous();
+  EXPECT_NEAR(level->GetContinuous(), -7.25, 1e-6);
+}
+
+TEST(RtasChunk, ForeignIdsAreRefused)
+{
+  Instance instance;
+  std::vector<uint8_t> bytes = WriteChunk(instance);
+  const int32_t other = rtas::FourCC("Othr");
+  int32_t size = 0;
+  bool equal = false;
+  EXPECT_EQ(instance.owned->StateChunkSize(other, &size), -7157);
+  EXPECT_EQ(instance.owned->WriteStateChunk(other, AsChunk(bytes)), -7157);
+  EXPECT_EQ(instance.owned->ReadStateChunk(other, AsChunk(bytes)), -7157);
+  rtas::SetChunkId(AsChunk(bytes), other);
+  EXPECT_EQ(instance.owned->CompareStateChunk(AsChunk(bytes), &equal), -7157);
+}
+
+TEST(RtasChunk, ShortAndDamagedChunksChangeNothing)
+{
+  Instance source;
+  source.Param(DryWet)->mPlainValue = 80.0;
+  std::vector<uint8_t> full = WriteChunk(source);
+
+  Instance target;
+  const std::vector<double> before = Values(target);
+  for (int32_t size : {0, 20, 55})
+  {
+    SCOPED_TRACE(size);
+    // Only the bytes the size field claims exist: the sanitizer sees any read beyond.
+    std::vector<uint8_t> bytes(full.begin(), full.begin() + 56);
+    rtas::SetChunkSize(AsChunk(bytes), size);
+    bytes.resize(56);
+    EXPECT_EQ(target.owned->ReadStateChunk(kQoVn, AsChunk(bytes)), -7157);
+    bool equal = true;
+    EXPECT_EQ(target.owned->CompareStateChunk(AsChunk(bytes), &equal), 0);
+    EXPECT_FALSE(equal);
+  }
+  // Fewer than eight bytes per parameter: not equal, even where the values present match.
+  std::vector<uint8_t> truncated(full.begin(), full.begin() + 56 + 8 * 16);
+  rtas::SetChunkSize(AsChunk(truncated), static_cast<int32_t>(truncated.size()));
+  bool equal = true;
+  EXPECT_EQ(source.owned->CompareStateChunk(AsChunk(truncated), &equal), 0);
+  EXPECT_FALSE(equal);
+  EXPECT_EQ(Values(target), before);
+
+  // Not-a-number keeps the parameter's value; the others are read.
+  std::vector<uint8_t> nan = full;
+  const double notANumber = std::numeric_limits<double>::quiet_NaN();
+  std::memcpy(nan.data() + 56 + 8 * InputLevel, &notANumber, 8);
+  EXPECT_EQ(target.owned->ReadStateChunk(kQoVn, AsChunk(nan)), 0);
+  EXPECT_EQ(target.Param(InputLevel)->mPlainValue, before[InputLevel]);
+  EXPECT_EQ(target.Param(DryWet)->mPlainValue, 80.0);
+}
+
+TEST(RtasHostCalls, ResizeSendsTheTokenOnly)
+{
+  ScriptedHost host;
+  {
+    Instance instance;
+    instance.plug->ResizeEditor(1, 2);
+    ASSERT_EQ(host.mTokens.size(), 1u);
+    const std::array<uint8_t, 40>& token = host.mTokens[0];
+    const int32_t address = instance.owned->HostAddress();
+    EXPECT_EQ(rtas::ReadInt32(token.data()), address);
+    EXPECT_EQ(rtas::ReadInt32(token.data() + 4), 0x53455456);
+    EXPECT_EQ(rtas::ReadInt32(token.data() + 8), 0x574E5253);
+    EXPECT_EQ(rtas::ReadInt32(token.data() + 12), 0x4447444E);
+    EXPECT_EQ(rtas::ReadInt32(token.data() + 16), 0x50726F63);
+    EXPECT_EQ(rtas::ReadInt32(token.data() + 20), address);
+    for (int i = 24; i < 36; ++i) EXPECT_EQ(token[i], 0) << i;
+    int16_t length = 0;
+    std::memcpy(&length, token.data() + 36, 2);
+    EXPECT_EQ(length, 38);
+    EXPECT_EQ(token[38], 0);
+    EXPECT_EQ(token[39], 0);
+  }
+  // No transport client was registered, so none is unregistered.
+  EXPECT_EQ(host.mUnregistered, 0);
+}
+
+}  // namespace

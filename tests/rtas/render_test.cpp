@@ -1,0 +1,178 @@
+#include "tests/rtas/RtasFixture.h"
+
+#include "effect/QuorlaOrvane.h"
+
+#include <cmath>
+#include <vector>
+
+using namespace rtas_test;
+
+namespace {
+
+std::vector<float> Noise(int32_t frames, uint32_t seed)
+{
+  std::vector<float> samples(frames);
+  for (float& s : samples)
+  {
+    seed = seed * 1664525u + 1013904223u;
+    s = static_cast<float>(static_cast<int32_t>(seed >> 8) - (1 << 23)) / static_cast<float>(1 << 24);
+  }
+  return samples;
+}
+
+// Renders in calls of at most block frames.
+std::vector<std::vector<float>> Render(Instance& instance, std::vector<std::vector<float>> in, int32_t block)
+{
+  const int32_t frames = static_cast<int32_t>(in[0].size());
+  std::vector<std::vector<float>> out(in.size(), std::vector<float>(frames, 7.0f));
+  for (int32_t done = 0; done < frames; done += block)
+  {
+    std::vector<float*> inputs;
+    std::vector<float*> outputs;
+    for (size_t c = 0; c < in.size(); ++c)
+    {
+      inputs.push_back(in[c].data() + done);
+      outputs.push_back(out[c].data() + done);
+    }
+    const int32_t n = frames - done < block ? frames - done : block;
+    EXPECT_TRUE(instance.owned->RenderRealTime(inputs.data(), outputs.data(), n));
+  }
+  return out;
+}
+
+TEST(RtasRender, BlocksLongerThanTheHostQuantumEqualSmallBlocks)
+{
+  Instance whole(1);
+  Instance sliced(1);
+  ASSERT_EQ(whole.plug->BlockSize(), 32);
+  std::vector<std::vector<float>> in = {Noise(1000, 1), Noise(1000, 2)};
+  std::vector<std::vector<float>> a = Render(whole, in, 1000);
+  std::vector<std::vector<float>> b = Render(sliced, in, 32);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a[0][999], 7.0f);
+}
+
+TEST(RtasRender, MonoTypeUsesOnePointerPerSide)
+{
+  Instance mono(0, 256);
+  std::vector<float> in = Noise(600, 3);
+  std::vector<float> out(600, 0.0f);
+  float* inputs[1] = {in.data()};
+  float* outputs[1] = {out.data()};
+  ASSERT_TRUE(mono.owned->RenderRealTime(inputs, outputs, 600));
+  double energy = 0.0;
+  for (float s : out) energy += static_cast<double>(s) * s;
+  EXPECT_GT(energy, 0.0);
+}
+
+TEST(RtasRender, HostBypassCopiesTheInputExactly)
+{
+  Instance instance(1);
+  instance.owned->HostSetControlValue(1, INT32_MAX);
+  std::vector<std::vector<float>> in = {Noise(300, 4), Noise(300, 5)};
+  EXPECT_EQ(Render(instance, in, 300), in);
+}
+
+class ScriptedClient : public rtas::DirectMidiClient
+{
+public:
+  double Tempo() override { return 120.0; }
+  void Meter(int32_t* numerator, int32_t* denominator) override
+  {
+    *numerator = 3;
+    *denominator = 8;
+  }
+  bool IsPlaying() override { return mPlaying; }
+  int64_t CurrentLocation() override { return (int64_t{1} << 32) + 44100; }
+  int64_t StoppedLocation() override { return 22050; }
+  int64_t LocationToTicks(int64_t location) override { return location == 22050 ? 480000 : 960000; }
+  const uint8_t* BufferedPackets(int32_t* count) override
+  {
+    *count = 0;
+    return nullptr;
+  }
+  bool mPlaying = true;
+};
+
+TEST(RtasTransport, WithoutAClientTheDefaultsStand)
+{
+  Instance instance;
+  EXPECT_EQ(instance.plug->HostTempo(), 0.0);
+  EXPECT_EQ(instance.plug->HostSamplePosition(), 0);
+  int32_t num = -5, den = -6;
+  instance.plug->HostTimeSignature(&num, &den);
+  EXPECT_EQ(num, -5);
+  EXPECT_EQ(den, -6);
+  TransportInfo info;
+  info.mBeatsPerMinute = 99.0;
+  instance.plug->HostTransport(&info);
+  EXPECT_EQ(info.mBeatsPerMinute, 99.0);
+}
+
+TEST(RtasTransport, AClientGivesTempoMeterAndPosition)
+{
+  Instance instance;
+  ScriptedClient client;
+  instance.process->SetMidiClient(&client);
+  EXPECT_EQ(instance.plug->HostTempo(), 120.0);
+  EXPECT_EQ(instance.plug->HostSamplePosition(), 44100);
+  TransportInfo info;
+  info.mLoopEndPos = 5.0;
+  instance.plug->HostTransport(&info);
+  EXPECT_EQ(info.mSamplePosition, 4294967296.0 + 44100.0);
+  EXPECT_EQ(info.mTimeSigNumerator, 3);
+  EXPECT_EQ(info.mTimeSigDenominator, 8);
+  EXPECT_TRUE(info.mIsPlaying);
+  EXPECT_EQ(info.mQuarterNotePos, 1.0);
+  EXPECT_EQ(info.mLoopEndPos, 0.0);
+  client.mPlaying = false;
+  instance.plug->HostTransport(&info);
+  EXPECT_EQ(info.mQuarterNotePos, 0.5);
+  instance.process->SetMidiClient(nullptr);
+}
+
+// The frame of the first echo of an impulse in the left output, -1 within frames.
+int32_t FirstEcho(Instance& instance, int32_t frames)
+{
+  std::vector<std::vector<float>> in(2, std::vector<float>(frames, 0.0f));
+  in[0][0] = 1.0f;
+  in[1][0] = 1.0f;
+  std::vector<std::vector<float>> out = Render(instance, in, 4096);
+  for (int32_t i = 16; i < frames; ++i)
+  {
+    if (std::fabs(out[0][i]) > 1e-3f) return i;
+  }
+  return -1;
+}
+
+TEST(RtasTransport, SyncedDelaysFollowTheClientsTempoAndStayAt5sWithout)
+{
+  Instance plain;
+  plain.owned->HostSetControlValue(LeftDelayTimeSync + 2,
+                                   plain.owned->Control(LeftDelayTimeSync + 2)->AsDiscrete()->DiscreteToControl(2));
+  EXPECT_EQ(FirstEcho(plain, 44100), -1);
+
+  Instance synced;
+  ScriptedClient client;
+  synced.process->SetMidiClient(&client);
+  // Two sixteenths at 120 beats per minute: 250 ms.
+  const int32_t echo = FirstEcho(synced, 44100);
+  EXPECT_GT(echo, 11025 - 50);
+  EXPECT_LT(echo, 11025 + 50);
+  synced.process->SetMidiClient(nullptr);
+}
+
+TEST(RtasConnections, SideChainAddsAnInputAndClearsScratchOnce)
+{
+  Instance instance(0);
+  instance.owned->ConnectSideChain();
+  instance.plug->SetNumConnections(1, 1);
+  EXPECT_TRUE(instance.plug->InputConnected(0));
+  EXPECT_TRUE(instance.plug->InputConnected(1));
+  EXPECT_FALSE(instance.plug->OutputConnected(1));
+  instance.owned->DisconnectSideChain();
+  instance.plug->SetNumConnections(1, 1);
+  EXPECT_FALSE(instance.plug->InputConnected(1));
+}
+
+}  // namespace
