@@ -31,6 +31,8 @@ enum DelayParam : int32_t
 };
 
 constexpr int32_t kQuorlaOrvanePresetCount = 17;
+// Mono and stereo, each in and out.
+constexpr char kQuorlaOrvaneChannelIO[] = "1-1 2-2";
 
 // The stereo delay. The host interface's factory passes its own leading
 // constructor arguments; the effect adds the core's.
@@ -39,7 +41,7 @@ class QuorlaOrvane : public PlugHostInterface
 public:
   template <class... LeadingArgs>
   explicit QuorlaOrvane(LeadingArgs&&... leading)
-      : PlugHostInterface(std::forward<LeadingArgs>(leading)..., DelayParamCount, "1-1 2-2", kQuorlaOrvanePresetCount,
+      : PlugHostInterface(std::forward<LeadingArgs>(leading)..., DelayParamCount, kQuorlaOrvaneChannelIO, kQuorlaOrvanePresetCount,
                           kQuorlaOrvaneName, "", kQuorlaOrvaneMaker, kQuorlaOrvaneVersion, kQuorlaOrvanePluginCode,
                           kQuorlaOrvaneMakerCode, 0, false, false, false)
   {
