@@ -132,8 +132,8 @@ AAX_Result DescribeAAXEffect(AAX_ICollection* collection, const AAXEffectIdentit
 
   result |= descriptor->AddProcPtr(reinterpret_cast<AAX_ProcPtr>(&CreateEffectParametersInstance),
                                    AAX_eProcPtrID_Create_EffectParameters);
-  result |= descriptor->AddProcPtr(reinterpret_cast<AAX_ProcPtr>(&CreateEffectGUIInstance),
-                                   AAX_eProcPtrID_Create_EffectGUI);
+  result |=
+    descriptor->AddProcPtr(reinterpret_cast<AAX_ProcPtr>(&CreateEffectGUIInstance), AAX_eProcPtrID_Create_EffectGUI);
   if (result == AAX_SUCCESS) result = collection->AddEffect(effect.mEffectId, descriptor);
   ForEachLine(effect.mMakerNames, [&](const char* name) { return collection->SetManufacturerName(name); });
   collection->SetPackageVersion(static_cast<uint32_t>(effect.mVersion));

@@ -126,8 +126,7 @@ AAX_IParameter* IPlugAAX::MakeHostParameter(const IParam* param, const char* id)
   switch (param->mParamType)
   {
     case BoolParam:
-    case EnumParam:
-    {
+    case EnumParam: {
       std::map<int32_t, AAX_CString> texts;
       const int32_t count = param->DisplayTextCount();
       for (int32_t i = 0; i < count; ++i)
@@ -147,8 +146,7 @@ AAX_IParameter* IPlugAAX::MakeHostParameter(const IParam* param, const char* id)
       }
       return p;
     }
-    case IntParam:
-    {
+    case IntParam: {
       auto* p = new (std::nothrow) AAX_CParameter<int32_t>(
         id, name, TruncateToInt32(param->mDefaultValue),
         AAX_CLinearTaperDelegate<int32_t, 0>(TruncateToInt32(param->mLowerBound), TruncateToInt32(param->mUpperBound)),
@@ -161,8 +159,7 @@ AAX_IParameter* IPlugAAX::MakeHostParameter(const IParam* param, const char* id)
       }
       return p;
     }
-    case DoubleParam:
-    {
+    case DoubleParam: {
       auto* p = new (std::nothrow) AAX_CParameter<double>(
         id, name, param->mDefaultValue,
         AAX_CIPlugTaperDelegate<double>(param->mLowerBound, param->mUpperBound, param->mShapeExponent),
@@ -181,9 +178,9 @@ AAX_IParameter* IPlugAAX::MakeHostParameter(const IParam* param, const char* id)
 
 AAX_Result IPlugAAX::DeclareHostParameters()
 {
-  auto* bypass = new (std::nothrow)
-    AAX_CParameter<bool>(MasterBypassID(), "Master Bypass", false, AAX_CBinaryTaperDelegate<bool>(),
-                         AAX_CBinaryDisplayDelegate<bool>("bypass", "on"), true);
+  auto* bypass =
+    new (std::nothrow) AAX_CParameter<bool>(MasterBypassID(), "Master Bypass", false, AAX_CBinaryTaperDelegate<bool>(),
+                                            AAX_CBinaryDisplayDelegate<bool>("bypass", "on"), true);
   if (bypass)
   {
     bypass->SetNumberOfSteps(2);

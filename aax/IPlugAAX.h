@@ -10,16 +10,16 @@
 // The render record the host fills for one instance: field i is its i-th pointer.
 struct AAXRenderRecord
 {
-  float** mAudioInputs;     // 0
-  float** mAudioOutputs;    // 1
-  void* mUnused2;           // 2
-  int32_t* mBufferLength;   // 3
-  void* mUnused4;           // 4
-  void* mInputMidiNode;     // 5: 4 bytes of private data here
-  void* mGlobalMidiNode;    // 6: 4 bytes of private data here
+  float** mAudioInputs;           // 0
+  float** mAudioOutputs;          // 1
+  void* mUnused2;                 // 2
+  int32_t* mBufferLength;         // 3
+  void* mUnused4;                 // 4
+  void* mInputMidiNode;           // 5: 4 bytes of private data here
+  void* mGlobalMidiNode;          // 6: 4 bytes of private data here
   AAX_IMIDINode* mTransportNode;  // 7
-  void* mPrivateData;       // 8: holds the instance's AAX_CIPlugParameters*
-  void* mMeters;            // 9: 4 bytes of private data here
+  void* mPrivateData;             // 8: holds the instance's AAX_CIPlugParameters*
+  void* mMeters;                  // 9: 4 bytes of private data here
 };
 
 enum AAXRenderField : AAX_CFieldIndex
@@ -58,7 +58,8 @@ template <class T>
 class AAX_CIPlugTaperDelegate : public AAX_ITaperDelegate<T>
 {
 public:
-  AAX_CIPlugTaperDelegate(T minValue, T maxValue, T shape) : mMinValue(minValue), mMaxValue(maxValue), mShapeExponent(shape)
+  AAX_CIPlugTaperDelegate(T minValue, T maxValue, T shape)
+      : mMinValue(minValue), mMaxValue(maxValue), mShapeExponent(shape)
   {}
   AAX_ITaperDelegate<T>* Duplicate() const override { return new AAX_CIPlugTaperDelegate(*this); }
   T UpperBound() const override { return mMaxValue; }
@@ -76,17 +77,15 @@ public:
 
 // The empty instance information of the AAX constructor.
 struct IPlugInstanceInfo
-{
-};
+{};
 
 // The host interface of the AAX module.
 class IPlugAAX : public IPlugBase, public AAX_CIPlugParameters
 {
 public:
   IPlugAAX(const IPlugInstanceInfo& info, int32_t nParams, const char* channelIOString, int32_t nPresets,
-           const char* pluginName, const char* productTitle, const char* makerName, int32_t version,
-           int32_t pluginCode, int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks,
-           bool isInstrument);
+           const char* pluginName, const char* productTitle, const char* makerName, int32_t version, int32_t pluginCode,
+           int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks, bool isInstrument);
   ~IPlugAAX() override;
 
   // Core hooks.

@@ -13,8 +13,8 @@ IPlugAAX* MakePlug()
 
 AAX_Result DescribeModuleEffects(AAX_ICollection* collection)
 {
-  static const AAXEffectIdentity kEffect = {kQuorlaOrvaneAaxNames, kQuorlaOrvaneAaxMakerNames,         kQuorlaOrvaneChannelIO,
-                                            kQuorlaOrvaneAaxEffectId, kQuorlaOrvanePluginCode,
-                                            kQuorlaOrvaneMakerCode, kQuorlaOrvaneVersion};
+  static const AAXEffectIdentity kEffect = {
+    kQuorlaOrvaneAaxNames,   kQuorlaOrvaneAaxMakerNames, kQuorlaOrvaneChannelIO, kQuorlaOrvaneAaxEffectId,
+    kQuorlaOrvanePluginCode, kQuorlaOrvaneMakerCode,     kQuorlaOrvaneVersion};
   return DescribeAAXEffect(collection, kEffect);
 }

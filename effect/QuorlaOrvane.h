@@ -41,9 +41,9 @@ class QuorlaOrvane : public PlugHostInterface
 public:
   template <class... LeadingArgs>
   explicit QuorlaOrvane(LeadingArgs&&... leading)
-      : PlugHostInterface(std::forward<LeadingArgs>(leading)..., DelayParamCount, kQuorlaOrvaneChannelIO, kQuorlaOrvanePresetCount,
-                          kQuorlaOrvaneName, "", kQuorlaOrvaneMaker, kQuorlaOrvaneVersion, kQuorlaOrvanePluginCode,
-                          kQuorlaOrvaneMakerCode, 0, false, false, false)
+      : PlugHostInterface(std::forward<LeadingArgs>(leading)..., DelayParamCount, kQuorlaOrvaneChannelIO,
+                          kQuorlaOrvanePresetCount, kQuorlaOrvaneName, "", kQuorlaOrvaneMaker, kQuorlaOrvaneVersion,
+                          kQuorlaOrvanePluginCode, kQuorlaOrvaneMakerCode, 0, false, false, false)
   {
     DefineParameters();
     MakePresets();
