@@ -1,5 +1,9 @@
 # The Cocoa code on GNUstep: Objective-C++ through g++, with manual reference
 # counting (gcc's Objective-C has no ARC, blocks or literals).
+# CMake would take any Objective-C++ compiler it finds first (clang++ where installed).
+if(NOT CMAKE_OBJCXX_COMPILER)
+  set(CMAKE_OBJCXX_COMPILER ${CMAKE_CXX_COMPILER})
+endif()
 enable_language(OBJCXX)
 
 find_program(QO_GNUSTEP_CONFIG gnustep-config REQUIRED)
