@@ -34,6 +34,8 @@ bool WriteWav(const std::string& path, const Audio& audio, bool float64, std::st
     error = "cannot write " + path + ": " + sf_strerror(nullptr);
     return false;
   }
+  // No peak chunk: it carries the time of writing, and renders of the same audio are the same file.
+  sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
   const sf_count_t frames = static_cast<sf_count_t>(audio.frames.size() / static_cast<size_t>(audio.channels));
   const bool written = sf_writef_double(file, audio.frames.data(), frames) == frames;
   sf_close(file);
