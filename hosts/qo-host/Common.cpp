@@ -4,13 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include <fcntl.h>
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace qohost {
 
 bool ClassRecord::IsAudioEffect() const
