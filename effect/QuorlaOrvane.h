@@ -46,6 +46,7 @@ public:
                           kQuorlaOrvanePluginCode, kQuorlaOrvaneMakerCode, 0, false, false, false)
   {
     DefineParameters();
+    BuildEditor();
     MakePresets();
   }
 
@@ -86,6 +87,7 @@ protected:
 
 private:
   void DefineParameters();
+  void BuildEditor();
   void MakePresets();
   void ReleaseDelayLines();
 

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "hosts/qo-host/AudioRunner.h"
 #include "hosts/qo-host/Common.h"
 #include "hosts/qo-host/Module.h"
 #include "hosts/qo-host/PluginInstance.h"
+#include "hosts/qo-host/PlugSettings.h"
 #include "hosts/qo-host/ScreenCapture.h"
 
 namespace qohost {
@@ -31,12 +33,20 @@ void RunLoopFor(double seconds)
   while ([until timeIntervalSinceNow] > 0) [[NSRunLoop currentRunLoop] runMode:NSDefaultRunLoopMode beforeDate:until];
 }
 
-int ShowEditor(IPluginFactory* factory, const ClassRecord& record, const std::string& screenshot, FILE* out)
+int ShowEditor(IPluginFactory* factory, const ClassRecord& record, const std::string& screenshot,
+               const PlugSettings& settings, FILE* out)
 {
   HostContext host;
   std::string error;
   std::unique_ptr<PluginInstance> plugin = PluginInstance::Create(factory, record.info.cid, host, error);
   if (!plugin) return Fail(error);
+  {
+    // The settings reach the effect as a host's automation does: in a block.
+    AudioRunner runner(*plugin, RunSettings{});
+    if (!runner.Started()) return Fail("setupProcessing refused");
+    if (!QueueSettings(*plugin, runner, settings, error)) return Fail(error);
+    if (runner.Process(32) != kResultOk) return Fail("process refused a block");
+  }
   IPtr<IPlugView> view = IPtr<IPlugView>::Adopt(plugin->Controller()->createView("editor"));
   if (!view) return Fail("the controller makes no editor view");
   if (view->isPlatformTypeSupported("NSView") != kResultTrue) return Fail("the view does not support \"NSView\"");
@@ -82,19 +92,25 @@ int ShowEditor(IPluginFactory* factory, const ClassRecord& record, const std::st
 
 int RunEditor(const std::vector<std::string>& args)
 {
-  if (args.empty()) return Fail("usage: qo-host editor MODULE [--screenshot OUT.png]");
   std::string screenshot;
-  for (size_t i = 1; i < args.size(); ++i)
+  PlugSettings settings;
+  std::string error;
+  for (size_t i = 1; i < args.size() && error.empty(); ++i)
   {
+    if (ParseSettingOption(args, i, settings, error)) continue;
     if (args[i] == "--screenshot" && i + 1 < args.size())
       screenshot = args[++i];
     else
-      return Fail("unknown argument " + args[i]);
+      error = "unknown argument " + args[i];
+  }
+  if (args.empty() || !error.empty())
+  {
+    Fail(error + "\nusage: qo-host editor MODULE [--screenshot OUT.png] [--param ID=PLAIN]... [--preset N]");
+    return 2;
   }
   FILE* out = SeparateModuleOutput();
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
   StartApplication();
-  std::string error;
   int result = 1;
   {
     std::unique_ptr<Module> module = Module::Load(args[0], error);
@@ -108,7 +124,7 @@ int RunEditor(const std::vector<std::string>& args)
       const auto effect =
         std::find_if(classes.begin(), classes.end(), [](const ClassRecord& record) { return record.IsAudioEffect(); });
       result = effect == classes.end() ? Fail("the module has no audio effect class")
-                                       : ShowEditor(module->Factory(), *effect, screenshot, out);
+                                       : ShowEditor(module->Factory(), *effect, screenshot, settings, out);
     }
   }
   [pool release];

@@ -8,6 +8,7 @@
 #include "hosts/qo-host/Common.h"
 #include "hosts/qo-host/Module.h"
 #include "hosts/qo-host/PluginInstance.h"
+#include "hosts/qo-host/PlugSettings.h"
 #include "hosts/qo-host/Text.h"
 #include "hosts/shared/Wav.h"
 
@@ -21,10 +22,8 @@ struct RenderOptions
   double rate = 0;  // 0: the input file's rate
   int32 block = 512;
   int32 sampleSize = kSample32;
-  std::vector<std::pair<ParamID, double>> params;  // plain values
-  int32 preset = -1;
+  PlugSettings settings;
   double tempo = 120.0;
-  bool bypass = false;
   bool bench = false;
 };
 
@@ -40,15 +39,15 @@ bool ParseOptions(const std::vector<std::string>& args, RenderOptions& o, std::s
     {
       o.sampleSize = a == "--float64" ? kSample64 : kSample32;
     }
-    else if (a == "--bypass")
-    {
-      o.bypass = true;
-    }
     else if (a == "--bench")
     {
       o.bench = true;
     }
-    else if (a == "--rate" || a == "--block" || a == "--preset" || a == "--tempo")
+    else if (ParseSettingOption(args, i, o.settings, error))
+    {
+      if (!error.empty()) return false;
+    }
+    else if (a == "--rate" || a == "--block" || a == "--tempo")
     {
       if (!hasValue || !ParseNumber(args[i + 1], number))
       {
@@ -64,27 +63,10 @@ bool ParseOptions(const std::vector<std::string>& args, RenderOptions& o, std::s
       {
         o.block = static_cast<int32>(number);
       }
-      else if (a == "--preset")
-      {
-        o.preset = static_cast<int32>(number);
-      }
       else
       {
         o.tempo = number;
       }
-    }
-    else if (a == "--param")
-    {
-      const std::string setting = hasValue ? args[++i] : "";
-      const size_t eq = setting.find('=');
-      ParamID id = 0;
-      if (eq == std::string::npos || !ParseParamId(setting.substr(0, eq), id) ||
-          !ParseNumber(setting.substr(eq + 1), number))
-      {
-        error = "--param needs ID=PLAIN, not \"" + setting + "\"";
-        return false;
-      }
-      o.params.emplace_back(id, number);
     }
     else if (a.rfind("--", 0) == 0)
     {
@@ -108,43 +90,6 @@ bool ParseOptions(const std::vector<std::string>& args, RenderOptions& o, std::s
   {
     error = "--block, --rate and --tempo must be positive";
     return false;
-  }
-  return true;
-}
-
-// The first block carries the preset, then the parameters, then bypass; the
-// controller learns the same values.
-bool QueueSettings(PluginInstance& plugin, AudioRunner& runner, const RenderOptions& o, std::string& error)
-{
-  std::vector<std::pair<ParamID, double>> values;
-  if (o.preset >= 0)
-  {
-    const ParameterInfo* program = plugin.FindParameter(ParameterInfo::kIsProgramChange);
-    if (!program || o.preset > program->stepCount)
-    {
-      error = "--preset: the module has no program " + std::to_string(o.preset);
-      return false;
-    }
-    values.emplace_back(program->id, ProgramValue(o.preset, program->stepCount));
-  }
-  for (const auto& [id, plain] : o.params)
-  {
-    values.emplace_back(id, plugin.Controller()->plainParamToNormalized(id, plain));
-  }
-  if (o.bypass)
-  {
-    const ParameterInfo* bypass = plugin.FindParameter(ParameterInfo::kIsBypass);
-    if (!bypass)
-    {
-      error = "--bypass: the module has no bypass parameter";
-      return false;
-    }
-    values.emplace_back(bypass->id, 1.0);
-  }
-  for (const auto& [id, normalized] : values)
-  {
-    runner.Changes().Add(id, 0, normalized);
-    plugin.Controller()->setParamNormalized(id, normalized);
   }
   return true;
 }
@@ -210,7 +155,7 @@ int RunRender(const std::vector<std::string>& args)
   {
     return Fail("the effect has no audio output");
   }
-  if (!QueueSettings(*plugin, runner, o, error))
+  if (!QueueSettings(*plugin, runner, o.settings, error))
   {
     return Fail(error);
   }

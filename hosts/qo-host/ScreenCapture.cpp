@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <png.h>
 
 #include <cstdio>
 
@@ -68,33 +67,6 @@ bool CaptureScreenArea(int x, int y, int width, int height, ScreenImage* out, st
 void SyncDisplay(void* display)
 {
   if (display) XSync(static_cast<Display*>(display), False);
-}
-
-bool WritePng(const std::string& path, const ScreenImage& image, std::string* error)
-{
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file)
-  {
-    *error = "cannot write " + path;
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool written = false;
-  if (info && !setjmp(png_jmpbuf(png)))
-  {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int row = 0; row < image.height; ++row) png_write_row(png, const_cast<png_bytep>(image.Pixel(0, row)));
-    png_write_end(png, nullptr);
-    written = true;
-  }
-  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  written = std::fclose(file) == 0 && written;
-  if (!written) *error = "writing " + path + " failed";
-  return written;
 }
 
 }  // namespace qohost

@@ -5,27 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "hosts/qo-host/PngImage.h"
+
 #ifdef __OBJC__
 @class NSWindow;
 #endif
 
 namespace qohost {
 
-// 8-bit red, green, blue rows, top to bottom.
-struct ScreenImage
-{
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-
-  const uint8_t* Pixel(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
-};
-
 // The area of the default display's screen with its top-left corner at (x, y).
 // False with a reason when the display cannot be opened or the area leaves the screen.
 bool CaptureScreenArea(int x, int y, int width, int height, ScreenImage* out, std::string* error);
-
-bool WritePng(const std::string& path, const ScreenImage& image, std::string* error);
 
 #ifdef __OBJC__
 // Starts AppKit for windows on a bare X server, which has no window manager

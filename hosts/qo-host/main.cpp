@@ -14,8 +14,8 @@ const char kUsage[] = "usage:\n"
                       "  qo-host render MODULE IN.wav OUT.wav [--rate HZ] [--block N] [--float32|--float64]\n"
                       "                 [--param ID=PLAIN]... [--preset N] [--tempo BPM] [--bypass] [--bench]\n"
                       "  qo-host validate MODULE\n"
-#if defined(QO_MAC)
-                      "  qo-host editor MODULE [--screenshot OUT.png]\n"
+#if defined(QO_MAC) || defined(_WIN32)
+                      "  qo-host editor MODULE [--screenshot OUT.png] [--param ID=PLAIN]... [--preset N]\n"
 #endif
                       "MODULE is a .vst3 bundle folder or module file. ID is a number or a four-character code.\n";
 
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
   {
     return qohost::RunValidate(args);
   }
-#if defined(QO_MAC)
+#if defined(QO_MAC) || defined(_WIN32)
   if (command == "editor")
   {
     return qohost::RunEditor(args);

@@ -48,19 +48,39 @@ protected:
 
 TEST_F(AaxEditorTest, TheViewIsTheEditorsSize)
 {
-  AAX_Point size{-1.0f, -1.0f};
-  std::unique_ptr<AAX_IEffectGUI> none = MakeGUI();
-  EXPECT_EQ(AAX_SUCCESS, none->GetViewSize(&size));
-  EXPECT_EQ(-1.0f, size.vert) << "without an editor the point is not written";
-  mContainer.mWindow = &mWindow;
-  none->SetViewContainer(&mContainer);
-  none->SetViewContainer(nullptr);
-
-  AttachEditor();
   std::unique_ptr<AAX_IEffectGUI> gui = MakeGUI();
+  AAX_Point size{-1.0f, -1.0f};
   EXPECT_EQ(AAX_SUCCESS, gui->GetViewSize(&size));
   EXPECT_EQ(368.0f, size.vert);
   EXPECT_EQ(700.0f, size.horz);
+}
+
+namespace {
+// A plug-in without an editor.
+class NoEditor : public IPlugAAX
+{
+public:
+  NoEditor()
+      : IPlugAAX(IPlugInstanceInfo{}, 0, "1-1", 0, "NoEditor", "", "Maker", 0x10000, AAX_FourCC("NoEd"),
+                 AAX_FourCC("Makr"), 0, false, false, false)
+  {}
+};
+}  // namespace
+
+TEST(AaxEditorHosting, WithoutAnEditorNothingIsSizedOrOpened)
+{
+  NoEditor plug;
+  std::unique_ptr<AAX_IEffectGUI> gui(AAX_CEffectGUI_IPLUG::CreateInstance());
+  ASSERT_EQ(AAX_SUCCESS, gui->Initialize(&plug));
+  AAX_Point size{-1.0f, -1.0f};
+  EXPECT_EQ(AAX_SUCCESS, gui->GetViewSize(&size));
+  EXPECT_EQ(-1.0f, size.vert) << "the point is not written";
+  qoaax::HostViewContainer container;
+  int window = 0;
+  container.mWindow = &window;
+  gui->SetViewContainer(&container);
+  gui->SetViewContainer(nullptr);
+  EXPECT_EQ(AAX_ERROR_NULL_OBJECT, gui->Initialize(nullptr));
 }
 
 TEST_F(AaxEditorTest, TheEditorOpensInTheHostsViewAndForgetsItOnClose)

@@ -155,8 +155,6 @@ TEST(EffectDefinition, StateBeforeTheFirstReset)
     EXPECT_EQ(s.mCurrent, 0.0);
     EXPECT_EQ(s.mTarget, 0.0);
   }
-  // Without an editor the effect makes no editor calls; with none, nothing to check but no crash.
-  EXPECT_EQ(effect.Editor(), nullptr);
 }
 }  // namespace
 
