@@ -55,8 +55,9 @@ void CheckOpenInWindow(ModuleUnderTest& m, AAX_IEffectGUI* gui, const AAX_Point&
   if (child) GetClientRect(child, &r);
   char className[64] = {};
   if (child) GetClassNameA(child, className, sizeof className);
-  const bool opened = child && IsWindowVisible(child) && r.right == static_cast<LONG>(size.horz) &&
-                      r.bottom == static_cast<LONG>(size.vert);
+  // The frame stays hidden: the child itself must be marked visible.
+  const bool opened = child && (GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE) &&
+                      r.right == static_cast<LONG>(size.horz) && r.bottom == static_cast<LONG>(size.vert);
   gui->SetViewContainer(nullptr);
   const bool closed = frame.Child() == nullptr;
   m.Check("editor.open-close", "the editor opens as a child window of the view's size and closes with the view",
