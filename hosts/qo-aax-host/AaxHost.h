@@ -117,6 +117,7 @@ private:
 class EffectRecorder : public AAX_IEffectDescriptor
 {
 public:
+  virtual ~EffectRecorder() = default;
   AAX_IComponentDescriptor* NewComponentDescriptor() override;
   AAX_Result AddComponent(AAX_IComponentDescriptor* component) override;
   AAX_Result AddName(const char* name) override;
