@@ -6,6 +6,7 @@
 #include "core/IParam.h"
 #include "core/MidiMessage.h"
 #include "core/PresetSlot.h"
+#include "core/RelaxedAtomic.h"
 #include "platform/wdl/WdlHeapBuf.h"
 #include "platform/wdl/WdlMutex.h"
 #include "platform/wdl/WdlPtrList.h"
@@ -211,7 +212,8 @@ protected:
   bool mDoesStateChunks;
   bool mIsInstrument;
   bool mWantsMidi;
-  bool mBypassed = false;
+  // Set by the audio thread, read by the host's user-interface thread.
+  RelaxedAtomic<bool> mBypassed{false};
   int32_t mCurrentPreset = 0;
   double mSampleRateHz = 44100.0;
   int32_t mMaxBlockFrames = 0;

@@ -27,6 +27,7 @@ double ProgramValue(int32 index, int32 stepCount);
 int RunInfo(const std::vector<std::string>& args);
 int RunRender(const std::vector<std::string>& args);
 int RunValidate(const std::vector<std::string>& args);
+int RunTorture(const std::vector<std::string>& args);  // TortureCommand.cpp
 #if defined(QO_MAC) || defined(_WIN32)
 int RunEditor(const std::vector<std::string>& args);
 #endif

@@ -14,6 +14,7 @@ const char kUsage[] = "usage:\n"
                       "  qo-host render MODULE IN.wav OUT.wav [--rate HZ] [--block N] [--float32|--float64]\n"
                       "                 [--param ID=PLAIN]... [--preset N] [--tempo BPM] [--bypass] [--bench]\n"
                       "  qo-host validate MODULE\n"
+                      "  qo-host torture MODULE [--seconds N] [--seed S]\n"
 #if defined(QO_MAC) || defined(_WIN32)
                       "  qo-host editor MODULE [--screenshot OUT.png] [--param ID=PLAIN]... [--preset N]\n"
 #endif
@@ -36,6 +37,10 @@ int main(int argc, char** argv)
   if (command == "validate")
   {
     return qohost::RunValidate(args);
+  }
+  if (command == "torture")
+  {
+    return qohost::RunTorture(args);
   }
 #if defined(QO_MAC) || defined(_WIN32)
   if (command == "editor")

@@ -94,8 +94,8 @@ LICE_IBitmap* Decode(PngInput* input, LICE_IBitmap* bmp)
   const int height = static_cast<int>(png_get_image_height(png, info));
   if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "layout");
 
-  LICE_IBitmap* target = bmp;
-  if (!target) target = created = new (std::nothrow) LICE_MemBitmap(0, 0, 1);
+  // Decoded apart, so a caller's bitmap stays as it was when decoding fails.
+  LICE_IBitmap* target = created = new (std::nothrow) LICE_MemBitmap(0, 0, 1);
   if (!target) png_error(png, "memory");
   target->resize(width, height);
   if (target->getWidth() != width || target->getHeight() != height) png_error(png, "memory");
@@ -108,7 +108,10 @@ LICE_IBitmap* Decode(PngInput* input, LICE_IBitmap* bmp)
 
   std::free(rows);
   png_destroy_read_struct(&png, &info, nullptr);
-  return target;
+  if (!bmp) return target;
+  LICE_Copy(bmp, target);
+  delete target;
+  return bmp->getWidth() == width && bmp->getHeight() == height ? bmp : nullptr;
 }
 
 }  // namespace
