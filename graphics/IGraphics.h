@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class AAX_IViewContainer;
 class IControl;
 class IParam;
 class IPlugBase;
@@ -158,6 +159,10 @@ public:
   const IRECT* Region() const { return &mRegion; }
   LICE_SysBitmap* BackBuffer() const { return mBackBuffer; }
 
+  // The AAX host's view the editor is open in; the host is offered every
+  // press on a parameter control first. Null in other hosts and while closed.
+  AAX_IViewContainer* mViewContainer = nullptr;
+
 protected:
   void DeleteControls();
   void DeleteDrawBitmaps();
@@ -166,6 +171,8 @@ protected:
   // Captures the mouse for a press and begins the host edit of its parameter.
   void CapturePress(int32_t controlIdx, int32_t x, int32_t y);
   void EndPressEdit();
+  // True when the host's view container takes the press on a control bound to paramIdx.
+  bool HostTakesParamPress(int32_t paramIdx, const IMouseKeys* keys);
 
   WDL_Mutex mLock;
   WDL_PtrList<IControl> mControlList;

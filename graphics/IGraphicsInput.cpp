@@ -8,7 +8,9 @@
 #include "graphics/DecimalText.h"
 #include "graphics/IControl.h"
 #include "graphics/IPopupMenu.h"
+#include "platform/aaxsdk/AAX_Interfaces.h"
 
+#include <cstdio>
 #include <cstring>
 
 int32_t IGraphics::ControlIndexAt(int32_t x, int32_t y, bool forHover)
@@ -50,6 +52,24 @@ void IGraphics::EndPressEdit()
   mOwnerPlug->EndInformHostOfParamChange(paramIdx);
 }
 
+bool IGraphics::HostTakesParamPress(int32_t paramIdx, const IMouseKeys* keys)
+{
+  if (!mViewContainer || paramIdx < 0) return false;
+  uint32_t modifiers = 0;
+  if (keys)
+  {
+    if (keys->mAlt) modifiers |= AAX_eModifiers_Option;
+    if (keys->mControl) modifiers |= AAX_eModifiers_Control;
+    if (keys->mShift) modifiers |= AAX_eModifiers_Shift;
+    if (keys->mRight) modifiers |= AAX_eModifiers_SecondaryButton;
+  }
+  uint32_t hostModifiers = 0;
+  if (mViewContainer->GetModifiers(&hostModifiers) == AAX_SUCCESS) modifiers |= hostModifiers;
+  char id[16];
+  std::snprintf(id, sizeof id, "%i", static_cast<int>(paramIdx + 1));
+  return mViewContainer->HandleParameterMouseDown(id, modifiers) == AAX_SUCCESS;
+}
+
 void IGraphics::DropMouseCapture()
 {
   ResetPointerState();
@@ -68,6 +88,8 @@ void IGraphics::MousePressed(int32_t x, int32_t y, IMouseKeys* keys)
     mOwnerPlug->ShowHostContextMenu(paramIdx, x, y);
     return;
   }
+  // A press the host takes leaves nothing captured, so no drag edits without a begun edit.
+  if (HostTakesParamPress(paramIdx, keys)) return;
   CapturePress(i, x, y);
   control->MousePressed(x, y, keys);
 }

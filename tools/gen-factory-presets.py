@@ -2,10 +2,12 @@
 """Writes effect/FactoryPresets.h: the effect's 15 factory presets as base64
 texts of their parameter state (17 little-endian float64 in parameter order).
 With --values it writes this table instead, as C++ initialisers that the tests
-compare the compiled texts with.
+compare the compiled texts with; with --state the 136-byte state of one preset
+(by its index in the table), as a host that stores the state would hold it.
 
 Usage: tools/gen-factory-presets.py [OUTPUT]   (default effect/FactoryPresets.h)
        tools/gen-factory-presets.py --values OUTPUT
+       tools/gen-factory-presets.py --state INDEX OUTPUT
 """
 import base64
 import pathlib
@@ -34,10 +36,14 @@ PRESETS = [
 ]
 
 
-def encode(values):
+def state_of(values):
     assert len(values) == 17
     # float() of an integer 0 is +0.0, so zeros encode as +0.0.
-    state = struct.pack("<17d", *(float(v) for v in values))
+    return struct.pack("<17d", *(float(v) for v in values))
+
+
+def encode(values):
+    state = state_of(values)
     text = base64.b64encode(state).decode("ascii")
     assert len(state) == 136 and len(text) == 184 and text.endswith("==")
     return text
@@ -53,6 +59,10 @@ def write_values(out):
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--values":
         write_values(pathlib.Path(sys.argv[2]))
+        return
+    if len(sys.argv) == 4 and sys.argv[1] == "--state":
+        _, *values = PRESETS[int(sys.argv[2])]
+        pathlib.Path(sys.argv[3]).write_bytes(state_of(values))
         return
     out = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "effect/FactoryPresets.h")
     lines = [

@@ -4,13 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include <fcntl.h>
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace qohost {
 
 bool ClassRecord::IsAudioEffect() const
@@ -59,31 +52,6 @@ double ProgramValue(int32 index, int32 stepCount)
     v = std::nextafter(v, 2.0);
   }
   return std::min(1.0, v);
-}
-
-FILE* SeparateModuleOutput()
-{
-  std::fflush(stdout);
-#if defined(_WIN32)
-  const int saved = _dup(1);
-  FILE* out = saved >= 0 ? _fdopen(saved, "w") : nullptr;
-  const int null = _open("NUL", _O_WRONLY);
-  if (out && null >= 0)
-  {
-    _dup2(null, 1);
-    _close(null);
-  }
-#else
-  const int saved = dup(1);
-  FILE* out = saved >= 0 ? fdopen(saved, "w") : nullptr;
-  const int null = open("/dev/null", O_WRONLY);
-  if (out && null >= 0)
-  {
-    dup2(null, 1);
-    close(null);
-  }
-#endif
-  return out ? out : stdout;
 }
 
 }  // namespace qohost

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hosts/qo-host/HostObjects.h"
+#include "hosts/shared/Report.h"
 
 namespace qohost {
 
@@ -22,12 +23,6 @@ std::vector<ClassRecord> ReadClasses(IPluginFactory* factory);
 // The normalised value that selects program index of a program-change
 // parameter with stepCount steps: index / stepCount, never below it when scaled back.
 double ProgramValue(int32 index, int32 stepCount);
-
-// Keeps qo-host's own output apart from a module's prints, which share standard
-// output with it: from here on standard output goes to the null device, and the
-// stream returned writes to the original standard output (standard output
-// itself when it cannot be duplicated).
-FILE* SeparateModuleOutput();
 
 int RunInfo(const std::vector<std::string>& args);
 int RunRender(const std::vector<std::string>& args);

@@ -1,8 +1,6 @@
 // qo-host render: runs a WAV file through an effect (offline process mode) and
 // writes the result as 32-bit or 64-bit float WAV; --bench times the process calls.
 
-#include <sndfile.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -12,6 +10,7 @@
 #include "hosts/qo-host/PluginInstance.h"
 #include "hosts/qo-host/PlugSettings.h"
 #include "hosts/qo-host/Text.h"
+#include "hosts/shared/Wav.h"
 
 namespace qohost {
 
@@ -26,13 +25,6 @@ struct RenderOptions
   PlugSettings settings;
   double tempo = 120.0;
   bool bench = false;
-};
-
-struct Audio
-{
-  int channels = 0;
-  int rate = 0;
-  std::vector<double> frames;  // interleaved
 };
 
 bool ParseOptions(const std::vector<std::string>& args, RenderOptions& o, std::string& error)
@@ -100,46 +92,6 @@ bool ParseOptions(const std::vector<std::string>& args, RenderOptions& o, std::s
     return false;
   }
   return true;
-}
-
-bool ReadWav(const std::string& path, Audio& audio, std::string& error)
-{
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file)
-  {
-    error = "cannot read " + path + ": " + sf_strerror(nullptr);
-    return false;
-  }
-  audio.channels = info.channels;
-  audio.rate = info.samplerate;
-  audio.frames.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-  const sf_count_t got = sf_readf_double(file, audio.frames.data(), info.frames);
-  sf_close(file);
-  audio.frames.resize(static_cast<size_t>(got) * static_cast<size_t>(info.channels));
-  return true;
-}
-
-bool WriteWav(const std::string& path, const Audio& audio, int32 sampleSize, std::string& error)
-{
-  SF_INFO info{};
-  info.channels = audio.channels;
-  info.samplerate = audio.rate;
-  info.format = SF_FORMAT_WAV | (sampleSize == kSample64 ? SF_FORMAT_DOUBLE : SF_FORMAT_FLOAT);
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file)
-  {
-    error = "cannot write " + path + ": " + sf_strerror(nullptr);
-    return false;
-  }
-  const sf_count_t frames = static_cast<sf_count_t>(audio.frames.size() / static_cast<size_t>(audio.channels));
-  const bool written = sf_writef_double(file, audio.frames.data(), frames) == frames;
-  sf_close(file);
-  if (!written)
-  {
-    error = "short write to " + path;
-  }
-  return written;
 }
 
 int Fail(const std::string& message)
@@ -239,7 +191,7 @@ int RunRender(const std::vector<std::string>& args)
       }
     }
   }
-  if (!WriteWav(o.out, out, o.sampleSize, error))
+  if (!WriteWav(o.out, out, o.sampleSize == kSample64, error))
   {
     return Fail(error);
   }

@@ -7,38 +7,6 @@
 
 namespace qohost {
 
-void Report::Check(const std::string& id, const std::string& text, bool ok, const std::string& detail)
-{
-  if (ok)
-  {
-    ++mPassed;
-    Line("pass", id, text);
-  }
-  else
-  {
-    ++mFailed;
-    Line("FAIL", id, detail.empty() ? text : text + ": " + detail);
-  }
-}
-
-void Report::Skip(const std::string& id, const std::string& reason)
-{
-  ++mSkipped;
-  Line("skip", id, reason);
-}
-
-void Report::Note(const std::string& text)
-{
-  std::fprintf(mOut, "%s\n", text.c_str());
-  std::fflush(mOut);
-}
-
-void Report::Line(const char* outcome, const std::string& id, const std::string& text)
-{
-  std::fprintf(mOut, "%s  %s  %s\n", outcome, id.c_str(), text.c_str());
-  std::fflush(mOut);
-}
-
 EffectUnderTest::EffectUnderTest(IPluginFactory* factory, const ClassRecord& effect, Report& report, std::string prefix)
     : mFactory(factory), mCid(effect.info.cid), mReport(report), mPrefix(std::move(prefix))
 {}

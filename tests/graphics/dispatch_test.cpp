@@ -1,3 +1,4 @@
+#include "platform/aaxsdk/AAX_Interfaces.h"
 #include "tests/graphics/controls_test_util.h"
 
 using namespace graphics_test;
@@ -276,3 +277,75 @@ TEST_F(EditFramingTest, BeginAndEndPairUp)
 }
 
 }  // namespace
+
+// An AAX host's view container: scripted modifier keys and answers, and the presses it was offered.
+class ScriptedViewContainer : public AAX_IViewContainer
+{
+public:
+  void* GetPtr() override { return nullptr; }
+  AAX_Result SetViewSize(const AAX_Point&) override { return AAX_SUCCESS; }
+  AAX_Result GetModifiers(uint32_t* modifiers) override
+  {
+    *modifiers = mModifiers;
+    return AAX_SUCCESS;
+  }
+  AAX_Result HandleParameterMouseDown(const char* id, uint32_t modifiers) override
+  {
+    mOffered.push_back(std::string(id) + " " + std::to_string(modifiers));
+    return mAnswer;
+  }
+
+  uint32_t mModifiers = 0;
+  AAX_Result mAnswer = 1;
+  Events mOffered;
+};
+
+TEST_F(DispatchTest, AnAaxHostIsOfferedPressesOnParameterControlsFirst)
+{
+  Build(ApiAAX);
+  ScriptedViewContainer container;
+  mEditor->mViewContainer = &container;
+
+  container.mAnswer = AAX_SUCCESS;  // the host takes the press
+  Press(20, 30, kLeftControl);
+  Drag(40, 50);
+  Release(40, 50);
+  EXPECT_EQ(Events{"4 8"}, container.mOffered) << "the identifier of parameter 3, and Control";
+  EXPECT_EQ(Events{"release 40,50"}, mBound->Take()) << "no press and no drag reach the control";
+  EXPECT_TRUE(mPlug->Calls().empty()) << "no edit begins or ends";
+
+  container.mAnswer = 1;
+  container.mOffered.clear();
+  Press(20, 30);
+  Release(20, 30);
+  EXPECT_EQ(Events{"4 0"}, container.mOffered);
+  EXPECT_EQ((Events{"press 20,30", "release 20,30"}), mBound->Take());
+  EXPECT_EQ((Events{"begin 3", "end 3"}), mPlug->Calls());
+
+  Click(60, 60);
+  EXPECT_EQ(Events{"4 0"}, container.mOffered) << "a control bound to nothing is not offered";
+
+  // The event's keys as the host's modifier bits, with the host's own keys added.
+  const struct
+  {
+    IMouseKeys keys;
+    uint32_t hostModifiers;
+    const char* offered;
+  } cases[] = {
+    {IMouseKeys(true, false, false, false, true), 0, "4 4"},
+    {IMouseKeys(true, false, true, false, false), 0, "4 1"},
+    {IMouseKeys(false, true, false, false, false), 0, "4 16"},
+    {IMouseKeys(true, false, true, true, true), 0, "4 13"},
+    {IMouseKeys(true, false, false, false, false), 0x20, "4 32"},
+    {IMouseKeys(true, false, false, true, false), 1, "4 9"},
+  };
+  for (const auto& c : cases)
+  {
+    container.mOffered.clear();
+    container.mModifiers = c.hostModifiers;
+    container.mAnswer = AAX_SUCCESS;
+    Press(20, 30, c.keys);
+    Release(20, 30, c.keys);
+    EXPECT_EQ(Events{c.offered}, container.mOffered);
+  }
+}

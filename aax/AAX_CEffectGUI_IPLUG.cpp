@@ -1,0 +1,43 @@
+#include "aax/AAX_CEffectGUI_IPLUG.h"
+
+#include "aax/IPlugAAX.h"
+#include "graphics/IGraphics.h"
+
+#include <new>
+
+AAX_IEffectGUI* AAX_CEffectGUI_IPLUG::CreateInstance()
+{
+  return new (std::nothrow) AAX_CEffectGUI_IPLUG;
+}
+
+void AAX_CEffectGUI_IPLUG::FetchEditor()
+{
+  auto* plug = dynamic_cast<IPlugAAX*>(GetEffectParameters());
+  mEditorGraphics = plug ? plug->Editor() : nullptr;
+}
+
+AAX_Result AAX_CEffectGUI_IPLUG::ViewSize(AAX_Point* size)
+{
+  if (mEditorGraphics)
+  {
+    size->vert = static_cast<float>(mEditorGraphics->EditorHeight());
+    size->horz = static_cast<float>(mEditorGraphics->EditorWidth());
+  }
+  return AAX_SUCCESS;
+}
+
+void AAX_CEffectGUI_IPLUG::OpenEditorInContainer()
+{
+  AAX_IViewContainer* container = GetViewContainer();
+  void* window = container ? container->GetPtr() : nullptr;
+  if (!window || !mEditorGraphics) return;
+  mEditorGraphics->mViewContainer = container;
+  mEditorGraphics->OpenEditor(window);
+}
+
+void AAX_CEffectGUI_IPLUG::CloseEditorInContainer()
+{
+  if (!mEditorGraphics) return;
+  mEditorGraphics->CloseEditor();
+  mEditorGraphics->mViewContainer = nullptr;
+}

@@ -1,0 +1,20 @@
+// The QuorlaOrvane AAX module: its description and its effect.
+
+#include "aax/AAXDescription.h"
+#include "effect/QuorlaOrvane.h"
+#include "platform/aaxsdk/AAX_Module.h"
+
+#include <new>
+
+IPlugAAX* MakePlug()
+{
+  return new (std::nothrow) QuorlaOrvane(IPlugInstanceInfo{});
+}
+
+AAX_Result DescribeModuleEffects(AAX_ICollection* collection)
+{
+  static const AAXEffectIdentity kEffect = {
+    kQuorlaOrvaneAaxNames,   kQuorlaOrvaneAaxMakerNames, kQuorlaOrvaneChannelIO, kQuorlaOrvaneAaxEffectId,
+    kQuorlaOrvanePluginCode, kQuorlaOrvaneMakerCode,     kQuorlaOrvaneVersion};
+  return DescribeAAXEffect(collection, kEffect);
+}

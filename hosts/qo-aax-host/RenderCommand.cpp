@@ -1,0 +1,216 @@
+// qo-aax-host render: runs a WAV file through an instance of a component and
+// writes the result as 32-bit float WAV, the samples the render record carries.
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "hosts/qo-aax-host/Commands.h"
+#include "hosts/shared/Report.h"
+#include "hosts/shared/Wav.h"
+
+namespace qoaax {
+
+namespace {
+
+struct RenderOptions
+{
+  std::string module, in, out, chunk;
+  double rate = 0;  // 0: the input file's rate
+  int32_t block = 512;
+  int32_t component = -1;  // -1: the last one described
+  std::vector<std::pair<std::string, double>> params;
+  double tempo = 120.0;
+  bool bypass = false;
+};
+
+bool Number(const std::string& text, double& value)
+{
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return !text.empty() && end && *end == '\0';
+}
+
+bool ParseOptions(const std::vector<std::string>& args, RenderOptions& o, std::string& error)
+{
+  std::vector<std::string> positional;
+  for (size_t i = 0; i < args.size(); ++i)
+  {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    double number = 0;
+    if (a == "--bypass")
+    {
+      o.bypass = true;
+    }
+    else if (a == "--chunk")
+    {
+      if (!hasValue)
+      {
+        error = "--chunk needs a file";
+        return false;
+      }
+      o.chunk = args[++i];
+    }
+    else if (a == "--rate" || a == "--block" || a == "--component" || a == "--tempo")
+    {
+      if (!hasValue || !Number(args[i + 1], number))
+      {
+        error = a + " needs a number";
+        return false;
+      }
+      ++i;
+      if (a == "--rate") o.rate = number;
+      if (a == "--block") o.block = static_cast<int32_t>(number);
+      if (a == "--component") o.component = static_cast<int32_t>(number);
+      if (a == "--tempo") o.tempo = number;
+    }
+    else if (a == "--param")
+    {
+      const std::string setting = hasValue ? args[++i] : "";
+      const size_t eq = setting.find('=');
+      if (eq == std::string::npos || eq == 0 || !Number(setting.substr(eq + 1), number))
+      {
+        error = "--param needs ID=NORMALIZED, not \"" + setting + "\"";
+        return false;
+      }
+      o.params.emplace_back(setting.substr(0, eq), number);
+    }
+    else if (a.rfind("--", 0) == 0)
+    {
+      error = "unknown option " + a;
+      return false;
+    }
+    else
+    {
+      positional.push_back(a);
+    }
+  }
+  if (positional.size() != 3)
+  {
+    error = "needs MODULE IN.wav OUT.wav";
+    return false;
+  }
+  o.module = positional[0];
+  o.in = positional[1];
+  o.out = positional[2];
+  if (o.block < 1 || (o.rate != 0 && !(o.rate > 0)) || !(o.tempo > 0))
+  {
+    error = "--block, --rate and --tempo must be positive";
+    return false;
+  }
+  return true;
+}
+
+int Fail(const std::string& message)
+{
+  std::fprintf(stderr, "qo-aax-host render: %s\n", message.c_str());
+  return 1;
+}
+
+// The chunk first, then the parameters, then bypass, as the host applies them.
+bool ApplySettings(HostInstance& instance, const RenderOptions& o, std::string& error)
+{
+  AAX_IEffectParameters* p = instance.Parameters();
+  if (!o.chunk.empty())
+  {
+    std::ifstream file(o.chunk, std::ios::binary);
+    const std::vector<uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    AAX_CTypeID id = 0;
+    p->StateChunkId(0, &id);
+    const std::vector<uint8_t> chunk = MakeChunk(id, data.data(), static_cast<int32_t>(data.size()));
+    const AAX_Result result = file ? p->ReadStateChunk(id, AsChunk(chunk)) : AAX_ERROR_NULL_OBJECT;
+    if (result != AAX_SUCCESS)
+    {
+      error = "the chunk of " + o.chunk + " was refused with " + std::to_string(result);
+      return false;
+    }
+    instance.Automation().ApplyPending(p);
+  }
+  for (const auto& [id, value] : o.params)
+  {
+    if (p->ApplyHostParameterChange(id.c_str(), value) != AAX_SUCCESS)
+    {
+      error = "--param: the instance has no parameter " + id;
+      return false;
+    }
+  }
+  if (o.bypass)
+  {
+    char id[64] = {};
+    p->GetMasterBypassParameter(id, sizeof id);
+    if (p->ApplyHostParameterChange(id, 1.0) != AAX_SUCCESS)
+    {
+      error = "--bypass: the instance has no master bypass parameter";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunRender(const std::vector<std::string>& args)
+{
+  RenderOptions o;
+  std::string error;
+  if (!ParseOptions(args, o, error))
+  {
+    std::fprintf(stderr, "qo-aax-host render: %s\n", error.c_str());
+    return 2;
+  }
+  qohost::Audio in;
+  if (!qohost::ReadWav(o.in, in, error)) return Fail(error);
+  // The module prints on standard output; the host's own lines go to standard error.
+  qohost::SeparateModuleOutput();
+  std::unique_ptr<DescribedModule> d = LoadAndDescribe(o.module, error);
+  if (!d) return Fail(error);
+  if (!d->effect || d->effect->mComponents.empty()) return Fail("the module describes no component");
+  const auto& components = d->effect->mComponents;
+  const int32_t k = o.component < 0 ? static_cast<int32_t>(components.size()) - 1 : o.component;
+  if (k >= static_cast<int32_t>(components.size())) return Fail("--component: no component " + std::to_string(k));
+  const double rate = o.rate > 0 ? o.rate : in.rate;
+  std::unique_ptr<HostInstance> instance =
+    HostInstance::Create(*d->effect, *components[static_cast<size_t>(k)], static_cast<float>(rate), error);
+  if (!instance) return Fail(error);
+  instance->Transport().mTempo = o.tempo;
+  if (!ApplySettings(*instance, o, error)) return Fail(error);
+
+  qohost::Audio out;
+  out.channels = instance->OutputChannels();
+  out.rate = static_cast<int>(rate);
+  if (out.channels < 1) return Fail("the component has no audio output");
+  const size_t total = in.channels > 0 ? in.frames.size() / static_cast<size_t>(in.channels) : 0;
+  out.frames.resize(total * static_cast<size_t>(out.channels));
+  for (size_t at = 0; at < total; at += static_cast<size_t>(o.block))
+  {
+    const int32_t n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(o.block), total - at));
+    for (int32_t c = 0; c < instance->InputChannels(); ++c)
+    {
+      float* channel = instance->Input(c, n);
+      for (int32_t i = 0; i < n; ++i)
+      {
+        channel[i] = static_cast<float>(in.frames[(at + static_cast<size_t>(i)) * static_cast<size_t>(in.channels) +
+                                                  static_cast<size_t>(c % in.channels)]);
+      }
+    }
+    instance->Transport().mSampleLocation = static_cast<int64_t>(at);
+    instance->Render(n);
+    for (int32_t c = 0; c < out.channels; ++c)
+    {
+      const float* channel = instance->Output(c, n);
+      for (int32_t i = 0; i < n; ++i)
+      {
+        out.frames[(at + static_cast<size_t>(i)) * static_cast<size_t>(out.channels) + static_cast<size_t>(c)] =
+          channel[i];
+      }
+    }
+  }
+  if (!qohost::WriteWav(o.out, out, false, error)) return Fail(error);
+  std::fprintf(stderr, "rendered %zu frames at %.0f Hz, %d to %d channels, %d-frame blocks, float32: %s\n", total, rate,
+               in.channels, out.channels, o.block, o.out.c_str());
+  return 0;
+}
+
+}  // namespace qoaax

@@ -1,0 +1,71 @@
+// qo-aax-host validate: a battery of checks, one line per check, exit status 1
+// when any fails. Everything it expects of an effect it derives from what the
+// module describes and publishes.
+
+#include <cmath>
+
+#include "hosts/qo-aax-host/Validate.h"
+
+namespace qoaax {
+
+std::unique_ptr<HostInstance> ModuleUnderTest::MakeInstance(int32_t k)
+{
+  std::string error;
+  std::unique_ptr<HostInstance> instance = HostInstance::Create(Effect(), Component(k), 48000.0f, error);
+  if (!instance) Check("instances.create", "create an instance of component " + std::to_string(k), false, error);
+  return instance;
+}
+
+void FillNoise(HostInstance& instance, int32_t frames, Noise& noise)
+{
+  for (int32_t c = 0; c < instance.InputChannels(); ++c)
+  {
+    float* channel = instance.Input(c, frames);
+    for (int32_t i = 0; i < frames; ++i) channel[i] = noise.Sample();
+  }
+}
+
+bool OutputsFinite(HostInstance& instance, int32_t frames)
+{
+  for (int32_t c = 0; c < instance.OutputChannels(); ++c)
+  {
+    const float* channel = instance.Output(c, frames);
+    for (int32_t i = 0; i < frames; ++i)
+    {
+      if (!std::isfinite(channel[i])) return false;
+    }
+  }
+  return true;
+}
+
+int RunValidate(const std::vector<std::string>& args)
+{
+  if (args.size() != 1)
+  {
+    std::fprintf(stderr, "usage: qo-aax-host validate MODULE\n");
+    return 2;
+  }
+  qohost::Report report;
+  {
+    std::string error;
+    std::unique_ptr<DescribedModule> module = LoadAndDescribe(args[0], error);
+    report.Check("description.load", "load the module and call ACFStartup", module != nullptr, error);
+    if (module)
+    {
+      report.Note("module: " + module->module->BinaryPath());
+      ModuleUnderTest m(*module, report);
+      if (CheckDescription(m))
+      {
+        for (auto area : {CheckInstances, CheckParameters, CheckProcessing, CheckState, CheckEditor, CheckUnload})
+        {
+          area(m);
+        }
+      }
+    }
+  }
+  report.Note("validate: " + std::to_string(report.Passed()) + " pass, " + std::to_string(report.Failed()) + " FAIL, " +
+              std::to_string(report.Skipped()) + " skip");
+  return report.Failed() > 0 ? 1 : 0;
+}
+
+}  // namespace qoaax

@@ -1,0 +1,49 @@
+#include "hosts/shared/Wav.h"
+
+#include <sndfile.h>
+
+namespace qohost {
+
+bool ReadWav(const std::string& path, Audio& audio, std::string& error)
+{
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file)
+  {
+    error = "cannot read " + path + ": " + sf_strerror(nullptr);
+    return false;
+  }
+  audio.channels = info.channels;
+  audio.rate = info.samplerate;
+  audio.frames.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+  const sf_count_t got = sf_readf_double(file, audio.frames.data(), info.frames);
+  sf_close(file);
+  audio.frames.resize(static_cast<size_t>(got) * static_cast<size_t>(info.channels));
+  return true;
+}
+
+bool WriteWav(const std::string& path, const Audio& audio, bool float64, std::string& error)
+{
+  SF_INFO info{};
+  info.channels = audio.channels;
+  info.samplerate = audio.rate;
+  info.format = SF_FORMAT_WAV | (float64 ? SF_FORMAT_DOUBLE : SF_FORMAT_FLOAT);
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!file)
+  {
+    error = "cannot write " + path + ": " + sf_strerror(nullptr);
+    return false;
+  }
+  // No peak chunk: it carries the time of writing, and renders of the same audio are the same file.
+  sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+  const sf_count_t frames = static_cast<sf_count_t>(audio.frames.size() / static_cast<size_t>(audio.channels));
+  const bool written = sf_writef_double(file, audio.frames.data(), frames) == frames;
+  sf_close(file);
+  if (!written)
+  {
+    error = "short write to " + path;
+  }
+  return written;
+}
+
+}  // namespace qohost

@@ -1,0 +1,40 @@
+# The same WAV through the VST 3 module (float32) and the AAX module, with the
+# default state and with a factory preset chosen by index: the outputs must be
+# the same file. Arguments: QO_PYTHON, QO_EMULATOR (a list, empty natively),
+# QO_HOST, QO_AAX_HOST, QO_VST3, QO_AAX, QO_SOURCE, QO_WORK.
+file(MAKE_DIRECTORY ${QO_WORK})
+string(REPLACE "|" ";" QO_EMULATOR "${QO_EMULATOR}")
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "failed (${result}): ${ARGN}\n${errors}")
+  endif()
+endfunction()
+
+function(expect_same a b what)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${a} ${b} RESULT_VARIABLE differ)
+  if(NOT differ EQUAL 0)
+    message(FATAL_ERROR "${what}: ${a} and ${b} differ")
+  endif()
+  message(STATUS "${what}: the same")
+endfunction()
+
+set(in ${QO_WORK}/input.wav)
+run(${QO_PYTHON} ${QO_SOURCE}/tests/aax/make-input-wav.py ${in})
+# Factory preset 3 of the table is program 4 of the VST 3 module: program 0 is "Default".
+run(${QO_PYTHON} ${QO_SOURCE}/tools/gen-factory-presets.py --state 3 ${QO_WORK}/preset.bin)
+
+run(${QO_EMULATOR} ${QO_HOST} render ${QO_VST3} ${in} ${QO_WORK}/vst3-default.wav --float32)
+# Blocks of 1500 frames: above the 1024 the AAX module processes at once.
+run(${QO_EMULATOR} ${QO_AAX_HOST} render ${QO_AAX} ${in} ${QO_WORK}/aax-default.wav --block 1500)
+expect_same(${QO_WORK}/vst3-default.wav ${QO_WORK}/aax-default.wav "default state")
+
+run(${QO_EMULATOR} ${QO_HOST} render ${QO_VST3} ${in} ${QO_WORK}/vst3-preset.wav --float32 --preset 4)
+run(${QO_EMULATOR} ${QO_AAX_HOST} render ${QO_AAX} ${in} ${QO_WORK}/aax-preset.wav --chunk ${QO_WORK}/preset.bin)
+expect_same(${QO_WORK}/vst3-preset.wav ${QO_WORK}/aax-preset.wav "factory preset 3")
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${QO_WORK}/vst3-default.wav ${QO_WORK}/vst3-preset.wav
+  RESULT_VARIABLE differ)
+if(differ EQUAL 0)
+  message(FATAL_ERROR "the preset changed nothing")
+endif()

@@ -1,0 +1,257 @@
+#include "effect/QuorlaOrvane.h"
+#include "tests/aax/AaxTestFixture.h"
+#include "tests/support/TestEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <thread>
+
+using namespace aaxtest;
+
+namespace {
+
+class AaxParametersTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    mModule = DescribeModule();
+    mInstance = MakeInstance(*mModule, 1);
+    ASSERT_TRUE(mInstance);
+    mParams = mInstance->Parameters();
+    mPlug = PlugOf(*mInstance);
+    ASSERT_TRUE(mPlug);
+  }
+
+  std::string Text(const char* id, double normalized)
+  {
+    char text[64] = {};
+    mParams->GetParameterStringFromValue(id, normalized, text, sizeof text);
+    return text;
+  }
+  int32_t Changes()
+  {
+    int32_t changes = 0;
+    mParams->GetNumberOfChanges(&changes);
+    return changes;
+  }
+
+  std::unique_ptr<DescribedModule> mModule;
+  std::unique_ptr<qoaax::HostInstance> mInstance;
+  AAX_IEffectParameters* mParams = nullptr;
+  IPlugAAX* mPlug = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AaxParametersTest, HostParametersFollowTheEffectsParameters)
+{
+  std::vector<std::string> expectedIds = {"MasterBypassID"};
+  for (int i = 1; i <= 17; ++i) expectedIds.push_back(std::to_string(i));
+  ASSERT_EQ(expectedIds, mInstance->ParameterIds());
+
+  const struct
+  {
+    const char* id;
+    const char* name;
+    int32_t steps;
+    int32_t type;
+    const char* textAt0;
+    const char* textAt1;
+  } cases[] = {
+    {"MasterBypassID", "Master Bypass", 2, AAX_eParameterType_Discrete, "bypass", "on"},
+    {"1", "Left Delay Time", 128, AAX_eParameterType_Continuous, "10.00ms", "5000.00ms"},
+    {"3", "Link delay time", 2, AAX_eParameterType_Discrete, "off", "on"},
+    {"7", "Left Delay Time Sync", 10, AAX_eParameterType_Discrete, "- -", "- 16 -"},
+    {"12", "Input Level", 128, AAX_eParameterType_Continuous, "-30.00dB", "6.00dB"},
+    {"17", "Right delay pan", 128, AAX_eParameterType_Continuous, "-100.00%", "100.00%"},
+  };
+  for (const auto& c : cases)
+  {
+    char name[64] = {};
+    int32_t steps = 0;
+    int32_t type = -1;
+    bool automatable = false;
+    EXPECT_EQ(AAX_SUCCESS, mParams->GetParameterName(c.id, name, sizeof name));
+    mParams->GetParameterNumberOfSteps(c.id, &steps);
+    mParams->GetParameterType(c.id, &type);
+    mParams->GetParameterIsAutomatable(c.id, &automatable);
+    EXPECT_STREQ(c.name, name);
+    EXPECT_EQ(c.steps, steps) << c.id;
+    EXPECT_EQ(c.type, type) << c.id;
+    EXPECT_TRUE(automatable) << c.id;
+    EXPECT_EQ(c.textAt0, Text(c.id, 0.0)) << c.id;
+    EXPECT_EQ(c.textAt1, Text(c.id, 1.0)) << c.id;
+  }
+  // The delay time's taper is IParam's square law: the middle is a quarter of the range.
+  EXPECT_EQ("1257.50ms", Text("1", 0.5));
+  double normalized = -1.0;
+  mParams->GetParameterDefaultNormalizedValue("1", &normalized);
+  EXPECT_DOUBLE_EQ(mPlug->Param(LeftDelayTime)->Normalize(500.0), normalized);
+}
+
+TEST(AaxTaper, IParamsPowerLawWithClampedEnds)
+{
+  const AAX_CIPlugTaperDelegate<double> time(10.0, 5000.0, 2.0);
+  EXPECT_DOUBLE_EQ(1257.5, time.ToPlainValue(0.5));
+  EXPECT_DOUBLE_EQ(0.5, time.ToNormalizedValue(1257.5));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct
+  {
+    double x;
+    double plain;
+  } toPlain[] = {{0.0, 10.0}, {1.0, 5000.0}, {1.5, 5000.0}, {-0.5, 10.0}, {nan, 10.0}};
+  for (const auto& c : toPlain) EXPECT_EQ(c.plain, time.ToPlainValue(c.x)) << c.x;
+  const struct
+  {
+    double plain;
+    double x;
+  } toNormalized[] = {{5.0, 0.0}, {10.0, 0.0}, {5000.0, 1.0}, {9000.0, 1.0}};
+  for (const auto& c : toNormalized) EXPECT_EQ(c.x, time.ToNormalizedValue(c.plain)) << c.plain;
+
+  // Equal bounds: every value lies at 0.
+  const AAX_CIPlugTaperDelegate<double> point(3.0, 3.0, 1.0);
+  EXPECT_EQ(0.0, point.ToNormalizedValue(3.0));
+  EXPECT_EQ(3.0, point.ToPlainValue(0.7));
+
+  std::unique_ptr<AAX_ITaperDelegate<double>> copy(time.Duplicate());
+  EXPECT_EQ(5000.0, copy->UpperBound());
+  EXPECT_EQ(10.0, copy->LowerBound());
+  EXPECT_EQ(5000.0, copy->Clamp(7000.0));
+}
+
+TEST_F(AaxParametersTest, HostChangesReachTheEffectAndTheEditor)
+{
+  auto* editor = new TestEditor(mPlug, 700, 368);
+  auto* knob = new DragControl(mPlug, IRECT(0, 0, 100, 10), LfoModAmount);
+  editor->AddControl(knob);
+  mPlug->AttachEditor(editor);
+
+  const int32_t before = Changes();
+  EXPECT_EQ(AAX_SUCCESS, mParams->ApplyHostParameterChange("10", 0.25));
+  EXPECT_DOUBLE_EQ(25.0, mPlug->Param(LfoModAmount)->mPlainValue);
+  EXPECT_DOUBLE_EQ(0.25, knob->Value()) << "the editor's control takes the value";
+  EXPECT_DOUBLE_EQ(0.25, mInstance->NormalizedValue("10"));
+  EXPECT_EQ(before + 1, Changes());
+
+  // Identifiers without a parameter number change only the host parameter.
+  const double plainValues = mPlug->Param(LeftDelayTime)->mPlainValue;
+  EXPECT_EQ(AAX_SUCCESS, mParams->ApplyHostParameterChange("MasterBypassID", 1.0));
+  EXPECT_EQ(before + 2, Changes());
+  EXPECT_EQ(AAX_ERROR_INVALID_PARAMETER_ID, mParams->ApplyHostParameterChange("0", 0.5));
+  EXPECT_EQ(AAX_ERROR_INVALID_PARAMETER_ID, mParams->ApplyHostParameterChange("", 0.5));
+  EXPECT_EQ(AAX_ERROR_INVALID_PARAMETER_ID, mParams->ApplyHostParameterChange("18", 0.5));
+  EXPECT_EQ(before + 2, Changes()) << "refused changes are not counted";
+  EXPECT_EQ(plainValues, mPlug->Param(LeftDelayTime)->mPlainValue);
+}
+
+TEST_F(AaxParametersTest, EditorEditsReachTheHostAsBalancedGestures)
+{
+  auto* editor = new TestEditor(mPlug, 700, 368);
+  editor->AddControl(new DragControl(mPlug, IRECT(0, 0, 100, 10), DryWet));
+  mPlug->AttachEditor(editor);
+  IMouseKeys left(true, false, false, false, false);
+  editor->MousePressed(50, 5, &left);
+  editor->MouseDragged(25, 5, &left);
+  editor->MouseDragged(75, 5, &left);
+  editor->MouseReleased(75, 5, &left);
+  EXPECT_EQ((std::vector<std::string>{"t 13", "s 13 0.25", "s 13 0.75", "r 13"}), AutomationLog(*mInstance));
+  EXPECT_DOUBLE_EQ(75.0, mPlug->Param(DryWet)->mPlainValue);
+  EXPECT_DOUBLE_EQ(0.5, mInstance->NormalizedValue("13")) << "the host has not applied the requests yet";
+  mInstance->Automation().ApplyPending(mParams);
+  EXPECT_DOUBLE_EQ(0.75, mInstance->NormalizedValue("13"));
+  EXPECT_DOUBLE_EQ(75.0, mPlug->Param(DryWet)->mPlainValue);
+
+  // Indexes outside the list reach the host as nothing.
+  for (int32_t idx : {-1, static_cast<int32_t>(DelayParamCount)})
+  {
+    mPlug->BeginInformHostOfParamChange(idx);
+    mPlug->InformHostOfParamChange(idx, 0.5);
+    mPlug->EndInformHostOfParamChange(idx);
+  }
+  EXPECT_TRUE(AutomationLog(*mInstance).empty());
+}
+
+TEST(AaxEditCalls, BeforeTheHostParametersExistAreIgnored)
+{
+  std::unique_ptr<IPlugAAX> plug(MakePlug());
+  plug->BeginInformHostOfParamChange(0);
+  plug->InformHostOfParamChange(0, 0.5);
+  plug->EndInformHostOfParamChange(0);
+  EXPECT_EQ(nullptr, plug->HostParamId(0));
+}
+
+TEST(AaxTransport, QueriesAnswerTheRenderRecordsTransport)
+{
+  std::unique_ptr<DescribedModule> module = DescribeModule();
+  std::unique_ptr<qoaax::HostInstance> instance = MakeInstance(*module, 1);
+  ASSERT_TRUE(instance);
+  IPlugAAX* plug = PlugOf(*instance);
+
+  // Before the first render call there is no transport.
+  TransportInfo none;
+  none.mBeatsPerMinute = 99.0;
+  none.mIsPlaying = true;
+  plug->HostTransport(&none);
+  EXPECT_EQ(0.0, plug->HostTempo());
+  EXPECT_EQ(0, plug->HostSamplePosition());
+  EXPECT_EQ(0.0, none.mBeatsPerMinute);
+  EXPECT_FALSE(none.mIsPlaying);
+  EXPECT_EQ(4, none.mTimeSigNumerator);
+  EXPECT_EQ(4, none.mTimeSigDenominator);
+  EXPECT_EQ(0.0, none.mQuarterNotePos);
+
+  qoaax::HostTransport& t = instance->Transport();
+  t.mTempo = 97.5;
+  t.mNumerator = 7;
+  t.mDenominator = 8;
+  t.mPlaying = true;
+  t.mTicks = 960000;
+  t.mSampleLocation = (int64_t{1} << 32) + 5;
+  t.mLooping = true;
+  t.mLoopStart = 480000;
+  t.mLoopEnd = 3840000;
+  {
+    ConsoleCapture quiet;
+    instance->Render(0);
+  }
+  TransportInfo info;
+  info.mBarStartPos = -7.0;
+  plug->HostTransport(&info);
+  EXPECT_EQ(97.5, info.mBeatsPerMinute);
+  EXPECT_TRUE(info.mIsPlaying);
+  EXPECT_EQ(7, info.mTimeSigNumerator);
+  EXPECT_EQ(8, info.mTimeSigDenominator);
+  EXPECT_EQ(1.0, info.mQuarterNotePos);
+  EXPECT_EQ(4294967301.0, info.mSamplePosition);
+  EXPECT_TRUE(info.mIsLooping);
+  EXPECT_EQ(0.5, info.mLoopStartPos);
+  EXPECT_EQ(4.0, info.mLoopEndPos);
+  EXPECT_EQ(-7.0, info.mBarStartPos) << "not written";
+  EXPECT_EQ(5, plug->HostSamplePosition()) << "the low 32 bits";
+  int32_t numerator = 0;
+  int32_t denominator = 0;
+  plug->HostTimeSignature(&numerator, &denominator);
+  EXPECT_EQ(7, numerator);
+  EXPECT_EQ(8, denominator);
+}
+
+TEST(AaxFactory, InstancesMadeOnSeveralThreadsAtOnce)
+{
+  constexpr int kThreads = 4;
+  std::vector<std::unique_ptr<IPlugAAX>> made(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) threads.emplace_back([&made, i] { made[i].reset(CreatePlugInstance()); });
+  for (std::thread& t : threads) t.join();
+  std::set<IPlugAAX*> distinct;
+  for (const auto& plug : made)
+  {
+    ASSERT_TRUE(plug);
+    distinct.insert(plug.get());
+    EXPECT_EQ(DelayParamCount, plug->ParamCount());
+  }
+  EXPECT_EQ(static_cast<size_t>(kThreads), distinct.size());
+}

@@ -1,0 +1,122 @@
+#include "effect/QuorlaOrvane.h"
+#include "tests/aax/AaxTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace aaxtest;
+
+namespace {
+
+void FillNoise(qoaax::HostInstance& instance, int32_t frames, uint32_t seed)
+{
+  for (int32_t c = 0; c < instance.InputChannels(); ++c)
+  {
+    float* in = instance.Input(c, frames);
+    for (int32_t i = 0; i < frames; ++i)
+    {
+      seed = seed * 1664525u + 1013904223u;
+      in[i] = static_cast<float>(static_cast<int32_t>(seed >> 8) - (1 << 23)) / static_cast<float>(1 << 24);
+    }
+  }
+}
+
+std::vector<float> Outputs(qoaax::HostInstance& instance, int32_t frames)
+{
+  std::vector<float> out;
+  for (int32_t c = 0; c < instance.OutputChannels(); ++c)
+  {
+    const float* channel = instance.Output(c, frames);
+    out.insert(out.end(), channel, channel + frames);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(AaxProcessing, AMonoHostLayoutOnTheStereoEffect)
+{
+  std::unique_ptr<DescribedModule> module = DescribeModule();
+  std::unique_ptr<qoaax::HostInstance> mono = MakeInstance(*module, 0);
+  ASSERT_TRUE(mono);
+  ASSERT_EQ(1, mono->InputChannels());
+  ConsoleCapture console;
+  FillNoise(*mono, 256, 1);
+  mono->Render(256);
+  EXPECT_EQ("attach input buffers: 0 - 2\nattaching channel 0 ...done\nattaching channel 1 ...done\n", console.Take())
+    << "the effect's two inputs are bound, the host's one of them connected";
+  double energy = 0.0;
+  for (float v : Outputs(*mono, 256))
+  {
+    ASSERT_TRUE(std::isfinite(v));
+    energy += v * v;
+  }
+  EXPECT_GT(energy, 0.0) << "the dry signal reaches the one output";
+}
+
+TEST(AaxProcessing, BypassCopiesTheInputBitForBit)
+{
+  std::unique_ptr<DescribedModule> module = DescribeModule();
+  std::unique_ptr<qoaax::HostInstance> instance = MakeInstance(*module, 1);
+  ASSERT_TRUE(instance);
+  instance->Parameters()->ApplyHostParameterChange("MasterBypassID", 1.0);
+  FillNoise(*instance, 700, 2);
+  instance->Render(700);
+  for (int32_t c = 0; c < 2; ++c)
+  {
+    EXPECT_EQ(0, std::memcmp(instance->Input(c, 700), instance->Output(c, 700), 700 * sizeof(float))) << c;
+  }
+}
+
+// The host may pass more frames than the 1024 it promises: they are processed in slices.
+TEST(AaxProcessing, OversizeBlocksEqualTheSameAudioInSmallBlocks)
+{
+  std::unique_ptr<DescribedModule> module = DescribeModule();
+  std::unique_ptr<qoaax::HostInstance> whole = MakeInstance(*module, 1);
+  std::unique_ptr<qoaax::HostInstance> sliced = MakeInstance(*module, 1);
+  ASSERT_TRUE(whole && sliced);
+  constexpr int32_t kFrames = 2500;
+  FillNoise(*whole, kFrames, 3);
+  whole->Render(kFrames);
+  const std::vector<float> expected = Outputs(*whole, kFrames);
+
+  std::vector<float> got(expected.size());
+  FillNoise(*sliced, kFrames, 3);
+  std::vector<std::vector<float>> input;
+  for (int32_t c = 0; c < 2; ++c) input.emplace_back(sliced->Input(c, kFrames), sliced->Input(c, kFrames) + kFrames);
+  for (int32_t at = 0; at < kFrames; at += 100)
+  {
+    for (int32_t c = 0; c < 2; ++c) std::memcpy(sliced->Input(c, 100), input[c].data() + at, 100 * sizeof(float));
+    sliced->Render(100);
+    for (int32_t c = 0; c < 2; ++c)
+      std::memcpy(got.data() + c * kFrames + at, sliced->Output(c, 100), 100 * sizeof(float));
+  }
+  EXPECT_TRUE(expected == got);
+}
+
+TEST(AaxProcessing, WithoutAMasterBypassTheBlockIsProcessed)
+{
+  // An instance whose host parameters were never declared.
+  std::unique_ptr<IPlugAAX> plug(MakePlug());
+  ASSERT_TRUE(plug);
+  float in[2][64] = {};
+  float out[2][64] = {};
+  in[0][0] = in[1][0] = 1.0f;
+  float* inputs[] = {in[0], in[1]};
+  float* outputs[] = {out[0], out[1]};
+  int32_t frames = 64;
+  void* self = static_cast<AAX_CIPlugParameters*>(plug.get());
+  AAXRenderRecord record{};
+  record.mAudioInputs = inputs;
+  record.mAudioOutputs = outputs;
+  record.mBufferLength = &frames;
+  record.mPrivateData = &self;
+  void* records[] = {&record};
+  AAX_CIPlugParameters::RenderCallback(records, records + 1);
+  // No controller gives stem formats, so nothing is connected: the outputs
+  // are the effect's, from silence, not the input passed through.
+  EXPECT_EQ(0.0f, out[0][0]);
+}
