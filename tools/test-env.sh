@@ -44,6 +44,11 @@ qo_start_gnustep() {
 
 qo_stop_started() {
   local pid
+  # Wine's services outlive their server unless it takes them down itself.
+  if [ -n "${QO_WINESERVER_PID:-}" ]; then
+    wineserver -k >/dev/null 2>&1 || true
+    QO_WINESERVER_PID=""
+  fi
   for pid in $QO_STARTED_PIDS; do
     kill "$pid" 2>/dev/null || true
   done
