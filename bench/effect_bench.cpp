@@ -1,6 +1,7 @@
 // Nanoseconds per stereo frame of the effect's block processor at 48 kHz in
 // 512-frame blocks; the counter "per_frame" is the figure to read.
 #include "effect/QuorlaOrvane.h"
+#include "graphics/IGraphics.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,9 +30,17 @@ class BenchEffect : public QuorlaOrvane
 {
 public:
   using QuorlaOrvane::mWideLanes;
+
+  // The block without the meter's pushes to an editor.
+  void DropEditor()
+  {
+    delete mEditorGraphics;
+    mEditorGraphics = nullptr;
+  }
 };
 
 bool gSse2Lanes = false;
+bool gNoEditor = false;
 
 void SetPlain(QuorlaOrvane& effect, int32_t idx, double value)
 {
@@ -60,6 +69,7 @@ void BM_Process(benchmark::State& state, Case which)
 {
   BenchEffect effect;
   if (gSse2Lanes) effect.mWideLanes = false;
+  if (gNoEditor) effect.DropEditor();
   effect.StoreSampleRate(kRate);
   effect.SetMaxBlockSize(kBlock);
   effect.ResetProcessing();
@@ -127,7 +137,8 @@ void BM_Process(benchmark::State& state, Case which)
 
 // Our own flags: --frames=N runs every case for exactly N frames, N / 512
 // blocks, so the figures compare with another program timed on N frames;
-// --lanes=sse2 runs the two-lane frame loop where four lanes would run.
+// --lanes=sse2 runs the two-lane frame loop where four lanes would run;
+// --no-editor runs the effect without its editor, as no host does.
 int main(int argc, char** argv)
 {
   int64_t frames = 0;
@@ -139,6 +150,8 @@ int main(int argc, char** argv)
       frames = std::stoll(arg.substr(9));
     else if (arg == "--lanes=sse2")
       gSse2Lanes = true;
+    else if (arg == "--no-editor")
+      gNoEditor = true;
     else
       args.push_back(argv[i]);
   }

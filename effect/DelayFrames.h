@@ -18,6 +18,7 @@
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kLnToDecibel = 8.685889638065037;
+constexpr double kQuietMeter = 0.0316;
 constexpr double kLongestTime = 5000.0;
 constexpr double kShortestFraction = 0.002;
 constexpr double kSaturationLimit = 1e150;
@@ -233,6 +234,7 @@ public:
     if (kSettled && SilentChunk(n))
     {
       SilentChains(n);
+      ShowMeter(n);
       Mix<kSettled>(start, n, true);
       return;
     }
@@ -247,6 +249,7 @@ public:
       ReadPositions<kSettled>(n);
       DelayLines<kSettled, false>(n);
     }
+    ShowMeter(n);
     SaturateWet(n);
     Mix<kSettled>(start, n, false);
   }
@@ -289,25 +292,36 @@ public:
     }
   }
 
-  // The meter's envelope moves (in both lanes) and, with an editor, shows.
-  __m128d UpdateInputMeter(double a, double b, __m128d envelope, __m128d attack, __m128d release)
+  // The meter's envelope moves (in both lanes); with an editor, each frame's
+  // envelope is kept for ShowMeter.
+  __m128d UpdateInputMeter(int32_t i, __m128d envelope, __m128d attack, __m128d release)
   {
-    const double x = std::fabs((a + b) * 0.5);
-    envelope = NextEnvelope(envelope, x, attack, release);
-    // The level is only shown, so without an editor it is not computed.
+    envelope = NextEnvelope(envelope, std::fabs((mDryL[i] + mDryR[i]) * 0.5), attack, release);
+    if constexpr (kWithEditor) mEnvelopes[i] = _mm_cvtsd_f64(envelope);
+    return envelope;
+  }
+
+  // Each frame's meter level goes to the editor: v = sqrt((L + 30) / 36), at
+  // most 1, where the level L in decibels is above -30, else 0. Passes of
+  // their own after the frame loop, whose registers a call would spill.
+  void ShowMeter(int32_t n)
+  {
     if constexpr (kWithEditor)
     {
-      const double level = std::log(std::fabs(_mm_cvtsd_f64(envelope))) * kLnToDecibel;
-      double v = 0.0;
-      if (level > -30.0)
+      for (int32_t i = 0; i < n; ++i)
       {
-        v = std::sqrt((level + 30.0) / 36.0);
-        if (v < 0.0) v = 0.0;
-        if (v > 1.0) v = 1.0;
+        // Under 0.0316 (-30.006 dB) the level shows 0 without its logarithm.
+        const double magnitude = std::fabs(mEnvelopes[i]);
+        mLevels[i] = magnitude < kQuietMeter ? -30.0 : std::log(magnitude) * kLnToDecibel;
       }
-      mWork.editor->PushValueToControl(mWork.meterControl, v);
+      for (int32_t i = 0; i < n; i += W::kWidth)
+      {
+        const V level = W::Load(mLevels + i);
+        const V v = W::Min(W::Sqrt(W::Div(W::Add(level, W::Set(30.0)), W::Set(36.0))), W::Set(1.0));
+        W::Store(mLevels + i, W::And(v, W::Greater(level, W::Set(-30.0))));
+      }
+      for (int32_t i = 0; i < n; ++i) mWork.editor->PushValueToControl(mWork.meterControl, mLevels[i]);
     }
-    return envelope;
   }
 
   // Vintage input: the dry signal saturated, the lines' input truncated.
@@ -397,13 +411,20 @@ public:
     double phase = mWork.lfoPhase;
     NoiseGenerator noise = mNoise;
     // An envelope at 0 stays at +0 while the input is zero.
-    const bool meterAtRest = !kWithEditor && mWork.meterEnvelope == 0.0;
+    const bool meterAtRest = mWork.meterEnvelope == 0.0;
     const __m128d attack = _mm_set1_pd(mWork.meterAttack);
     const __m128d release = _mm_set1_pd(mWork.meterRelease);
     const double increment = mWork.lfoIncrement;
     for (int32_t i = 0; i < n; ++i)
     {
-      if (!meterAtRest) envelope = UpdateInputMeter(mDryL[i], mDryR[i], envelope, attack, release);
+      if (meterAtRest)
+      {
+        if constexpr (kWithEditor) mEnvelopes[i] = 0.0;
+      }
+      else
+      {
+        envelope = UpdateInputMeter(i, envelope, attack, release);
+      }
       mNoiseL[i] = noise.Next();
       mNoiseR[i] = noise.Next();
       NextPhase(&phase, increment);
@@ -598,7 +619,7 @@ public:
 
     for (int32_t i = 0; i < n; ++i)
     {
-      envelope = UpdateInputMeter(mDryL[i], mDryR[i], envelope, attack, release);
+      envelope = UpdateInputMeter(i, envelope, attack, release);
       mNoiseL[i] = noise.Next();
       mNoiseR[i] = noise.Next();
       if constexpr (kFixed) NextPhase(&phase, increment);
@@ -778,6 +799,8 @@ private:
   double mWetL[kChunkFrames], mWetR[kChunkFrames];
   double mMix1[kChunkFrames], mMix2[kChunkFrames], mMix3[kChunkFrames];
   int32_t mNoiseL[kChunkFrames], mNoiseR[kChunkFrames];
+  // Zeroed, so the lanes past a short chunk's end compute on finite values.
+  double mEnvelopes[kChunkFrames] = {}, mLevels[kChunkFrames] = {};
 };
 
 template <class W>

@@ -7,6 +7,8 @@
 # figures are medians of RUNS runs. Prints each time per frame, our ratio to
 # each peer, and our time for the heaviest factory preset on noise (processor
 # time, which a busy machine disturbs less; no peer is timed on that preset).
+# Ours runs as hosts run it, with its editor made (the input meter shows each
+# frame), and bare, without an editor.
 #   tools/bench-vs-peer.sh [BUILD_DIR] [FRAMES] [RUNS] [CPU]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,33 +33,36 @@ done
 
 # Seconds for the frames of one bench case: real_time (wall clock) or cpu_time.
 ours_seconds() {
-  taskset -c "$cpu" "$ours" --frames="$frames" --benchmark_filter="^$1(/|$)" --benchmark_format=json |
+  taskset -c "$cpu" "$ours" --frames="$frames" --benchmark_filter="^$1(/|$)" --benchmark_format=json ${3:-} |
     python3 -c 'import json,sys; b=json.load(sys.stdin)["benchmarks"][0]; print(b[sys.argv[1]]*1e-9*b["iterations"])' "$2"
 }
 peer_seconds() {
   taskset -c "$cpu" lv2bench -b "$block" -n "$frames" "$1" | awk -v uri="$1" '$NF == uri { print $(NF-1) }'
 }
 
-ours_times=() heavy_times=() calf_times=() lsp_times=()
+ours_times=() bare_times=() heavy_times=() heavy_bare_times=() calf_times=() lsp_times=()
 for _ in $(seq "$runs"); do
   ours_times+=("$(ours_seconds defaults_silence real_time)")
+  bare_times+=("$(ours_seconds defaults_silence real_time --no-editor)")
   calf_times+=("$(peer_seconds "$calf")")
   lsp_times+=("$(peer_seconds "$lsp")")
   heavy_times+=("$(ours_seconds bouncing_robot_noise cpu_time)")
+  heavy_bare_times+=("$(ours_seconds bouncing_robot_noise cpu_time --no-editor)")
 done
 
-python3 - "$frames" "$block" "$cpu" "${ours_times[*]}" "${calf_times[*]}" "${lsp_times[*]}" "${heavy_times[*]}" <<'PY'
+python3 - "$frames" "$block" "$cpu" "${ours_times[*]}" "${bare_times[*]}" "${calf_times[*]}" "${lsp_times[*]}" \
+  "${heavy_times[*]}" "${heavy_bare_times[*]}" <<'PY'
 import os, statistics, sys
 frames, block, cpu = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-ours, calf, lsp, heavy = (statistics.median(float(t) for t in a.split()) for a in sys.argv[4:8])
+ours, bare, calf, lsp, heavy, heavy_bare = (statistics.median(float(t) for t in a.split()) for a in sys.argv[4:10])
 runs = len(sys.argv[4].split())
 ns = lambda seconds: seconds / frames * 1e9
 print("frames %d, block %d, 48 kHz, cpu %s, medians of %d interleaved runs, load average %.1f"
       % (frames, block, cpu, runs, os.getloadavg()[0]))
-print("QuorlaOrvane (defaults, silence):        %7.2f ns/frame" % ns(ours))
+print("QuorlaOrvane (defaults, silence):        %7.2f ns/frame, bare %.2f" % (ns(ours), ns(bare)))
 print("Calf Vintage Delay (lv2bench):           %7.2f ns/frame" % ns(calf))
 print("LSP Artistic Delay stereo (lv2bench):    %7.2f ns/frame" % ns(lsp))
-print("ratio ours/Calf: %.3f" % (ours / calf))
-print("ratio ours/LSP:  %.3f" % (ours / lsp))
-print("QuorlaOrvane \"Bouncing Robot\" on noise: %7.2f ns/frame (processor time)" % ns(heavy))
+print("ratio ours/Calf: %.3f, bare %.3f" % (ours / calf, bare / calf))
+print("ratio ours/LSP:  %.3f, bare %.3f" % (ours / lsp, bare / lsp))
+print("QuorlaOrvane \"Bouncing Robot\" on noise: %7.2f ns/frame, bare %.2f (processor time)" % (ns(heavy), ns(heavy_bare)))
 PY
