@@ -109,7 +109,8 @@ protected:
   // written again: the meter marks its control once a frame.
   void SetMark(uint32_t mark)
   {
-    if ((mRedrawMarks.load(std::memory_order_relaxed) & mark) == 0) mRedrawMarks.fetch_or(mark, std::memory_order_release);
+    if ((mRedrawMarks.load(std::memory_order_relaxed) & mark) == 0)
+      mRedrawMarks.fetch_or(mark, std::memory_order_release);
   }
 
   // The bound parameter, or null when there is none.
