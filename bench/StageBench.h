@@ -17,6 +17,7 @@ enum class Stage
   SaturateWet,
   Mix,          // dry/wet and noise
   SilentChunk,  // the whole chunk when the rings are empty and the input silent
+  ShowMeter,    // the meter's level of each frame, pushed to the editor
 };
 
 // Runs the stage `repeats` times on one 64-frame chunk of the block's work

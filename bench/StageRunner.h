@@ -6,9 +6,28 @@
 #include "effect/DelayFrames.h"
 
 namespace {
+// The editor's part of a chunk: the meter's levels after the frame loop.
+template <class W, bool kVintage>
+void RunShowMeter(DelayWork& work, int32_t repeats)
+{
+  DelayFrames<W, kVintage, true> frames(work);
+  frames.template Prepare<true>();
+  frames.template Chunk<true>(0, kChunkFrames);
+  for (int32_t r = 0; r < repeats; ++r)
+  {
+    frames.ShowMeter(kChunkFrames);
+    asm volatile("" : : "r"(&frames) : "memory");
+  }
+}
+
 template <class W, bool kVintage>
 bool RunStageOf(Stage stage, DelayWork& work, int32_t repeats)
 {
+  if (stage == Stage::ShowMeter)
+  {
+    RunShowMeter<W, kVintage>(work, repeats);
+    return true;
+  }
   DelayFrames<W, kVintage, false> frames(work);
   constexpr int32_t n = kChunkFrames;
   const bool settled = stage != Stage::Smoothers;
@@ -41,6 +60,7 @@ bool RunStageOf(Stage stage, DelayWork& work, int32_t repeats)
         frames.SilentChains(n);
         frames.template Mix<true>(0, n, true);
         break;
+      case Stage::ShowMeter: break;
     }
     // The chunk's values count as read, so no stage's stores are dropped.
     asm volatile("" : : "r"(&frames) : "memory");

@@ -103,6 +103,7 @@ const StageCase kCases[] = {
   {"delay_lines_filters_meter_noise", Stage::DelayLines, Input::Busy},
   {"saturate_wet", Stage::SaturateWet, Input::Busy},
   {"mix", Stage::Mix, Input::Busy},
+  {"show_meter", Stage::ShowMeter, Input::Busy},
   {"silent_chunk", Stage::SilentChunk, Input::Silent},
   {"chunk_silence_defaults", Stage::Chunk, Input::Silent},
 };
