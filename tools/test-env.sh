@@ -30,6 +30,9 @@ qo_start_wine() {
   # Start wine's own services now, detached from any test's output pipe, or a
   # test runner would wait for them to close it.
   /usr/lib/wine/wine64 wineboot >/dev/null 2>&1 </dev/null
+  # The display has no window manager, which wine would otherwise wait for
+  # (about a second) whenever a top-level window such as a dialog is shown or hidden.
+  /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
   export QO_WINESERVER_PID
   QO_STARTED_PIDS="$QO_STARTED_PIDS $!"
 }
