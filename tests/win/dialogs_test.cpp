@@ -172,11 +172,11 @@ TEST_F(FileDialogTest, WithoutAFolderTheDialogStartsOnTheDesktop)
 // Names and extension lists too long for the dialog's buffers are cut to fit.
 TEST_F(FileDialogTest, TooLongNamesAndPatternsAreCut)
 {
-  const std::string name(300, 'n');
+  const std::string name(2000, 'n');
   std::string extensions;
   for (int i = 0; i < 50; ++i) extensions += i ? " abc" : "abc";
   mFile.Set(name.c_str());
-  mChosenFolder.Set(std::string(300, 'f').c_str());
+  mChosenFolder.Set(std::string(2000, 'f').c_str());
   ModalScript script;
   script.Dialog(Inspect(""));
   Ask(script, 1, extensions.c_str());
@@ -189,6 +189,12 @@ TEST_F(FileDialogTest, TooLongNamesAndPatternsAreCut)
   script.Dialog(Inspect(""));
   Ask(script, 1, " fxp  fxb");
   EXPECT_EQ("*.;*.fxp;*.;*.fxb", mFilterShown);
+
+  // So is a first extension too long to be the default one.
+  const std::string longExtension(2000, 'e');
+  script.Dialog(Inspect(""));
+  Ask(script, 1, (longExtension + " fxp").c_str());
+  EXPECT_EQ("*." + longExtension.substr(0, 124), mFilterShown);
 }
 
 TEST_F(DialogTest, TheColourDialogKeepsItsCustomColoursAndTheAlpha)
