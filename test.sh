@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test on every target; ends with one summary line per target.
+# Checks the C++ layout, then builds and runs every test on every target; ends
+# with one summary line for the layout and one per target.
 set -uo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh || exit 1
@@ -7,17 +8,29 @@ tools/install-deps.sh || exit 1
 trap qo_stop_started EXIT
 qo_start_display || exit 1
 qo_start_wine || exit 1
+qo_start_gnustep || exit 1
 
-targets=(${QO_TARGETS:-linux linux-asan linux-tsan win64 win32})
+targets=(${QO_TARGETS:-linux linux-asan linux-tsan gnustep win64 win32})
 summary=()
 failed=0
 jobs=$(nproc)
+mkdir -p build
+
+# One style: the tracked C++ sources as the tree's .clang-format lays them out.
+echo "== format"
+log=build/test-format.log
+if git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror >"$log" 2>&1; then
+  summary+=("format: PASS ($(git ls-files '*.cpp' '*.h' | wc -l) files)")
+else
+  cat "$log"
+  summary+=("format: FAIL (clang-format --dry-run; clang-format -i the files named above)")
+  failed=1
+fi
 
 for target in "${targets[@]}"; do
   echo "== $target"
   start=$(date +%s)
   log=build/test-$target.log
-  mkdir -p build
   if ! { cmake --preset "$target" >/dev/null && cmake --build --preset "$target"; }; then
     summary+=("$target: FAIL (build)")
     failed=1

@@ -1,5 +1,12 @@
 # Compiler settings shared by every target of the project.
 set(QO_SANITIZE "" CACHE STRING "Sanitizers for the Linux build (address,undefined or thread)")
+option(QO_GNUSTEP "Build the macOS editor and bundle with GNUstep's AppKit" OFF)
+
+# The macOS build: its pixel layout, text size and trace names.
+if(APPLE OR QO_GNUSTEP)
+  set(QO_MAC ON)
+  add_compile_definitions(QO_MAC)
+endif()
 
 # Audio results must not depend on contraction or fast-math.
 add_compile_options(-ffp-contract=off -fno-fast-math)
@@ -13,10 +20,13 @@ endif()
 add_library(qo_warnings INTERFACE)
 target_compile_options(qo_warnings INTERFACE -Wall -Wextra -Werror)
 
-if(WIN32)
-  set(QO_TARGET_NAME win${CMAKE_SIZEOF_VOID_P}0)
-  string(REPLACE "win80" "win64" QO_TARGET_NAME ${QO_TARGET_NAME})
-  string(REPLACE "win40" "win32" QO_TARGET_NAME ${QO_TARGET_NAME})
+# The folder of dist/ that a target's deliverables go to.
+if(QO_GNUSTEP)
+  set(QO_TARGET_NAME macos-gnustep)
+elseif(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(QO_TARGET_NAME win64)
+elseif(WIN32)
+  set(QO_TARGET_NAME win32)
 else()
   set(QO_TARGET_NAME linux-x86_64)
 endif()

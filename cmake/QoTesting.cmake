@@ -10,7 +10,7 @@ function(qo_add_gtest name)
   if(QO_SANITIZE MATCHES "address")
     # Leaks of system libraries that tests load (fonts) are not ours.
     set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
   endif()
   if(WIN32)
     # Wine tests share the prefix's pointer, focus and clipboard.

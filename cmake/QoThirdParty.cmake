@@ -2,30 +2,33 @@
 if(WIN32)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 else()
   find_package(GTest REQUIRED)
 endif()
 
 # libpng: Debian's on Linux; for mingw, compiled here from Debian's source package
-# (downloaded once into build/thirdparty, never committed) against Debian's mingw zlib.
-set(QO_THIRDPARTY_DIR ${CMAKE_SOURCE_DIR}/build/thirdparty CACHE PATH "Downloaded third-party sources")
+# (downloaded once into build/thirdparty, never committed) against Debian's mingw
+# zlib, linked statically as everything in the Windows modules.
+set(QO_THIRDPARTY_DIR ${PROJECT_SOURCE_DIR}/build/thirdparty CACHE PATH "Downloaded third-party sources")
 if(WIN32)
   set(png_src ${QO_THIRDPARTY_DIR}/libpng1.6)
-  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/fetch-debian-source.sh libpng1.6 ${png_src}
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/fetch-debian-source.sh libpng1.6 ${png_src}
                   RESULT_VARIABLE png_fetch)
   if(NOT png_fetch EQUAL 0)
     message(FATAL_ERROR "fetching libpng's source failed")
   endif()
-  configure_file(${png_src}/scripts/pnglibconf.h.prebuilt ${CMAKE_BINARY_DIR}/libpng/pnglibconf.h COPYONLY)
+  configure_file(${png_src}/scripts/pnglibconf.h.prebuilt ${PROJECT_BINARY_DIR}/libpng/pnglibconf.h COPYONLY)
   add_library(qo_png STATIC EXCLUDE_FROM_ALL)
   foreach(f png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset
             pngtrans pngwio pngwrite pngwtran pngwutil)
     target_sources(qo_png PRIVATE ${png_src}/${f}.c)
   endforeach()
-  target_include_directories(qo_png SYSTEM PUBLIC ${png_src} ${CMAKE_BINARY_DIR}/libpng)
+  target_include_directories(qo_png SYSTEM PUBLIC ${png_src} ${PROJECT_BINARY_DIR}/libpng)
   target_compile_options(qo_png PRIVATE -w)
-  target_link_libraries(qo_png PUBLIC /usr/${QO_MINGW_TRIPLE}/lib/libz.a)
+  set(ZLIB_USE_STATIC_LIBS ON)
+  find_package(ZLIB REQUIRED)
+  target_link_libraries(qo_png PUBLIC ZLIB::ZLIB)
   add_library(PNG::PNG ALIAS qo_png)
 else()
   find_package(PNG REQUIRED)
@@ -38,7 +41,7 @@ if(WIN32)
   set(sndfile_prefix ${QO_THIRDPARTY_DIR}/libsndfile-${QO_MINGW_TRIPLE})
   if(NOT EXISTS ${sndfile_prefix}/lib/libsndfile.a)
     execute_process(
-      COMMAND ${CMAKE_SOURCE_DIR}/tools/build-libsndfile-mingw.sh ${QO_MINGW_TRIPLE} ${sndfile_prefix}
+      COMMAND ${PROJECT_SOURCE_DIR}/tools/build-libsndfile-mingw.sh ${QO_MINGW_TRIPLE} ${sndfile_prefix}
       RESULT_VARIABLE sndfile_result)
     if(NOT sndfile_result EQUAL 0)
       message(FATAL_ERROR "building libsndfile for ${QO_MINGW_TRIPLE} failed")

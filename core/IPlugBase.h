@@ -6,6 +6,7 @@
 #include "core/IParam.h"
 #include "core/MidiMessage.h"
 #include "core/PresetSlot.h"
+#include "core/RelaxedAtomic.h"
 #include "platform/wdl/WdlHeapBuf.h"
 #include "platform/wdl/WdlMutex.h"
 #include "platform/wdl/WdlPtrList.h"
@@ -44,7 +45,7 @@ struct TransportInfo
 
 // Room for the plug-in, product and maker names, each with its end.
 constexpr int kPlugNameSize = 128;
-// Room for a version text such as "v1.3.0" (at most "v65535.255.255").
+// Room for a version text, at most "v65535.255.255".
 constexpr int kVersionTextSize = 16;
 
 // Packed versions: major in bits 16-31, minor in 8-15, revision in 0-7.
@@ -211,7 +212,8 @@ protected:
   bool mDoesStateChunks;
   bool mIsInstrument;
   bool mWantsMidi;
-  bool mBypassed = false;
+  // Set by the audio thread, read by the host's user-interface thread.
+  RelaxedAtomic<bool> mBypassed{false};
   int32_t mCurrentPreset = 0;
   double mSampleRateHz = 44100.0;
   int32_t mMaxBlockFrames = 0;

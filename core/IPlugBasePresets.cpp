@@ -304,7 +304,8 @@ int32_t IPlugBase::UnserializePresets(const ChunkBuffer* chunk, int32_t startPos
     PresetSlot* slot = mPresetSlots.Get(i);
     WDL_String name;
     const int32_t end = chunk->GetStr(&name, pos);
-    slot->SetName(name.Get(), static_cast<size_t>(name.GetLength()));
+    // A name field that cannot be read keeps the slot's name.
+    if (end >= 0) slot->SetName(name.Get(), static_cast<size_t>(name.GetLength()));
     WriteTrace(QO_TRACE_NAME("IPlugBase::UnserializePresets", "UnserializePresets"), 881, "%d %s", static_cast<int>(i),
                slot->mPresetName);
     uint8_t inUse = 0;

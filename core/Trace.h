@@ -13,7 +13,7 @@ __attribute__((format(printf, 3, 4)))
 void WriteTrace(const char* function, int line, const char* format, ...);
 
 // Function text of a trace point: class-qualified, bare in the macOS build.
-#if defined(__APPLE__)
+#if defined(QO_MAC)
 #define QO_TRACE_NAME(qualified, bare) bare
 #else
 #define QO_TRACE_NAME(qualified, bare) qualified

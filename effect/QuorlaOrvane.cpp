@@ -14,8 +14,9 @@ constexpr double kDecibelToLog = 0.1151292546497;
 // Sample rates outside this range build no delay line.
 constexpr double kLowestRate = 1.0;
 constexpr double kHighestRate = 1e7;
-// Keeps the vintage low-pass below the Nyquist frequency.
-constexpr double kLowPassLimit = 0.49;
+// Keeps the vintage filters' cutoffs below the Nyquist frequency, where
+// their design stays stable at any sample rate.
+constexpr double kCutoffLimit = 0.49;
 
 const char* const kSyncTexts[] = {"- -",   "- 1 -", "- 2 -", "- 3 -",  "- 4 -",
                                   "- 5 -", "- 6 -", "- 8 -", "- 12 -", "- 16 -"};
@@ -28,6 +29,13 @@ double SixteenthsFor(double syncValue)
   if (syncValue == 7.0) return 8.0;
   if (syncValue == 8.0) return 12.0;
   return 16.0;
+}
+
+// A cutoff frequency as a fraction of the sample rate, held below Nyquist.
+double CutoffFraction(double frequency, int32_t rate)
+{
+  const double fraction = frequency / rate;
+  return fraction < kCutoffLimit ? fraction : kCutoffLimit;
 }
 
 // floor(value) as an int32; values outside the int32 range (and NaN) give 0.
@@ -116,9 +124,8 @@ void QuorlaOrvane::ResetProcessing()
   mBufferRate = rate;
   mDelayLength = length;
 
-  mHighPass.Setup(1, 1.0, 200.0 / rate);
-  const double lowPassCutoff = 12000.0 / rate;
-  mLowPass.Setup(1, 1.0, lowPassCutoff < kLowPassLimit ? lowPassCutoff : kLowPassLimit);
+  mHighPass.Setup(1, 1.0, CutoffFraction(200.0, rate));
+  mLowPass.Setup(1, 1.0, CutoffFraction(12000.0, rate));
 
   const double coefficient = PortableMath::Exp(-1.0 / (rate * 0.005));
   for (ParamSmoother& smoother : mSmoothers) smoother.mCoefficient = coefficient;

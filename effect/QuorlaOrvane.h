@@ -2,6 +2,7 @@
 
 #include "effect/ParamSmoother.h"
 #include "effect/PlugHostInterface.h"
+#include "effect/QuorlaOrvaneIdentity.h"
 #include "platform/dsp/ButterworthFilter.h"
 
 #include <cstdint>
@@ -30,9 +31,6 @@ enum DelayParam : int32_t
 };
 
 constexpr int32_t kQuorlaOrvanePresetCount = 17;
-constexpr int32_t kQuorlaOrvaneVersion = 0x10300;
-constexpr int32_t kQuorlaOrvanePluginCode = ('Q' << 24) | ('o' << 16) | ('V' << 8) | 'n';
-constexpr int32_t kQuorlaOrvaneMakerCode = ('Q' << 24) | ('o' << 16) | ('R' << 8) | 'l';
 
 // The stereo delay. The host interface's factory passes its own leading
 // constructor arguments; the effect adds the core's.
@@ -42,10 +40,11 @@ public:
   template <class... LeadingArgs>
   explicit QuorlaOrvane(LeadingArgs&&... leading)
       : PlugHostInterface(std::forward<LeadingArgs>(leading)..., DelayParamCount, "1-1 2-2", kQuorlaOrvanePresetCount,
-                          "QuorlaOrvane", "", "Quorla", kQuorlaOrvaneVersion, kQuorlaOrvanePluginCode,
+                          kQuorlaOrvaneName, "", kQuorlaOrvaneMaker, kQuorlaOrvaneVersion, kQuorlaOrvanePluginCode,
                           kQuorlaOrvaneMakerCode, 0, false, false, false)
   {
     DefineParameters();
+    BuildEditor();
     MakePresets();
   }
 
@@ -86,6 +85,7 @@ protected:
 
 private:
   void DefineParameters();
+  void BuildEditor();
   void MakePresets();
   void ReleaseDelayLines();
 

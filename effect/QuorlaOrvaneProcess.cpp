@@ -134,6 +134,12 @@ struct RingRead
   {
     const double d = fraction * lengthD;
     const int32_t k = static_cast<int32_t>(d);  // d > 0, so this is floor
+    // The ring holds 1 to length samples back. A read outside that (under
+    // one sample at very low rates, the whole ring at the longest time) would
+    // pair the newest and the oldest sample, which a feedback loop can make
+    // grow without bound: it takes the nearest end alone.
+    if (k == 0) return {0, 0.0};
+    if (k == length) return {length - 1, 0.0};
     return {k, 1.0 - (d - k)};
   }
 

@@ -56,6 +56,13 @@ public:
   void AskForValue();
   void AskForValueIn(IRECT* where);
 
+  // Text from a font strip whose frame k shows the character with code
+  // 31 + k, one cell of charWidth x charHeight per character, aligned in r
+  // as the style says.
+  static void DrawBitmapFontText(IGraphics* graphics, IFrameBitmap* font, const IRECT* r, const IText* style,
+                                 IChannelBlend* blend, const char* text, bool vCentre, bool multiLine,
+                                 int32_t charWidth, int32_t charHeight, int32_t charOffset);
+
   AuxParam* AuxParamAt(int32_t auxIdx);
   int32_t FindAuxParam(int32_t paramIdx) const;
   void BindAuxParam(int32_t paramIdx);

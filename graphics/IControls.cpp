@@ -8,16 +8,6 @@
 
 namespace {
 
-int32_t FrameCountOf(const IFrameBitmap* bitmap)
-{
-  return bitmap->mFrameCount < 1 ? 1 : bitmap->mFrameCount;
-}
-
-IRECT FrameArea(int32_t x, int32_t y, const IFrameBitmap* bitmap)
-{
-  return IRECT(x, y, x + bitmap->mWidth, y + bitmap->mHeight / FrameCountOf(bitmap));
-}
-
 constexpr double kWheelStep = 0.01;
 constexpr double kFineFactor = 10.0;  // Shift or Control: ten times finer
 // A switch wraps once its value passes this, not 1.0, so a last step that
@@ -50,6 +40,28 @@ bool BlitFrameForValue(IGraphics* graphics, IFrameBitmap* bitmap, IRECT* area, d
 }
 
 }  // namespace
+
+int32_t FrameCountOf(const IFrameBitmap* bitmap)
+{
+  return bitmap->mFrameCount < 1 ? 1 : bitmap->mFrameCount;
+}
+
+IRECT FrameArea(int32_t x, int32_t y, const IFrameBitmap* bitmap)
+{
+  return IRECT(x, y, x + bitmap->mWidth, y + bitmap->mHeight / FrameCountOf(bitmap));
+}
+
+double WheelChange(const IMouseKeys* keys, int32_t delta)
+{
+  return delta * (FineKeys(keys) ? kWheelStep / kFineFactor : kWheelStep);
+}
+
+void TakeTextInto(IControl* control, WDL_String* string, const char* text)
+{
+  if (std::strcmp(string->Get(), text ? text : "") == 0) return;
+  control->MarkDirty(false);
+  string->Set(text);
+}
 
 int32_t FrameForValue(int32_t frameCount, double value)
 {
@@ -111,8 +123,7 @@ void IKnobControl::MouseDragged(int32_t, int32_t, int32_t dx, int32_t dy, IMouse
 
 void IKnobControl::WheelTurned(int32_t, int32_t, IMouseKeys* keys, int32_t delta)
 {
-  const double step = FineKeys(keys) ? kWheelStep / kFineFactor : kWheelStep;
-  mNormValue = mNormValue + delta * step;
+  mNormValue = mNormValue + WheelChange(keys, delta);
   MarkDirty(true);
 }
 
@@ -216,9 +227,7 @@ bool ITextControl::Render(IGraphics* graphics)
 
 void ITextControl::TakeTextFromPlug(const char* text)
 {
-  if (std::strcmp(mString.Get(), text ? text : "") == 0) return;
-  MarkDirty(false);
-  mString.Set(text);
+  TakeTextInto(this, &mString, text);
 }
 
 ICaptionControl::ICaptionControl(IPlugBase* plug, const IRECT* area, int32_t paramIdx, const IText* style,

@@ -25,6 +25,15 @@ enum TextPosition : int32_t
 // count below 1 counts as 1; a value that is not finite shows frame 1.
 int32_t FrameForValue(int32_t frameCount, double value);
 
+// A strip's frame count; below 1 counts as 1.
+int32_t FrameCountOf(const IFrameBitmap* bitmap);
+// One frame of the strip with its top-left corner at (x, y).
+IRECT FrameArea(int32_t x, int32_t y, const IFrameBitmap* bitmap);
+// The change of value a wheel turn makes; finer with Shift or Control.
+double WheelChange(const IMouseKeys* keys, int32_t delta);
+// A text control's text takes a new text; a change marks the control dirty.
+void TakeTextInto(IControl* control, WDL_String* string, const char* text);
+
 // An image strip showing the frame that the value selects.
 class IBitmapControl : public IControl
 {

@@ -228,12 +228,14 @@ bool IGraphics::RenderRegion(IRECT* r)
     {
       IControl* control = mControlList.Get(i);
       // A control outside the painted rectangle stays dirty, so a partial
-      // paint does not drop a change the next tick still has to draw.
-      if (control->IsHidden())
+      // paint does not drop a change the next tick still has to draw. One
+      // without an area has nothing to draw, now or later.
+      const IRECT area = control->RedrawArea();
+      if (control->IsHidden() || area.IsEmpty())
       {
         control->MarkClean();
       }
-      else if (r->Overlaps(control->RedrawArea()))
+      else if (r->Overlaps(area))
       {
         control->Render(this);
         control->MarkClean();

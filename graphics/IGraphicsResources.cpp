@@ -141,7 +141,7 @@ DWORD FontQuality(int32_t smoothing)
   {
     case 0: return DEFAULT_QUALITY;
     case 2: return ANTIALIASED_QUALITY;
-#ifdef __APPLE__
+#ifdef QO_MAC
     case 3: return ANTIALIASED_QUALITY;
 #else
     case 3: return CLEARTYPE_QUALITY;

@@ -77,7 +77,7 @@ constexpr IColor TextDefaultInk = PaletteBlack;
 constexpr IColor TextDefaultEntryPaper = PaletteWhite;
 constexpr IColor TextDefaultEntryInk = PaletteBlack;
 
-#ifdef __APPLE__
+#ifdef QO_MAC
 constexpr int32_t kTextDefaultSize = 11;
 #else
 constexpr int32_t kTextDefaultSize = 12;

@@ -201,6 +201,11 @@ void IGraphicsHeadless::GetHostFolder(WDL_String* out)
 
 void IGraphicsHeadless::GetPluginFolder(WDL_String* out)
 {
+  ModuleFolder(out);
+}
+
+void IGraphicsHeadless::ModuleFolder(WDL_String* out)
+{
 #ifdef _WIN32
   HMODULE module = nullptr;
   GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -244,9 +249,19 @@ void IGraphicsHeadless::GetSandboxFolder(WDL_String* out)
 #endif
 }
 
-void IGraphicsHeadless::AskForFile(WDL_String* file, int32_t, WDL_String*, const char*)
+void IGraphicsHeadless::AskForFile(WDL_String* file, int32_t action, WDL_String* folder, const char* extensions)
 {
-  file->Set("");
+  if (!file) return;
+  mFileDialogs.push_back({file->Get(), action, folder ? folder->Get() : "", extensions ? extensions : ""});
+  if (mFileAnswers.empty())
+  {
+    file->Set("");
+    return;
+  }
+  const std::string answer = mFileAnswers.front();
+  mFileAnswers.erase(mFileAnswers.begin());
+  file->Set(answer.c_str());
+  if (folder) SetToFolderOf(folder, answer.c_str());
 }
 
 bool IGraphicsHeadless::AskForColor(IColor*, const char*)
@@ -287,7 +302,7 @@ LICE_IBitmap* IGraphicsHeadless::LoadPlatformBitmap(int32_t, const char* name)
 {
   // Only the base name counts, so a name cannot reach outside the folder.
   const char* fileName = LastPathComponent(name ? name : "");
-  if (!HasPngExtension(fileName)) return nullptr;
+  if (mImageFolder.GetLength() == 0 || !HasPngExtension(fileName)) return nullptr;
   WDL_String path(mImageFolder.Get());
   const char separator[2] = {kSeparator, '\0'};
   path.Append(separator);

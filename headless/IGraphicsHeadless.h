@@ -17,16 +17,21 @@ class IGraphicsHeadless : public IGraphics
 {
 public:
   // Images are read from imageFolder by the base name of the name they are
-  // asked for ("resources/img/bg.png" reads imageFolder/bg.png).
+  // asked for ("resources/img/bg.png" reads imageFolder/bg.png); an empty
+  // folder gives no images.
   IGraphicsHeadless(IPlugBase* plug, int32_t width, int32_t height, int32_t frameRate, const char* imageFolder);
   ~IGraphicsHeadless() override;
+
+  // The folder of the binary this backend is linked into (the plug-in module
+  // or the program); empty when it cannot be found.
+  static void ModuleFolder(WDL_String* out);
 
   bool BlitToScreen(IRECT* r) override;
   // Closes an open text entry without applying it.
   void CancelTextEntry() override;
   void SetEditorSize(int32_t width, int32_t height) override;
   const char* BackendName() override { return "Headless"; }
-  // No one to answer: alerts give 0, dialogs are dismissed.
+  // No one to answer: alerts give 0, colour dialogs are dismissed.
   int32_t ShowAlert(const char* text, const char* caption, int32_t type) override;
   IPopupMenu* RunPopupMenu(IPopupMenu* menu, IRECT* at) override;
   void StartTextEntry(IControl* control, IText* text, IRECT* r, const char* initialText, IParam* param) override;
@@ -35,6 +40,9 @@ public:
   void GetDesktopFolder(WDL_String* out) override;
   void GetSettingsFolder(WDL_String* out, bool systemWide) override;
   void GetSandboxFolder(WDL_String* out) override;
+  // Answered by script: takes the next queued answer and leaves its folder
+  // in folder; with none queued the dialog is cancelled (file empty, folder
+  // unchanged).
   void AskForFile(WDL_String* file, int32_t action, WDL_String* folder, const char* extensions) override;
   bool AskForColor(IColor* color, const char* prompt) override;
   bool OpenWebPage(const char* url, const char* title, const char* confirmText, const char* errorText) override;
@@ -75,6 +83,18 @@ public:
   void QueueMenuDismissal() { QueueMenuChoice({}); }
   const std::vector<ShownMenu>& ShownMenus() const { return mShownMenus; }
 
+  // A file dialog as it was asked for: the file and folder it proposed.
+  struct FileDialog
+  {
+    std::string mProposedFile;
+    int32_t mAction;
+    std::string mFolder;
+    std::string mExtensions;
+  };
+  // The next file dialog is confirmed with this path.
+  void QueueFileAnswer(const char* path) { mFileAnswers.push_back(path); }
+  const std::vector<FileDialog>& FileDialogs() const { return mFileDialogs; }
+
   struct TextEntry
   {
     IControl* mControl;
@@ -96,6 +116,8 @@ private:
   std::vector<IRECT> mScreenCopies;
   std::vector<std::vector<int32_t>> mMenuChoices;
   std::vector<ShownMenu> mShownMenus;
+  std::vector<std::string> mFileAnswers;
+  std::vector<FileDialog> mFileDialogs;
   bool mEntryOpen = false;
   TextEntry mEntry = {nullptr, IText(), IRECT(), std::string(), nullptr};
   int32_t mEntriesOpened = 0;

@@ -223,11 +223,13 @@ class Delay:
         M, line = self.M, self.line[side]
         D = x * M
         k = math.floor(D)
+        eta = 1.0 - (D - k)
+        if k == 0 or k == M:  # outside the ring's 1 to M samples: the nearest end alone
+            k, eta = min(k, M - 1), 0.0
         j = self.wp[side] - k
         if j < 0:
             j += M
         j2 = M - 1 if j == 0 else j - 1
-        eta = 1.0 - (D - k)
         y = eta * line[j] + line[j2] - eta * self.ap[side]
         self.ap[side] = y
         return y

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Writes effect/FactoryPresets.h: the effect's 15 factory presets as base64
 texts of their parameter state (17 little-endian float64 in parameter order).
+With --values it writes this table instead, as C++ initialisers that the tests
+compare the compiled texts with.
 
 Usage: tools/gen-factory-presets.py [OUTPUT]   (default effect/FactoryPresets.h)
+       tools/gen-factory-presets.py --values OUTPUT
 """
 import base64
 import pathlib
@@ -40,7 +43,17 @@ def encode(values):
     return text
 
 
+def write_values(out):
+    lines = ["// Made by tools/gen-factory-presets.py --values from its table: name, then the 17 values."]
+    for name, *values in PRESETS:
+        lines.append('{"%s", {%s}},' % (name, ", ".join(repr(v) for v in values)))
+    out.write_text("\n".join(lines) + "\n")
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--values":
+        write_values(pathlib.Path(sys.argv[2]))
+        return
     out = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "effect/FactoryPresets.h")
     lines = [
         "#pragma once",

@@ -1,5 +1,5 @@
-# Sourced by test.sh and .ci/run: a display and a persistent wine server, each started
-# only when the caller has none, and stopped by process id.
+# Sourced by test.sh and .ci/run: a display, a persistent wine server and GNUstep's
+# notification server, each started only when the caller has none, and stopped by process id.
 QO_STARTED_PIDS=""
 
 qo_start_display() {
@@ -38,6 +38,14 @@ qo_start_wine() {
   # dialog that no one will close.
   /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null
   export QO_WINESERVER_PID
+  QO_STARTED_PIDS="$QO_STARTED_PIDS $!"
+}
+
+# GNUstep programs that activate a window start this server themselves, as a
+# daemon that outlives them; started here, it is stopped with the rest.
+qo_start_gnustep() {
+  pgrep -x gdnc >/dev/null && return 0
+  gdnc --no-fork >/dev/null 2>&1 </dev/null &
   QO_STARTED_PIDS="$QO_STARTED_PIDS $!"
 }
 

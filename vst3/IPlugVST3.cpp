@@ -147,8 +147,8 @@ tresult PLUGIN_API IPlugVST3::canProcessSampleSize(int32_t symbolicSampleSize)
 tresult PLUGIN_API IPlugVST3::setupProcessing(ProcessSetup& setup)
 {
   if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue) return kResultFalse;
+  // Bypass stays as the host set it: hosts set up again on every rate or block-size change.
   mSampleRateHz = setup.sampleRate;
-  mBypassed = false;
   IPlugBase::SetMaxBlockSize(setup.maxSamplesPerBlock);
   ResetProcessing();
   return SingleComponentEffect::setupProcessing(setup);

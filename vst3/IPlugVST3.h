@@ -41,7 +41,7 @@ public:
   void SetLatencySamples(int32_t frames) override;
   bool SendMidiToHost(const MidiMessage*) override { return false; }
 
-  // IPluginBase. A second initialize answers kResultFalse and publishes nothing.
+  // IPluginBase. A second initialize answers kResultFalse and changes nothing.
   Vst::tresult PLUGIN_API initialize(Vst::FUnknown* context) override;
   Vst::tresult PLUGIN_API terminate() override;
 
@@ -58,7 +58,8 @@ public:
 
   // IEditController.
   Vst::IPlugView* PLUGIN_API createView(Vst::FIDString name) override;
-  // The parameter state, then the bypass flag as a little-endian int32.
+  // The parameter state, then the bypass flag as a little-endian int32. A
+  // stream that ends inside the values is refused and changes nothing.
   Vst::tresult PLUGIN_API setState(Vst::IBStream* stream) override;
   Vst::tresult PLUGIN_API getState(Vst::IBStream* stream) override;
   // Values that are not finite are ignored.
@@ -123,5 +124,4 @@ private:
   void MatchBus(Vst::BusList& list, int32_t index, int32_t channels, const Vst::TChar* name, Vst::BusType type,
                 int32_t flags);
   bool AudioBusActive(const Vst::BusList& list, int32_t index) const;
-  bool ReadBypass();
 };

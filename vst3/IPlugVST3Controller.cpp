@@ -103,13 +103,12 @@ void IPlugVST3::PublishParameters()
 tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context)
 {
   const tresult result = SingleComponentEffect::initialize(context);
+  // A refused initialize (the instance is initialized already) leaves the user's settings alone.
+  if (result != kResultOk) return result;
   TakeHostName(context);
-  if (result == kResultOk)
-  {
-    PublishAudioBuses();
-    if (mWantsMidi) addEventInput(u"MIDI Input", 1, kMain, BusInfo::kDefaultActive);
-    PublishParameters();
-  }
+  PublishAudioBuses();
+  if (mWantsMidi) addEventInput(u"MIDI Input", 1, kMain, BusInfo::kDefaultActive);
+  PublishParameters();
   HostSetupDone();
   ApplyPreset(0);
   return result;
@@ -122,16 +121,9 @@ tresult PLUGIN_API IPlugVST3::setParamNormalized(ParamID id, ParamValue value)
   return kResultOk;
 }
 
-bool IPlugVST3::ReadBypass()
-{
-  // Written by process on the audio thread.
-  WDL_MutexLock lock(&mPlugLock);
-  return mBypassed;
-}
-
 ParamValue PLUGIN_API IPlugVST3::getParamNormalized(ParamID id)
 {
-  if (id == kBypassParamId) return ReadBypass() ? 1.0 : 0.0;
+  if (id == kBypassParamId) return mBypassed ? 1.0 : 0.0;
   if (IsParamIndex(id, ParamCount())) return Param(static_cast<int32_t>(id))->NormalizedValue();
   return 0.0;
 }

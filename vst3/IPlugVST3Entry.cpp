@@ -3,6 +3,7 @@
 #include "platform/vst3sdk/CPluginFactory.h"
 #include "platform/vst3sdk/VstStrings.h"
 #include "platform/wdl/WdlMutex.h"
+#include "platform/wdl/WdlHeapBuf.h"
 #include "vst3/BufferedConsole.h"
 
 #include <cstdio>
@@ -89,7 +90,34 @@ IPluginFactory* PLUGIN_API GetPluginFactory()
   return factory;
 }
 
-#if defined(__linux__)
+#if defined(QO_MAC)
+namespace {
+int gBundleEntryCount = 0;
+WDL_TypedBuf<CFBundleRef> gBundleRefs;
+}  // namespace
+
+bool bundleEntry(CFBundleRef ref)
+{
+  if (ref)
+  {
+    ++gBundleEntryCount;
+    // Only a listed reference is retained, so that the last exit releases it.
+    if (gBundleRefs.Add(ref)) CFRetain(ref);
+  }
+  return OnModuleLoad();
+}
+
+bool bundleExit()
+{
+  if (!OnModuleUnload()) return false;
+  if (--gBundleEntryCount == 0)
+  {
+    for (int i = 0; i < gBundleRefs.GetSize(); ++i) CFRelease(gBundleRefs.Get()[i]);
+    gBundleRefs.Resize(0);
+  }
+  return true;
+}
+#elif defined(__linux__)
 namespace {
 int gEntryCount = 0;
 void* gModuleHandle = nullptr;

@@ -2,6 +2,10 @@
 
 #include "vst3/IPlugVST3.h"
 
+#if defined(QO_MAC)
+#include "platform/macos/MacSystem.h"
+#endif
+
 #include <cstdint>
 
 #if defined(_WIN32)
@@ -46,7 +50,12 @@ bool OnModuleUnload();
 
 extern "C" {
 QO_VST3_EXPORT Vst::IPluginFactory* PLUGIN_API GetPluginFactory();
-#if defined(__linux__)
+#if defined(QO_MAC)
+// The macOS bundle entry and exit. The references of the entries are kept
+// until the exit that ends the last entry.
+QO_VST3_EXPORT bool bundleEntry(CFBundleRef ref);
+QO_VST3_EXPORT bool bundleExit();
+#elif defined(__linux__)
 // The Linux counterparts of the macOS bundle entry and exit. Entries with a
 // handle are counted; the last matching exit forgets the handle.
 QO_VST3_EXPORT bool ModuleEntry(void* handle);
@@ -54,7 +63,7 @@ QO_VST3_EXPORT bool ModuleExit();
 #endif
 }
 
-#if defined(__linux__)
+#if defined(__linux__) && !defined(QO_MAC)
 // The handle the host passed to ModuleEntry (its dlopen handle), null outside
 // an entry; it leads to the bundle's resources.
 void* LoadedModuleHandle();

@@ -12,6 +12,19 @@ bool WriteAll(IBStream* stream, void* bytes, int32_t n)
   int32_t written = 0;
   return stream->write(bytes, n, &written) == kResultOk && written == n;
 }
+
+// All n bytes, over as many reads as the stream needs.
+bool ReadAll(IBStream* stream, uint8_t* bytes, int32_t n)
+{
+  int32_t total = 0;
+  while (total < n)
+  {
+    int32_t got = 0;
+    if (stream->read(bytes + total, n - total, &got) != kResultOk || got <= 0 || got > n - total) return false;
+    total += got;
+  }
+  return true;
+}
 }  // namespace
 
 tresult PLUGIN_API IPlugVST3::getState(IBStream* stream)
@@ -30,18 +43,18 @@ tresult PLUGIN_API IPlugVST3::setState(IBStream* stream)
 {
   if (!stream) return kInvalidArgument;
   WDL_MutexLock lock(&mPlugLock);
-  // The current state gives the size to read; bytes the stream does not
-  // deliver keep the current values.
+  // The current state gives the size to read. A stream that ends inside the
+  // values is refused before anything changes.
   ChunkBuffer chunk;
   WriteState(&chunk);
-  if (chunk.Size() == 0) return kResultFalse;
+  if (chunk.Size() == 0 || !ReadAll(stream, chunk.Data(), chunk.Size())) return kResultFalse;
+  uint8_t flag[4] = {0, 0, 0, 0};
   int32_t got = 0;
-  stream->read(chunk.Data(), chunk.Size(), &got);
+  // Older states may end after the values: a stream that has nothing more turns bypass off.
+  const bool flagRead = stream->read(flag, sizeof(flag), &got) == kResultOk;
   ReadState(&chunk, 0);
   RefreshParamControls();
-
-  uint8_t flag[4] = {0, 0, 0, 0};
-  if (stream->read(flag, sizeof(flag), &got) != kResultOk) return kResultFalse;
+  if (!flagRead) return kResultFalse;
   const uint32_t word = static_cast<uint32_t>(flag[0]) | static_cast<uint32_t>(flag[1]) << 8 |
                         static_cast<uint32_t>(flag[2]) << 16 | static_cast<uint32_t>(flag[3]) << 24;
   mBypassed = word != 0;

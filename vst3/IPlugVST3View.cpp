@@ -1,8 +1,27 @@
 #include "vst3/IPlugVST3View.h"
 
+#include "graphics/IGraphics.h"
 #include "vst3/IPlugVST3.h"
 
+#include <cstring>
+
 using namespace Vst;
+
+namespace {
+
+bool IsEditorWindowType(FIDString type)
+{
+#if defined(_WIN32)
+  return type && std::strcmp(type, kPlatformTypeHWND) == 0;
+#elif defined(QO_MAC)
+  return type && std::strcmp(type, kPlatformTypeNSView) == 0;
+#else
+  (void)type;
+  return false;
+#endif
+}
+
+}  // namespace
 
 IPlugVST3View::IPlugVST3View(IPlugVST3* plug) : CPluginView(nullptr), mPlug(plug)
 {
@@ -16,19 +35,36 @@ IPlugVST3View::~IPlugVST3View()
   mPlug->release();
 }
 
-tresult PLUGIN_API IPlugVST3View::isPlatformTypeSupported(FIDString)
+tresult PLUGIN_API IPlugVST3View::isPlatformTypeSupported(FIDString type)
 {
-  return kResultFalse;
+  return mPlug->Editor() && IsEditorWindowType(type) ? kResultTrue : kResultFalse;
 }
 
-tresult PLUGIN_API IPlugVST3View::attached(void*, FIDString)
+tresult PLUGIN_API IPlugVST3View::attached(void* parent, FIDString type)
 {
-  return kResultFalse;
+  IGraphics* editor = mPlug->Editor();
+  if (!editor || !IsEditorWindowType(type)) return kResultFalse;
+  if (!editor->OpenEditor(parent)) return kResultFalse;
+  mPlug->EditorOpened();
+  return kResultOk;
 }
 
-tresult PLUGIN_API IPlugVST3View::getSize(ViewRect*)
+tresult PLUGIN_API IPlugVST3View::removed()
 {
-  return kResultFalse;
+  if (IGraphics* editor = mPlug->Editor())
+  {
+    mPlug->EditorClosed();
+    editor->CloseEditor();
+  }
+  return CPluginView::removed();
+}
+
+tresult PLUGIN_API IPlugVST3View::getSize(ViewRect* size)
+{
+  IGraphics* editor = mPlug->Editor();
+  if (!editor || !size) return kResultFalse;
+  *size = ViewRect{0, 0, editor->EditorWidth(), editor->EditorHeight()};
+  return kResultOk;
 }
 
 tresult PLUGIN_API IPlugVST3View::onSize(ViewRect* newSize)

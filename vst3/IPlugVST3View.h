@@ -4,8 +4,9 @@
 
 class IPlugVST3;
 
-// The view a host asks the effect for. It holds a reference on its effect,
-// which lists it among its views while it lives.
+// The view a host asks the effect for: it opens the effect's editor in the
+// host's window and reports the editor's size. It holds a reference on its
+// effect, which lists it among its views while it lives.
 class IPlugVST3View : public Vst::CPluginView
 {
 public:
@@ -14,10 +15,13 @@ public:
 
   const Vst::char8* isA() const override { return "IPlugVST3View"; }
 
-  // Opening the editor in the host's window comes with the editor's platform
-  // window; until then the view supports no platform type, opens nothing and has no size.
+  // The editor opens in a window of the platform's own type: "HWND" on
+  // Windows, "NSView" on macOS; on Linux in none.
   Vst::tresult PLUGIN_API isPlatformTypeSupported(Vst::FIDString type) override;
+  // kResultFalse, with nothing reported open, for an unsupported type and
+  // when the editor did not open.
   Vst::tresult PLUGIN_API attached(void* parent, Vst::FIDString type) override;
+  Vst::tresult PLUGIN_API removed() override;
   Vst::tresult PLUGIN_API getSize(Vst::ViewRect* size) override;
   // Records the rectangle; the first one after a resize request completes it.
   Vst::tresult PLUGIN_API onSize(Vst::ViewRect* newSize) override;

@@ -3,9 +3,10 @@
 #include "effect/QuorlaOrvane.h"
 #include "vst3/IPlugVST3Entry.h"
 
-const PlugVST3Class kPlugVST3Class = {
-  "QuorlaOrvane", "Quorla",   "https://www.quorla.example/", "support@quorla.example", "Fx|Delay", kQuorlaOrvaneVersion,
-  0xF2AEE70D,     0x00DE4F4E, kQuorlaOrvaneMakerCode,        kQuorlaOrvanePluginCode};
+const PlugVST3Class kPlugVST3Class = {kQuorlaOrvaneName,       kQuorlaOrvaneMaker,          kQuorlaOrvaneMakerUrl,
+                                      kQuorlaOrvaneMakerEmail, kQuorlaOrvaneVst3Categories, kQuorlaOrvaneVersion,
+                                      kQuorlaOrvaneClassWord1, kQuorlaOrvaneClassWord2,     kQuorlaOrvaneMakerCode,
+                                      kQuorlaOrvanePluginCode};
 
 IPlugVST3* MakePlug()
 {

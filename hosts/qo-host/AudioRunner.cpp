@@ -24,19 +24,19 @@ std::vector<std::vector<std::vector<double>>> PlanarStore(const std::vector<int3
 AudioRunner::AudioRunner(PluginInstance& plugin, const RunSettings& settings)
     : mPlugin(plugin), mSettings(settings), mCapacity(2 * settings.maxBlock + 16)
 {
-  const std::vector<int32> ins = plugin.audioChannels(kInput);
-  const std::vector<int32> outs = plugin.audioChannels(kOutput);
+  const std::vector<int32> ins = plugin.AudioChannels(kInput);
+  const std::vector<int32> outs = plugin.AudioChannels(kOutput);
   mIn = PlanarStore(ins, mCapacity);
   mOut = PlanarStore(outs, mCapacity);
   if (settings.sampleSize == kSample64)
   {
-    bindBuffers(mIn64, mInPtr64, mInBuses, ins);
-    bindBuffers(mOut64, mOutPtr64, mOutBuses, outs);
+    BindBuffers(mIn64, mInPtr64, mInBuses, ins);
+    BindBuffers(mOut64, mOutPtr64, mOutBuses, outs);
   }
   else
   {
-    bindBuffers(mIn32, mInPtr32, mInBuses, ins);
-    bindBuffers(mOut32, mOutPtr32, mOutBuses, outs);
+    BindBuffers(mIn32, mInPtr32, mInBuses, ins);
+    BindBuffers(mOut32, mOutPtr32, mOutBuses, outs);
   }
   mContext.state = ProcessContext::kPlaying | ProcessContext::kTempoValid | ProcessContext::kTimeSigValid |
                    ProcessContext::kProjectTimeMusicValid | ProcessContext::kBarPositionValid;
@@ -44,13 +44,13 @@ AudioRunner::AudioRunner(PluginInstance& plugin, const RunSettings& settings)
   mContext.tempo = settings.tempo;
   mContext.timeSigNumerator = 4;
   mContext.timeSigDenominator = 4;
-  plugin.confirmArrangements();
-  mStartResult = settings.start ? plugin.start(settings.rate, settings.maxBlock, settings.sampleSize, settings.mode)
+  plugin.ConfirmArrangements();
+  mStartResult = settings.start ? plugin.Start(settings.rate, settings.maxBlock, settings.sampleSize, settings.mode)
                                 : kNotInitialized;
 }
 
 template <class Sample>
-void AudioRunner::bindBuffers(std::vector<std::vector<std::vector<Sample>>>& store,
+void AudioRunner::BindBuffers(std::vector<std::vector<std::vector<Sample>>>& store,
                               std::vector<std::vector<Sample*>>& pointers, std::vector<AudioBusBuffers>& buses,
                               const std::vector<int32>& channels)
 {
@@ -79,7 +79,7 @@ void AudioRunner::bindBuffers(std::vector<std::vector<std::vector<Sample>>>& sto
   }
 }
 
-tresult AudioRunner::process(int32 frames)
+tresult AudioRunner::Process(int32 frames)
 {
   const bool wide = mSettings.sampleSize == kSample64;
   const int32 copy = std::max(0, std::min(frames, mCapacity));
@@ -130,9 +130,9 @@ tresult AudioRunner::process(int32 frames)
   data.processContext = &mContext;
 
   const auto before = std::chrono::steady_clock::now();
-  const tresult result = mPlugin.processor()->process(data);
+  const tresult result = mPlugin.Processor()->process(data);
   mProcessNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - before).count();
-  mChanges.clear();
+  mChanges.Clear();
 
   for (size_t b = 0; b < mOut.size(); ++b)
   {
@@ -154,7 +154,7 @@ tresult AudioRunner::process(int32 frames)
   return result;
 }
 
-bool AudioRunner::outputsUntouched(int32 frames) const
+bool AudioRunner::OutputsUntouched(int32 frames) const
 {
   for (const auto& bus : mOut)
   {
@@ -172,7 +172,7 @@ bool AudioRunner::outputsUntouched(int32 frames) const
   return true;
 }
 
-bool AudioRunner::outputsFinite(int32 frames) const
+bool AudioRunner::OutputsFinite(int32 frames) const
 {
   for (size_t b = 0; b < mOut.size(); ++b)
   {
@@ -194,7 +194,7 @@ bool AudioRunner::outputsFinite(int32 frames) const
   return true;
 }
 
-void AudioRunner::clearInputs()
+void AudioRunner::ClearInputs()
 {
   for (auto& bus : mIn)
   {
@@ -203,7 +203,7 @@ void AudioRunner::clearInputs()
       std::fill(channel.begin(), channel.end(), 0.0);
     }
   }
-  mChanges.clear();
+  mChanges.Clear();
 }
 
 }  // namespace qohost

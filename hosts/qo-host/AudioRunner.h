@@ -22,45 +22,45 @@ struct RunSettings
 class AudioRunner
 {
 public:
-  // Starts processing on the instance with these settings (see started()).
+  // Starts processing on the instance with these settings (see Started()).
   AudioRunner(PluginInstance& plugin, const RunSettings& settings);
-  ~AudioRunner() { mPlugin.stop(); }
+  ~AudioRunner() { mPlugin.Stop(); }
 
-  tresult startResult() const { return mStartResult; }
-  bool started() const { return mStartResult == kResultOk; }
-  const RunSettings& settings() const { return mSettings; }
+  tresult StartResult() const { return mStartResult; }
+  bool Started() const { return mStartResult == kResultOk; }
+  const RunSettings& Settings() const { return mSettings; }
 
-  int32 inputBuses() const { return static_cast<int32>(mIn.size()); }
-  int32 outputBuses() const { return static_cast<int32>(mOut.size()); }
-  int32 inputChannels(int32 bus) const { return static_cast<int32>(mIn[static_cast<size_t>(bus)].size()); }
-  int32 outputChannels(int32 bus) const { return static_cast<int32>(mOut[static_cast<size_t>(bus)].size()); }
+  int32 InputBuses() const { return static_cast<int32>(mIn.size()); }
+  int32 OutputBuses() const { return static_cast<int32>(mOut.size()); }
+  int32 InputChannels(int32 bus) const { return static_cast<int32>(mIn[static_cast<size_t>(bus)].size()); }
+  int32 OutputChannels(int32 bus) const { return static_cast<int32>(mOut[static_cast<size_t>(bus)].size()); }
   // The caller's view of the audio, as doubles; inputs are silent unless filled.
-  double* input(int32 bus, int32 channel) { return mIn[static_cast<size_t>(bus)][static_cast<size_t>(channel)].data(); }
-  const double* output(int32 bus, int32 channel) const
+  double* Input(int32 bus, int32 channel) { return mIn[static_cast<size_t>(bus)][static_cast<size_t>(channel)].data(); }
+  const double* Output(int32 bus, int32 channel) const
   {
     return mOut[static_cast<size_t>(bus)][static_cast<size_t>(channel)].data();
   }
   // Frames the buffers hold: beyond the set-up maximum, for over-long calls.
-  int32 capacity() const { return mCapacity; }
+  int32 Capacity() const { return mCapacity; }
 
   // Queued for the next process call, then cleared.
-  ParameterChanges& changes() { return mChanges; }
+  ParameterChanges& Changes() { return mChanges; }
 
   // Fills the module's output buffers with NaN, runs one process call, copies the
   // outputs back and advances the transport.
-  tresult process(int32 frames);
+  tresult Process(int32 frames);
   // Nanoseconds spent inside the module's process calls so far.
-  double processNanoseconds() const { return mProcessNs; }
+  double ProcessNanoseconds() const { return mProcessNs; }
   // The module's output buffers still hold the NaN fill over frames (untouched).
-  bool outputsUntouched(int32 frames) const;
+  bool OutputsUntouched(int32 frames) const;
   // Every output sample of the last call is finite, except in channels flagged silent.
-  bool outputsFinite(int32 frames) const;
+  bool OutputsFinite(int32 frames) const;
   // Silent inputs, and no pending queue points.
-  void clearInputs();
+  void ClearInputs();
 
 private:
   template <class Sample>
-  void bindBuffers(std::vector<std::vector<std::vector<Sample>>>& store, std::vector<std::vector<Sample*>>& pointers,
+  void BindBuffers(std::vector<std::vector<std::vector<Sample>>>& store, std::vector<std::vector<Sample*>>& pointers,
                    std::vector<AudioBusBuffers>& buses, const std::vector<int32>& channels);
 
   PluginInstance& mPlugin;

@@ -13,7 +13,7 @@
 
 namespace qohost {
 
-bool ClassRecord::isAudioEffect() const
+bool ClassRecord::IsAudioEffect() const
 {
   return std::strncmp(info.category, kVstAudioEffectClass, sizeof info.category) == 0;
 }

@@ -14,7 +14,7 @@ struct ClassRecord
 {
   PClassInfo2 info{};
   bool hasInfo2 = false;
-  bool isAudioEffect() const;
+  bool IsAudioEffect() const;
 };
 
 std::vector<ClassRecord> ReadClasses(IPluginFactory* factory);
@@ -32,5 +32,9 @@ FILE* SeparateModuleOutput();
 int RunInfo(const std::vector<std::string>& args);
 int RunRender(const std::vector<std::string>& args);
 int RunValidate(const std::vector<std::string>& args);
+int RunTorture(const std::vector<std::string>& args);  // TortureCommand.cpp
+#if defined(QO_MAC) || defined(_WIN32)
+int RunEditor(const std::vector<std::string>& args);
+#endif
 
 }  // namespace qohost

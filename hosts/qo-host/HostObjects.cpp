@@ -190,11 +190,11 @@ IParamValueQueue* PLUGIN_API ParameterChanges::addParameterData(const ParamID& i
   }
   index = mCount++;
   ParamValueQueue& queue = mQueues[static_cast<size_t>(index)];
-  queue.reset(id);
+  queue.Reset(id);
   return &queue;
 }
 
-bool ParameterChanges::add(ParamID id, int32 offset, ParamValue value)
+bool ParameterChanges::Add(ParamID id, int32 offset, ParamValue value)
 {
   int32 index = 0;
   IParamValueQueue* queue = addParameterData(id, index);

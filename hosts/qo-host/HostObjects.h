@@ -37,16 +37,16 @@ public:
     std::swap(mPtr, other.mPtr);
     return *this;
   }
-  ~IPtr() { reset(); }
+  ~IPtr() { Reset(); }
 
   // Drops the reference; returns what release() answered (0 when empty).
-  uint32 reset()
+  uint32 Reset()
   {
     T* p = mPtr;
     mPtr = nullptr;
     return p ? p->release() : 0;
   }
-  T* get() const { return mPtr; }
+  T* Get() const { return mPtr; }
   T* operator->() const { return mPtr; }
   explicit operator bool() const { return mPtr != nullptr; }
 
@@ -90,7 +90,7 @@ public:
   uint32 PLUGIN_API addRef() override { return ++mRefs; }
   uint32 PLUGIN_API release() override { return --mRefs; }
   // References that modules hold now.
-  int32 references() const { return static_cast<int32>(mRefs.load()); }
+  int32 References() const { return static_cast<int32>(mRefs.load()); }
 
 private:
   std::atomic<uint32> mRefs{0};
@@ -129,10 +129,10 @@ public:
   tresult PLUGIN_API seek(int64 pos, int32 mode, int64* result) override;
   tresult PLUGIN_API tell(int64* pos) override;
 
-  const std::vector<uint8_t>& data() const { return mData; }
-  void rewind() { mPos = 0; }
+  const std::vector<uint8_t>& Data() const { return mData; }
+  void Rewind() { mPos = 0; }
   // Writes beyond this many bytes in total are cut short (-1: no limit).
-  void limitWrites(int64 bytes, bool refuse)
+  void LimitWrites(int64 bytes, bool refuse)
   {
     mWriteLimit = bytes;
     mRefuseOverLimit = refuse;
@@ -157,7 +157,7 @@ public:
   // Keeps the points ordered by offset; a point at an existing offset replaces it.
   tresult PLUGIN_API addPoint(int32 sampleOffset, ParamValue value, int32& index) override;
 
-  void reset(ParamID id)
+  void Reset(ParamID id)
   {
     mId = id;
     mCount = 0;
@@ -180,8 +180,8 @@ public:
   IParamValueQueue* PLUGIN_API addParameterData(const ParamID& id, int32& index) override;
 
   // Adds one point to the queue of id; false when a queue or point did not fit.
-  bool add(ParamID id, int32 offset, ParamValue value);
-  void clear() { mCount = 0; }
+  bool Add(ParamID id, int32 offset, ParamValue value);
+  void Clear() { mCount = 0; }
 
 private:
   std::vector<ParamValueQueue> mQueues;

@@ -35,7 +35,7 @@ void PrintBuses(const PluginInstance& plugin)
                 {kEvent, kOutput, "event output"}};
   for (const auto& list : kLists)
   {
-    const std::vector<BusInfo> buses = plugin.buses(list.type, list.dir);
+    const std::vector<BusInfo> buses = plugin.Buses(list.type, list.dir);
     for (size_t i = 0; i < buses.size(); ++i)
     {
       const BusInfo& bus = buses[i];
@@ -43,7 +43,7 @@ void PrintBuses(const PluginInstance& plugin)
                    BusTypeText(bus.busType), bus.channelCount);
       SpeakerArrangement arr = 0;
       if (list.type == kAudio &&
-          plugin.processor()->getBusArrangement(list.dir, static_cast<int32>(i), arr) == kResultOk)
+          plugin.Processor()->getBusArrangement(list.dir, static_cast<int32>(i), arr) == kResultOk)
       {
         std::fprintf(gOut, " (arrangement 0x%llX)", static_cast<unsigned long long>(arr));
       }
@@ -54,9 +54,9 @@ void PrintBuses(const PluginInstance& plugin)
 
 void PrintParameters(const PluginInstance& plugin)
 {
-  IEditController* controller = plugin.controller();
-  std::fprintf(gOut, "  parameters: %zu\n", plugin.parameters().size());
-  for (const ParameterInfo& p : plugin.parameters())
+  IEditController* controller = plugin.Controller();
+  std::fprintf(gOut, "  parameters: %zu\n", plugin.Parameters().size());
+  for (const ParameterInfo& p : plugin.Parameters())
   {
     String128 text{};
     controller->getParamStringByValue(p.id, p.defaultNormalizedValue, text);
@@ -85,8 +85,8 @@ void PrintUnits(IUnitInfo* units)
 // Program lists are probed by index as well: a module may answer more than it counts.
 void PrintPrograms(PluginInstance& plugin)
 {
-  IUnitInfo* units = plugin.unitInfo();
-  const ParameterInfo* programParam = plugin.findParameter(ParameterInfo::kIsProgramChange);
+  IUnitInfo* units = plugin.UnitInfo();
+  const ParameterInfo* programParam = plugin.FindParameter(ParameterInfo::kIsProgramChange);
   if (!units)
   {
     std::fprintf(gOut, "  programs: the module has no unit information\n");
@@ -110,18 +110,18 @@ void PrintPrograms(PluginInstance& plugin)
       String128 name{};
       units->getProgramName(info.id, n, name);
       std::fprintf(gOut, "    program %d \"%s\":", n, Utf8(name).c_str());
-      if (programParam && runner.started())
+      if (programParam && runner.Started())
       {
-        runner.changes().add(programParam->id, 0, ProgramValue(n, programParam->stepCount));
-        runner.process(0);
-        for (const ParameterInfo& p : plugin.parameters())
+        runner.Changes().Add(programParam->id, 0, ProgramValue(n, programParam->stepCount));
+        runner.Process(0);
+        for (const ParameterInfo& p : plugin.Parameters())
         {
           if (p.flags & (ParameterInfo::kIsProgramChange | ParameterInfo::kIsBypass))
           {
             continue;
           }
           const double plain =
-            plugin.controller()->normalizedParamToPlain(p.id, plugin.controller()->getParamNormalized(p.id));
+            plugin.Controller()->normalizedParamToPlain(p.id, plugin.Controller()->getParamNormalized(p.id));
           std::fprintf(gOut, " %u=%.6g", p.id, plain);
         }
       }
@@ -165,12 +165,12 @@ int RunInfo(const std::vector<std::string>& args)
     std::fprintf(stderr, "qo-host info: %s\n", error.c_str());
     return 1;
   }
-  std::fprintf(gOut, "module: %s\n", module->binaryPath().c_str());
+  std::fprintf(gOut, "module: %s\n", module->BinaryPath().c_str());
   PFactoryInfo factoryInfo{};
-  module->factory()->getFactoryInfo(&factoryInfo);
+  module->Factory()->getFactoryInfo(&factoryInfo);
   std::fprintf(gOut, "factory: vendor \"%.64s\" url \"%.256s\" email \"%.128s\" flags 0x%X\n", factoryInfo.vendor,
                factoryInfo.url, factoryInfo.email, static_cast<unsigned>(factoryInfo.flags));
-  const std::vector<ClassRecord> classes = ReadClasses(module->factory());
+  const std::vector<ClassRecord> classes = ReadClasses(module->Factory());
   std::fprintf(gOut, "classes: %zu\n", classes.size());
   int status = 0;
   HostContext host;
@@ -184,11 +184,11 @@ int RunInfo(const std::vector<std::string>& args)
       std::fprintf(gOut, "  flags 0x%X subcategories \"%.128s\" vendor \"%.64s\" version \"%.64s\" sdk \"%.64s\"\n",
                    c.classFlags, c.subCategories, c.vendor, c.version, c.sdkVersion);
     }
-    if (!classes[i].isAudioEffect())
+    if (!classes[i].IsAudioEffect())
     {
       continue;
     }
-    std::unique_ptr<PluginInstance> plugin = PluginInstance::Create(module->factory(), c.cid, host, error);
+    std::unique_ptr<PluginInstance> plugin = PluginInstance::Create(module->Factory(), c.cid, host, error);
     if (!plugin)
     {
       std::fprintf(gOut, "  no instance: %s\n", error.c_str());
@@ -196,12 +196,12 @@ int RunInfo(const std::vector<std::string>& args)
       continue;
     }
     PrintBuses(*plugin);
-    std::fprintf(gOut, "  latency %u samples, tail %u samples\n", plugin->processor()->getLatencySamples(),
-                 plugin->processor()->getTailSamples());
+    std::fprintf(gOut, "  latency %u samples, tail %u samples\n", plugin->Processor()->getLatencySamples(),
+                 plugin->Processor()->getTailSamples());
     PrintParameters(*plugin);
-    if (plugin->unitInfo())
+    if (plugin->UnitInfo())
     {
-      PrintUnits(plugin->unitInfo());
+      PrintUnits(plugin->UnitInfo());
     }
     if (presets)
     {

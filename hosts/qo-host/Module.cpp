@@ -7,6 +7,9 @@
 #else
 #include <dlfcn.h>
 #endif
+#if defined(QO_MAC)
+#include "platform/macos/MacSystem.h"
+#endif
 
 namespace qohost {
 
@@ -24,6 +27,13 @@ constexpr const char* kArchFolder = "x86_64-win";
 constexpr const char* kArchFolder = "x86-win";
 #endif
 constexpr const char* kBinarySuffix = ".vst3";
+#elif defined(QO_MAC)
+using EntryProc = bool (*)(CFBundleRef);
+using ExitProc = bool (*)();
+constexpr const char* kEntryName = "bundleEntry";
+constexpr const char* kExitName = "bundleExit";
+constexpr const char* kArchFolder = "MacOS";
+constexpr const char* kBinarySuffix = "";
 #else
 using EntryProc = bool (*)(void*);
 using ExitProc = bool (*)();
@@ -51,9 +61,28 @@ std::string BinaryOf(const std::string& path)
   return (bundle / "Contents" / kArchFolder / (bundle.stem().string() + kBinarySuffix)).string();
 }
 
+#if defined(QO_MAC)
+// The bundle a host hands to bundleEntry: the folder given, or the one whose
+// Contents/MacOS holds the binary given.
+CFBundleRef OpenBundle(const std::string& path)
+{
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path folder(path);
+  if (!fs::is_directory(folder, ec)) folder = folder.parent_path().parent_path().parent_path();
+  const std::string text = fs::absolute(folder, ec).string();
+  CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const uint8_t*>(text.data()),
+                                                         static_cast<CFIndex>(text.size()), true);
+  if (!url) return nullptr;
+  CFBundleRef bundle = CFBundleCreate(nullptr, url);
+  CFRelease(url);
+  return bundle;
+}
+#endif
+
 }  // namespace
 
-void* Module::symbol(const char* name) const
+void* Module::Symbol(const char* name) const
 {
 #if defined(_WIN32)
   return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(mHandle), name));
@@ -73,7 +102,7 @@ std::unique_ptr<Module> Module::Load(const std::string& path, std::string& error
     error = "LoadLibraryA failed with error " + std::to_string(GetLastError()) + " for " + module->mBinaryPath;
     return nullptr;
   }
-  auto entry = reinterpret_cast<EntryProc>(module->symbol(kEntryName));
+  auto entry = reinterpret_cast<EntryProc>(module->Symbol(kEntryName));
   const bool entered = !entry || entry();
 #else
   module->mHandle = dlopen(module->mBinaryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -83,8 +112,13 @@ std::unique_ptr<Module> Module::Load(const std::string& path, std::string& error
     error = std::string("dlopen failed: ") + (why ? why : module->mBinaryPath);
     return nullptr;
   }
-  auto entry = reinterpret_cast<EntryProc>(module->symbol(kEntryName));
+  auto entry = reinterpret_cast<EntryProc>(module->Symbol(kEntryName));
+#if defined(QO_MAC)
+  module->mBundle = OpenBundle(path);
+  const bool entered = !entry || entry(module->mBundle);
+#else
   const bool entered = !entry || entry(module->mHandle);
+#endif
 #endif
   if (!entered)
   {
@@ -92,7 +126,7 @@ std::unique_ptr<Module> Module::Load(const std::string& path, std::string& error
     return nullptr;
   }
   module->mEntered = entry != nullptr;
-  module->mFactory = module->factoryAgain();
+  module->mFactory = module->FactoryAgain();
   if (!module->mFactory)
   {
     error = "no factory: GetPluginFactory is missing or returned null";
@@ -101,25 +135,25 @@ std::unique_ptr<Module> Module::Load(const std::string& path, std::string& error
   return module;
 }
 
-IPtr<IPluginFactory> Module::factoryAgain() const
+IPtr<IPluginFactory> Module::FactoryAgain() const
 {
-  auto getFactory = reinterpret_cast<GetFactoryProc>(symbol("GetPluginFactory"));
+  auto getFactory = reinterpret_cast<GetFactoryProc>(Symbol("GetPluginFactory"));
   return IPtr<IPluginFactory>::Adopt(getFactory ? getFactory() : nullptr);
 }
 
-bool Module::hasEntryFunctions() const
+bool Module::HasEntryFunctions() const
 {
-  return symbol(kEntryName) && symbol(kExitName);
+  return Symbol(kEntryName) && Symbol(kExitName);
 }
 
 Module::~Module()
 {
-  mFactory.reset();
+  mFactory.Reset();
   if (!mHandle)
   {
     return;
   }
-  auto exit = reinterpret_cast<ExitProc>(symbol(kExitName));
+  auto exit = reinterpret_cast<ExitProc>(Symbol(kExitName));
   if (mEntered && exit)
   {
     exit();
@@ -128,6 +162,9 @@ Module::~Module()
   FreeLibrary(static_cast<HMODULE>(mHandle));
 #else
   dlclose(mHandle);
+#endif
+#if defined(QO_MAC)
+  if (mBundle) CFRelease(mBundle);
 #endif
 }
 

@@ -12,30 +12,34 @@ class Module
 {
 public:
   // Loads a module file, or on Linux a bundle X.vst3/Contents/x86_64-linux/X.so
-  // (on Windows Contents/x86_64-win or x86-win), calls its entry function and
-  // gets its factory. Null with a reason when any step fails.
+  // (on Windows Contents/x86_64-win or x86-win, on macOS Contents/MacOS/X),
+  // calls its entry function and gets its factory. Null with a reason when any
+  // step fails.
   static std::unique_ptr<Module> Load(const std::string& path, std::string& error);
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
   // Releases the factory, calls the exit function and unloads the binary.
   ~Module();
 
-  IPluginFactory* factory() const { return mFactory.get(); }
-  const std::string& binaryPath() const { return mBinaryPath; }
+  IPluginFactory* Factory() const { return mFactory.Get(); }
+  const std::string& BinaryPath() const { return mBinaryPath; }
   // True when the binary exports both platform entry functions
-  // (ModuleEntry and ModuleExit on Linux, InitDll and ExitDll on Windows).
-  bool hasEntryFunctions() const;
+  // (ModuleEntry and ModuleExit on Linux, InitDll and ExitDll on Windows,
+  // bundleEntry and bundleExit on macOS).
+  bool HasEntryFunctions() const;
   // Calls GetPluginFactory again; the caller owns the reference.
-  IPtr<IPluginFactory> factoryAgain() const;
+  IPtr<IPluginFactory> FactoryAgain() const;
 
 private:
   Module() = default;
-  void* symbol(const char* name) const;
+  void* Symbol(const char* name) const;
 
   void* mHandle = nullptr;
   std::string mBinaryPath;
   IPtr<IPluginFactory> mFactory;
   bool mEntered = false;
+  // The bundle given to the entry function, released after the exit.
+  const void* mBundle = nullptr;
 };
 
 }  // namespace qohost

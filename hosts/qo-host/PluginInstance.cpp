@@ -21,8 +21,8 @@ std::unique_ptr<PluginInstance> PluginInstance::Create(IPluginFactory* factory, 
     return nullptr;
   }
   p->mInitialized = true;
-  p->mProcessor = Query<IAudioProcessor>(p->mComponent.get());
-  p->mController = Query<IEditController>(p->mComponent.get());
+  p->mProcessor = Query<IAudioProcessor>(p->mComponent.Get());
+  p->mController = Query<IEditController>(p->mComponent.Get());
   if (!p->mProcessor || !p->mController)
   {
     error = "the component answers no IAudioProcessor or no IEditController (separate controllers are not supported)";
@@ -30,7 +30,7 @@ std::unique_ptr<PluginInstance> PluginInstance::Create(IPluginFactory* factory, 
   }
   p->mSecondInitialize = p->mController->initialize(&host.application);
   p->mController->setComponentHandler(&host.handler);
-  p->mUnitInfo = Query<IUnitInfo>(p->mController.get());
+  p->mUnitInfo = Query<IUnitInfo>(p->mController.Get());
   const int32 count = p->mController->getParameterCount();
   for (int32 i = 0; i < count; ++i)
   {
@@ -43,13 +43,13 @@ std::unique_ptr<PluginInstance> PluginInstance::Create(IPluginFactory* factory, 
   return p;
 }
 
-uint32 PluginInstance::destroy()
+uint32 PluginInstance::Destroy()
 {
   if (!mComponent)
   {
     return 0;
   }
-  stop();
+  Stop();
   if (mInitialized)
   {
     if (mController)
@@ -60,13 +60,13 @@ uint32 PluginInstance::destroy()
     mComponent->terminate();
     mInitialized = false;
   }
-  mUnitInfo.reset();
-  mController.reset();
-  mProcessor.reset();
-  return mComponent.reset();
+  mUnitInfo.Reset();
+  mController.Reset();
+  mProcessor.Reset();
+  return mComponent.Reset();
 }
 
-const ParameterInfo* PluginInstance::findParameter(int32 flags) const
+const ParameterInfo* PluginInstance::FindParameter(int32 flags) const
 {
   for (const ParameterInfo& info : mParams)
   {
@@ -78,7 +78,7 @@ const ParameterInfo* PluginInstance::findParameter(int32 flags) const
   return nullptr;
 }
 
-std::vector<BusInfo> PluginInstance::buses(MediaType type, BusDirection dir) const
+std::vector<BusInfo> PluginInstance::Buses(MediaType type, BusDirection dir) const
 {
   std::vector<BusInfo> result;
   const int32 count = mComponent->getBusCount(type, dir);
@@ -93,17 +93,17 @@ std::vector<BusInfo> PluginInstance::buses(MediaType type, BusDirection dir) con
   return result;
 }
 
-std::vector<int32> PluginInstance::audioChannels(BusDirection dir) const
+std::vector<int32> PluginInstance::AudioChannels(BusDirection dir) const
 {
   std::vector<int32> channels;
-  for (const BusInfo& bus : buses(kAudio, dir))
+  for (const BusInfo& bus : Buses(kAudio, dir))
   {
     channels.push_back(bus.channelCount);
   }
   return channels;
 }
 
-tresult PluginInstance::confirmArrangements() const
+tresult PluginInstance::ConfirmArrangements() const
 {
   std::vector<SpeakerArrangement> arrangements[2];
   for (BusDirection dir : {kInput, kOutput})
@@ -120,9 +120,9 @@ tresult PluginInstance::confirmArrangements() const
                                         arrangements[1].data(), static_cast<int32>(arrangements[1].size()));
 }
 
-tresult PluginInstance::start(double rate, int32 maxBlock, int32 sampleSize, int32 mode)
+tresult PluginInstance::Start(double rate, int32 maxBlock, int32 sampleSize, int32 mode)
 {
-  stop();
+  Stop();
   ProcessSetup setup{mode, sampleSize, maxBlock, rate};
   const tresult result = mProcessor->setupProcessing(setup);
   if (result != kResultOk)
@@ -135,7 +135,7 @@ tresult PluginInstance::start(double rate, int32 maxBlock, int32 sampleSize, int
   return kResultOk;
 }
 
-void PluginInstance::stop()
+void PluginInstance::Stop()
 {
   if (mStarted)
   {
@@ -145,19 +145,19 @@ void PluginInstance::stop()
   }
 }
 
-bool PluginInstance::saveState(std::vector<uint8_t>& controllerState, std::vector<uint8_t>& componentState,
+bool PluginInstance::SaveState(std::vector<uint8_t>& controllerState, std::vector<uint8_t>& componentState,
                                bool& hasComponentState) const
 {
   MemoryStream component;
   hasComponentState = mComponent->getStateOfComponent(&component) == kResultOk;
-  componentState = component.data();
+  componentState = component.Data();
   MemoryStream controller;
   const bool saved = mController->getState(&controller) == kResultOk;
-  controllerState = controller.data();
+  controllerState = controller.Data();
   return saved;
 }
 
-tresult PluginInstance::loadState(const std::vector<uint8_t>& controllerState,
+tresult PluginInstance::LoadState(const std::vector<uint8_t>& controllerState,
                                   const std::vector<uint8_t>& componentState, bool hasComponentState) const
 {
   if (hasComponentState)

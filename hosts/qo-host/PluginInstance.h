@@ -25,40 +25,40 @@ public:
                                                 std::string& error);
   PluginInstance(const PluginInstance&) = delete;
   PluginInstance& operator=(const PluginInstance&) = delete;
-  ~PluginInstance() { destroy(); }
+  ~PluginInstance() { Destroy(); }
 
   // Terminates (controller, then component) and drops every reference; returns
   // what the last release answered, 0 when the object is gone.
-  uint32 destroy();
+  uint32 Destroy();
 
-  IComponent* component() const { return mComponent.get(); }
-  IAudioProcessor* processor() const { return mProcessor.get(); }
-  IEditController* controller() const { return mController.get(); }
-  IUnitInfo* unitInfo() const { return mUnitInfo.get(); }
-  tresult secondInitializeResult() const { return mSecondInitialize; }
+  IComponent* Component() const { return mComponent.Get(); }
+  IAudioProcessor* Processor() const { return mProcessor.Get(); }
+  IEditController* Controller() const { return mController.Get(); }
+  IUnitInfo* UnitInfo() const { return mUnitInfo.Get(); }
+  tresult SecondInitializeResult() const { return mSecondInitialize; }
 
   // Published parameters, read at creation.
-  const std::vector<ParameterInfo>& parameters() const { return mParams; }
+  const std::vector<ParameterInfo>& Parameters() const { return mParams; }
   // The first parameter with all of flags set, or null.
-  const ParameterInfo* findParameter(int32 flags) const;
+  const ParameterInfo* FindParameter(int32 flags) const;
 
   // Buses of a media type and direction, read now.
-  std::vector<BusInfo> buses(MediaType type, BusDirection dir) const;
+  std::vector<BusInfo> Buses(MediaType type, BusDirection dir) const;
   // Channel counts of the audio buses, in bus order.
-  std::vector<int32> audioChannels(BusDirection dir) const;
+  std::vector<int32> AudioChannels(BusDirection dir) const;
 
   // setBusArrangements with each audio bus's own arrangement.
-  tresult confirmArrangements() const;
+  tresult ConfirmArrangements() const;
   // setupProcessing, then setActive(1) and setProcessing(1).
-  tresult start(double rate, int32 maxBlock, int32 sampleSize, int32 mode = kRealtime);
+  tresult Start(double rate, int32 maxBlock, int32 sampleSize, int32 mode = kRealtime);
   // setProcessing(0), setActive(0).
-  void stop();
+  void Stop();
 
   // The controller's state, and the component's when it gives one.
-  bool saveState(std::vector<uint8_t>& controllerState, std::vector<uint8_t>& componentState,
+  bool SaveState(std::vector<uint8_t>& controllerState, std::vector<uint8_t>& componentState,
                  bool& hasComponentState) const;
   // Restores both the way a host does: component, controller's copy of it, controller.
-  tresult loadState(const std::vector<uint8_t>& controllerState, const std::vector<uint8_t>& componentState,
+  tresult LoadState(const std::vector<uint8_t>& controllerState, const std::vector<uint8_t>& componentState,
                     bool hasComponentState) const;
 
 private:

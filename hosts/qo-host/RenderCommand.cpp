@@ -10,6 +10,7 @@
 #include "hosts/qo-host/Common.h"
 #include "hosts/qo-host/Module.h"
 #include "hosts/qo-host/PluginInstance.h"
+#include "hosts/qo-host/PlugSettings.h"
 #include "hosts/qo-host/Text.h"
 
 namespace qohost {
@@ -22,10 +23,8 @@ struct RenderOptions
   double rate = 0;  // 0: the input file's rate
   int32 block = 512;
   int32 sampleSize = kSample32;
-  std::vector<std::pair<ParamID, double>> params;  // plain values
-  int32 preset = -1;
+  PlugSettings settings;
   double tempo = 120.0;
-  bool bypass = false;
   bool bench = false;
 };
 
@@ -48,15 +47,15 @@ bool ParseOptions(const std::vector<std::string>& args, RenderOptions& o, std::s
     {
       o.sampleSize = a == "--float64" ? kSample64 : kSample32;
     }
-    else if (a == "--bypass")
-    {
-      o.bypass = true;
-    }
     else if (a == "--bench")
     {
       o.bench = true;
     }
-    else if (a == "--rate" || a == "--block" || a == "--preset" || a == "--tempo")
+    else if (ParseSettingOption(args, i, o.settings, error))
+    {
+      if (!error.empty()) return false;
+    }
+    else if (a == "--rate" || a == "--block" || a == "--tempo")
     {
       if (!hasValue || !ParseNumber(args[i + 1], number))
       {
@@ -72,27 +71,10 @@ bool ParseOptions(const std::vector<std::string>& args, RenderOptions& o, std::s
       {
         o.block = static_cast<int32>(number);
       }
-      else if (a == "--preset")
-      {
-        o.preset = static_cast<int32>(number);
-      }
       else
       {
         o.tempo = number;
       }
-    }
-    else if (a == "--param")
-    {
-      const std::string setting = hasValue ? args[++i] : "";
-      const size_t eq = setting.find('=');
-      ParamID id = 0;
-      if (eq == std::string::npos || !ParseParamId(setting.substr(0, eq), id) ||
-          !ParseNumber(setting.substr(eq + 1), number))
-      {
-        error = "--param needs ID=PLAIN, not \"" + setting + "\"";
-        return false;
-      }
-      o.params.emplace_back(id, number);
     }
     else if (a.rfind("--", 0) == 0)
     {
@@ -160,43 +142,6 @@ bool WriteWav(const std::string& path, const Audio& audio, int32 sampleSize, std
   return written;
 }
 
-// The first block carries the preset, then the parameters, then bypass; the
-// controller learns the same values.
-bool QueueSettings(PluginInstance& plugin, AudioRunner& runner, const RenderOptions& o, std::string& error)
-{
-  std::vector<std::pair<ParamID, double>> values;
-  if (o.preset >= 0)
-  {
-    const ParameterInfo* program = plugin.findParameter(ParameterInfo::kIsProgramChange);
-    if (!program || o.preset > program->stepCount)
-    {
-      error = "--preset: the module has no program " + std::to_string(o.preset);
-      return false;
-    }
-    values.emplace_back(program->id, ProgramValue(o.preset, program->stepCount));
-  }
-  for (const auto& [id, plain] : o.params)
-  {
-    values.emplace_back(id, plugin.controller()->plainParamToNormalized(id, plain));
-  }
-  if (o.bypass)
-  {
-    const ParameterInfo* bypass = plugin.findParameter(ParameterInfo::kIsBypass);
-    if (!bypass)
-    {
-      error = "--bypass: the module has no bypass parameter";
-      return false;
-    }
-    values.emplace_back(bypass->id, 1.0);
-  }
-  for (const auto& [id, normalized] : values)
-  {
-    runner.changes().add(id, 0, normalized);
-    plugin.controller()->setParamNormalized(id, normalized);
-  }
-  return true;
-}
-
 int Fail(const std::string& message)
 {
   std::fprintf(stderr, "qo-host render: %s\n", message.c_str());
@@ -225,10 +170,10 @@ int RunRender(const std::vector<std::string>& args)
     return Fail(error);
   }
   const ClassRecord* effect = nullptr;
-  const std::vector<ClassRecord> classes = ReadClasses(module->factory());
+  const std::vector<ClassRecord> classes = ReadClasses(module->Factory());
   for (const ClassRecord& c : classes)
   {
-    if (!effect && c.isAudioEffect())
+    if (!effect && c.IsAudioEffect())
     {
       effect = &c;
     }
@@ -238,7 +183,7 @@ int RunRender(const std::vector<std::string>& args)
     return Fail("the module has no audio effect class");
   }
   HostContext host;
-  std::unique_ptr<PluginInstance> plugin = PluginInstance::Create(module->factory(), effect->info.cid, host, error);
+  std::unique_ptr<PluginInstance> plugin = PluginInstance::Create(module->Factory(), effect->info.cid, host, error);
   if (!plugin)
   {
     return Fail(error);
@@ -250,43 +195,43 @@ int RunRender(const std::vector<std::string>& args)
   settings.tempo = o.tempo;
   settings.mode = kOffline;
   AudioRunner runner(*plugin, settings);
-  if (!runner.started())
+  if (!runner.Started())
   {
-    return Fail("setupProcessing refused with result " + std::to_string(runner.startResult()));
+    return Fail("setupProcessing refused with result " + std::to_string(runner.StartResult()));
   }
-  if (runner.outputBuses() < 1)
+  if (runner.OutputBuses() < 1)
   {
     return Fail("the effect has no audio output");
   }
-  if (!QueueSettings(*plugin, runner, o, error))
+  if (!QueueSettings(*plugin, runner, o.settings, error))
   {
     return Fail(error);
   }
   Audio out;
-  out.channels = runner.outputChannels(0);
+  out.channels = runner.OutputChannels(0);
   out.rate = static_cast<int>(settings.rate);
   const size_t total = in.channels > 0 ? in.frames.size() / static_cast<size_t>(in.channels) : 0;
   out.frames.resize(total * static_cast<size_t>(out.channels));
   for (size_t at = 0; at < total; at += static_cast<size_t>(o.block))
   {
     const int32 n = static_cast<int32>(std::min<size_t>(static_cast<size_t>(o.block), total - at));
-    for (int32 c = 0; runner.inputBuses() > 0 && c < runner.inputChannels(0); ++c)
+    for (int32 c = 0; runner.InputBuses() > 0 && c < runner.InputChannels(0); ++c)
     {
-      double* channel = runner.input(0, c);
+      double* channel = runner.Input(0, c);
       for (int32 i = 0; i < n; ++i)
       {
         channel[i] = in.frames[(at + static_cast<size_t>(i)) * static_cast<size_t>(in.channels) +
                                static_cast<size_t>(c % in.channels)];
       }
     }
-    const tresult result = runner.process(n);
+    const tresult result = runner.Process(n);
     if (result != kResultOk)
     {
       return Fail("process refused a block with result " + std::to_string(result));
     }
     for (int32 c = 0; c < out.channels; ++c)
     {
-      const double* channel = runner.output(0, c);
+      const double* channel = runner.Output(0, c);
       for (int32 i = 0; i < n; ++i)
       {
         out.frames[(at + static_cast<size_t>(i)) * static_cast<size_t>(out.channels) + static_cast<size_t>(c)] =
@@ -305,7 +250,7 @@ int RunRender(const std::vector<std::string>& args)
   if (o.bench)
   {
     std::fprintf(stderr, "bench: %.2f ns per frame in process calls (%zu frames, %d-frame blocks, %s)\n",
-                 total ? runner.processNanoseconds() / static_cast<double>(total) : 0.0, total, o.block, size);
+                 total ? runner.ProcessNanoseconds() / static_cast<double>(total) : 0.0, total, o.block, size);
   }
   return 0;
 }

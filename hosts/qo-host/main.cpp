@@ -14,6 +14,10 @@ const char kUsage[] = "usage:\n"
                       "  qo-host render MODULE IN.wav OUT.wav [--rate HZ] [--block N] [--float32|--float64]\n"
                       "                 [--param ID=PLAIN]... [--preset N] [--tempo BPM] [--bypass] [--bench]\n"
                       "  qo-host validate MODULE\n"
+                      "  qo-host torture MODULE [--seconds N] [--seed S]\n"
+#if defined(QO_MAC) || defined(_WIN32)
+                      "  qo-host editor MODULE [--screenshot OUT.png] [--param ID=PLAIN]... [--preset N]\n"
+#endif
                       "MODULE is a .vst3 bundle folder or module file. ID is a number or a four-character code.\n";
 
 }  // namespace
@@ -34,6 +38,16 @@ int main(int argc, char** argv)
   {
     return qohost::RunValidate(args);
   }
+  if (command == "torture")
+  {
+    return qohost::RunTorture(args);
+  }
+#if defined(QO_MAC) || defined(_WIN32)
+  if (command == "editor")
+  {
+    return qohost::RunEditor(args);
+  }
+#endif
   std::fputs(kUsage, command == "--help" || command == "-h" ? stdout : stderr);
   return command == "--help" || command == "-h" ? 0 : 2;
 }

@@ -14,7 +14,12 @@
 
 #else
 
+#ifdef QO_MAC
+// The macOS build shares Objective-C's BOOL with its Cocoa code.
+#include <objc/objc.h>
+#else
 typedef int BOOL;
+#endif
 typedef unsigned int UINT;
 typedef unsigned int DWORD;
 typedef int LONG;

@@ -14,7 +14,7 @@ typedef unsigned int LICE_pixel;
 
 // Byte positions of the channels in memory. Windows (and Linux): blue, green,
 // red, alpha from the low byte up; macOS: alpha, red, green, blue.
-#ifdef __APPLE__
+#ifdef QO_MAC
 constexpr int LICE_PIXEL_A = 0;
 constexpr int LICE_PIXEL_R = 1;
 constexpr int LICE_PIXEL_G = 2;

@@ -53,10 +53,12 @@ void ConvertToPixels(png_structp png, png_infop info)
   if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
   png_set_scale_16(png);
   if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-#ifdef __APPLE__
-  png_set_swap_alpha(png);  // alpha, red, green, blue
+#ifdef QO_MAC
+  // alpha, red, green, blue: an image's own alpha is moved in front, an added one put there.
+  png_set_swap_alpha(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_BEFORE);
 #else
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
   png_set_bgr(png);  // blue, green, red, alpha
 #endif
   png_set_interlace_handling(png);
@@ -92,8 +94,8 @@ LICE_IBitmap* Decode(PngInput* input, LICE_IBitmap* bmp)
   const int height = static_cast<int>(png_get_image_height(png, info));
   if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "layout");
 
-  LICE_IBitmap* target = bmp;
-  if (!target) target = created = new (std::nothrow) LICE_MemBitmap(0, 0, 1);
+  // Decoded apart, so a caller's bitmap stays as it was when decoding fails.
+  LICE_IBitmap* target = created = new (std::nothrow) LICE_MemBitmap(0, 0, 1);
   if (!target) png_error(png, "memory");
   target->resize(width, height);
   if (target->getWidth() != width || target->getHeight() != height) png_error(png, "memory");
@@ -106,7 +108,10 @@ LICE_IBitmap* Decode(PngInput* input, LICE_IBitmap* bmp)
 
   std::free(rows);
   png_destroy_read_struct(&png, &info, nullptr);
-  return target;
+  if (!bmp) return target;
+  LICE_Copy(bmp, target);
+  delete target;
+  return bmp->getWidth() == width && bmp->getHeight() == height ? bmp : nullptr;
 }
 
 }  // namespace

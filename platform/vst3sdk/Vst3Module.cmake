@@ -1,6 +1,7 @@
 # qo_add_vst3_module(<target> NAME <name> SOURCES ... LIBS ...)
 # Builds a VST 3 module that exports only its entry functions:
 #   Linux:   <binary dir>/<name>.vst3/Contents/x86_64-linux/<name>.so
+#   macOS:   <binary dir>/<name>.vst3/Contents/MacOS/<name> (on GNUstep, an ELF module)
 #   Windows: <binary dir>/<name>.vst3, a DLL; on 32-bit its stdcall exports lose their decoration.
 # The target property QO_VST3_BUNDLE holds the path that a host is given.
 function(qo_add_vst3_module target)
@@ -18,6 +19,9 @@ function(qo_add_vst3_module target)
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
       target_link_options(${target} PRIVATE -Wl,--kill-at)
     endif()
+  elseif(QO_MAC)
+    set_target_properties(${target} PROPERTIES SUFFIX "" LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/MacOS)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
   else()
     set_target_properties(${target} PROPERTIES SUFFIX ".so"
       LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/x86_64-linux)

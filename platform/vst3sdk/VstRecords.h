@@ -82,6 +82,7 @@ constexpr CString kEditorViewType = "editor";
 constexpr CString kPlatformTypeHWND = "HWND";
 constexpr CString kPlatformTypeNSView = "NSView";
 constexpr CString kPlatformTypeHIView = "HIView";
+constexpr CString kPlatformTypeX11EmbedWindowID = "X11EmbedWindowID";
 
 namespace SpeakerArr {
 constexpr SpeakerArrangement kEmpty = 0;

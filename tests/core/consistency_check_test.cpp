@@ -21,11 +21,13 @@ TEST(ConsistencyCheckDeathTest, ReportsExpressionFileAndLineThroughTheRuntime)
                                      HasSubstr(std::to_string(line))));
 }
 
-TEST(ConsistencyCheck, PassingCheckReportsNothing)
+TEST(ConsistencyCheck, PassingCheckEvaluatesOnceAndReportsNothing)
 {
-  const bool channelIOStrValid = true;
-  QO_CHECK(channelIOStrValid);
-  SUCCEED();
+  int evaluations = 0;
+  testing::internal::CaptureStderr();
+  QO_CHECK(++evaluations == 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(evaluations, 1);
 }
 
 }  // namespace

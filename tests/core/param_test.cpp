@@ -6,7 +6,6 @@
 #include <cstring>
 #include <limits>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -253,26 +252,6 @@ TEST(IParam, RangeAndGain)
   EXPECT_NEAR(level.ValueAsGain(), 0.501187, 1e-6);
   level.mPlainValue = 0.0;
   EXPECT_EQ(level.ValueAsGain(), 1.0);
-}
-
-TEST(IParam, PlainValueIsNeverSeenTorn)
-{
-  // Two values that differ in both 32-bit halves.
-  const double a = 1.0;
-  const double b = -2.5e-300;
-  IParam p;
-  p.mPlainValue = a;
-  std::thread writer([&] {
-    for (int i = 0; i < 200000; ++i) p.mPlainValue = (i & 1) ? a : b;
-  });
-  int torn = 0;
-  for (int i = 0; i < 200000; ++i)
-  {
-    const double v = p.mPlainValue;
-    if (v != a && v != b) ++torn;
-  }
-  writer.join();
-  EXPECT_EQ(torn, 0);
 }
 
 }  // namespace

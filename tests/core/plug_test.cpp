@@ -117,16 +117,16 @@ TEST(IPlugBase, ConstructionStoresIdentityAndDefaults)
 
 TEST(IPlugBase, VersionsHostAndApi)
 {
-  TestHostPlug plug;
+  TestHostPlug plug(0, "1-1", 0, "p", "p", "p", 0x20A05);
   char text[kVersionTextSize];
-  EXPECT_EQ(plug.PluginVersion(false), 0x10300);
-  EXPECT_EQ(plug.PluginVersion(true), 10300);
+  EXPECT_EQ(plug.PluginVersion(false), 0x20A05);
+  EXPECT_EQ(plug.PluginVersion(true), 21005);
   plug.FormatPluginVersion(text);
-  EXPECT_STREQ(text, "v1.3.0");
+  EXPECT_STREQ(text, "v2.10.5");
   int32_t major, minor, revision;
-  EXPECT_EQ(SplitVersion(0x10300, &major, &minor, &revision), 1);
-  EXPECT_EQ(minor, 3);
-  EXPECT_EQ(revision, 0);
+  EXPECT_EQ(SplitVersion(0x20A05, &major, &minor, &revision), 2);
+  EXPECT_EQ(minor, 10);
+  EXPECT_EQ(revision, 5);
   EXPECT_EQ(SplitVersion(static_cast<int32_t>(0xFFFFFFFF), &major, &minor, &revision), 65535);
   FormatVersion(static_cast<int32_t>(0xFFFFFFFF), text);
   EXPECT_STREQ(text, "v65535.255.255");

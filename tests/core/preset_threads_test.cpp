@@ -1,12 +1,17 @@
 // The audio side applies presets under the instance lock while the editor
-// side loads programs into them, saves over them and reads the list.
+// side loads programs into them, saves over them and reads the list; and
+// every preset operation waits for that lock.
 #include "core/IPlugBase.h"
 #include "tests/core/FileBytes.h"
 #include "tests/core/StatePlug.h"
+#include "tests/support/LockProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -92,6 +97,65 @@ TEST(PresetThreads, AudioSideAppliesPresetsWhileTheEditorChangesThem)
   EXPECT_EQ(mixedAfterApply, 0);
   EXPECT_EQ(mixedLists, 0);
   EXPECT_TRUE(plug.ValuesAlike());
+}
+
+// Each operation, started while another thread holds the instance lock (as
+// the audio thread does for a whole block), waits for it before it finishes.
+TEST(PresetThreads, EveryPresetOperationWaitsForTheInstanceLock)
+{
+  const std::string program = testing::TempDir() + "locked.fxp";
+  const std::string bank = testing::TempDir() + "locked.fxb";
+  const WDL_String programPath(program.c_str());
+  const WDL_String bankPath(bank.c_str());
+  StatePlug source(true, 4);
+  source.AddCurrentStatePresets("Start", 2);
+  ASSERT_TRUE(source.SaveProgramFile(&programPath));
+  ASSERT_TRUE(source.SaveBankFile(&bankPath));
+  ChunkBuffer state, list;
+  source.WriteState(&state);
+  source.SerializePresets(&list);
+
+  const struct
+  {
+    const char* what;
+    std::function<void(StatePlug&)> call;
+  } operations[] = {
+    {"apply", [](StatePlug& p) { p.ApplyPreset(1); }},
+    {"apply a free slot", [](StatePlug& p) { p.ApplyPreset(3); }},
+    {"apply by name", [](StatePlug& p) { p.ApplyPresetByName("Start"); }},
+    {"modify", [](StatePlug& p) { p.ModifyCurrentPreset("Saved"); }},
+    {"add the current state", [](StatePlug& p) { p.AddCurrentStatePresets("Added", 1); }},
+    {"make from base64", [](StatePlug& p) { p.MakePresetFromBlob("Blob", "AAAA", 8); }},
+    {"add from a chunk", [&](StatePlug& p) { p.AddPresetFromChunk("Chunk", &state); }},
+    {"add from values", [](StatePlug& p) { p.AddPresetFromValues("Values", 100.0, 1, 0, 0.0); }},
+    {"make from named values", [](StatePlug& p) { p.MakePresetFromNamedParams("Named", 1, 0, 100.0); }},
+    {"fill", [](StatePlug& p) { p.FillUnusedPresets(); }},
+    {"remove", [](StatePlug& p) { p.RemoveUnusedPresets(); }},
+    {"serialise the values",
+     [](StatePlug& p) {
+       ChunkBuffer out;
+       p.SerializeParamValues(&out);
+     }},
+    {"unserialise the values", [&](StatePlug& p) { p.UnserializeParams(&state, 0); }},
+    {"serialise the presets",
+     [](StatePlug& p) {
+       ChunkBuffer out;
+       p.SerializePresets(&out);
+     }},
+    {"unserialise the presets", [&](StatePlug& p) { p.UnserializePresets(&list, 0); }},
+    {"load a program file", [&](StatePlug& p) { p.LoadProgramFile(&programPath); }},
+    {"load a bank file", [&](StatePlug& p) { p.LoadBankFile(&bankPath); }},
+    {"save a program file", [&](StatePlug& p) { p.SaveProgramFile(&programPath); }},
+    {"save a bank file", [&](StatePlug& p) { p.SaveBankFile(&bankPath); }},
+  };
+  for (const auto& operation : operations)
+  {
+    StatePlug plug(true, 4);
+    plug.AddCurrentStatePresets("Start", 2);
+    EXPECT_EQ(RunWhileHolding(&plug.mPlugLock, [&] { operation.call(plug); }), WhileLocked::Waited) << operation.what;
+  }
+  std::remove(program.c_str());
+  std::remove(bank.c_str());
 }
 
 }  // namespace

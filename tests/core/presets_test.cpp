@@ -1,12 +1,14 @@
 // Parameter state, preset slots, the preset list and preset source text.
 #include "core/Base64.h"
 #include "core/IPlugBase.h"
+#include "tests/core/FileBytes.h"
 #include "tests/core/StatePlug.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -95,7 +97,8 @@ TEST(ParameterState, MatchesStoredValuesAtFloat32Precision)
     {"stored value not a number", {1.0, 0.5}, {1.0, NAN}, 0, 0, false},
     {"stored value beyond float32", {1.0, 0.5}, {1.0, 1e300}, 0, 0, false},
     {"data one byte short", {1.0, 0.5}, {1.0, 0.5}, 0, 1, false},
-    {"data holds only the skipped value", {1.0, 0.5}, {1.0, 0.5}, 1, 0, false},
+    {"data one value short", {1.0, 0.5}, {1.0, 0.5}, 0, 8, false},
+    {"data ends one value after the skipped one", {1.0, 0.5}, {9.0, 1.0, 0.5}, 1, 8, false},
     {"negative first value", {1.0, 0.5}, {1.0, 0.5}, -1, 0, false},
   };
   for (const auto& c : cases)
@@ -106,10 +109,11 @@ TEST(ParameterState, MatchesStoredValuesAtFloat32Precision)
       plug.Param(static_cast<int32_t>(i))->mUpperBound = 1000.0;
       plug.Param(static_cast<int32_t>(i))->mPlainValue = c.live[i];
     }
-    // The data lives in its own allocation so reading past it would be caught.
-    const std::vector<uint8_t> stored = StateBytes(c.stored);
-    std::vector<uint8_t> data(stored.begin(), stored.end() - c.cutBytes);
-    EXPECT_EQ(plug.StateMatches(data.data(), static_cast<int32_t>(data.size()), c.firstValue), c.matches) << c.what;
+    // The bytes past the given length still hold the matching values, so
+    // only a read that keeps to the length can answer "different".
+    const std::vector<uint8_t> data = StateBytes(c.stored);
+    const auto length = static_cast<int32_t>(data.size()) - c.cutBytes;
+    EXPECT_EQ(plug.StateMatches(data.data(), length, c.firstValue), c.matches) << c.what;
   }
   TestHostPlug none(0);
   EXPECT_TRUE(none.StateMatches(nullptr, 0, 0));
@@ -319,6 +323,41 @@ TEST(PresetList, RoundTripsNamesFlagsAndStates)
   ChunkBuffer two;
   effect.SerializePresets(&two);
   EXPECT_EQ(two.Size(), 158);
+}
+
+TEST(PresetList, ANameThatCannotBeReadKeepsTheSlotsName)
+{
+  const std::vector<uint8_t> list =
+    PresetListBytes({{"P0", true, StateBytes(kValues)}, {"P1", false, {}}, {"P2", false, {}}});
+  const size_t second = 4 + 2 + 1 + 32;  // where the second slot's name length starts
+  auto withLength = [&](int32_t length) {
+    std::vector<uint8_t> bytes = list;
+    std::memcpy(bytes.data() + second, &length, 4);
+    return bytes;
+  };
+  const struct
+  {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+    {"ends before the length", std::vector<uint8_t>(list.begin(), list.begin() + second)},
+    {"ends inside the length", std::vector<uint8_t>(list.begin(), list.begin() + second + 2)},
+    {"ends inside the name", std::vector<uint8_t>(list.begin(), list.begin() + second + 5)},
+    {"negative length", withLength(-1)},
+    {"length past the end", withLength(1000)},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    StatePlug plug(false, 3);
+    plug.AddCurrentStatePresets("Start", 3);
+    ChunkBuffer chunk;
+    SetBytes(&chunk, c.bytes);
+    EXPECT_EQ(plug.UnserializePresets(&chunk, 0), -1);
+    EXPECT_STREQ(plug.PresetName(0), "P0");
+    EXPECT_STREQ(plug.PresetName(1), "Start");
+    EXPECT_STREQ(plug.PresetName(2), "Start");
+  }
 }
 
 TEST(PresetList, NamesLongerThanTheFieldAreCut)

@@ -206,10 +206,26 @@ TEST(StateFuzz, ReadersSurviveRandomAndMutatedBytes)
     ExpectValuesInRange(plug);
   });
 
-  // Stored values of any length compared with the live ones.
+  // Stored values of any length compared with the live ones: the answer
+  // never depends on what lies past the length, be it the live values
+  // themselves or bytes that match nothing.
+  floats.SetValues(values);
   total += Fuzz(&mutator, {state}, [&](const std::vector<uint8_t>& bytes) {
     const int32_t firstValue = static_cast<int32_t>(mutator.Below(4)) - 1;
-    floats.StateMatches(bytes.data(), static_cast<int32_t>(bytes.size()), firstValue);
+    const auto length = static_cast<int32_t>(bytes.size());
+    const bool answer = floats.StateMatches(bytes.data(), length, firstValue);
+    ChunkBuffer live;
+    floats.WriteState(&live);
+    const size_t start = firstValue > 0 ? 8 * static_cast<size_t>(firstValue) : 0;
+    const size_t end = start + static_cast<size_t>(live.Size()) + 8;
+    std::vector<uint8_t> matching = bytes, different = bytes;
+    for (size_t i = bytes.size(); i < end; ++i)
+    {
+      matching.push_back(i - start < static_cast<size_t>(live.Size()) ? live.Data()[i - start] : 0);
+      different.push_back(0xFF);
+    }
+    ASSERT_EQ(floats.StateMatches(matching.data(), length, firstValue), answer);
+    ASSERT_EQ(floats.StateMatches(different.data(), length, firstValue), answer);
   });
 
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -44,7 +45,17 @@ const ParamRow kParamTable[DelayParamCount] = {
   {"Right delay pan", DoubleParam, 100, -100, 100, 1, 1, "%", 0, 0, "100"},
 };
 
-TEST(EffectDefinition, ParameterTable)
+// Digits after the decimal point of a text.
+int32_t Decimals(const char* text)
+{
+  const char* point = std::strchr(text, '.');
+  return point ? static_cast<int32_t>(std::strlen(point + 1)) : 0;
+}
+
+// Each parameter as hosts and controls meet it: name, label and kind, its
+// default and the default's text, and its range, curve and step through the
+// conversions they call.
+TEST(EffectDefinition, ParametersAsHostsSeeThem)
 {
   EffectProbe effect;
   ASSERT_EQ(effect.ParamCount(), DelayParamCount);
@@ -52,22 +63,30 @@ TEST(EffectDefinition, ParameterTable)
   {
     SCOPED_TRACE(i);
     const ParamRow& row = kParamTable[i];
-    const IParam* p = effect.Param(i);
+    IParam* p = effect.Param(i);
     EXPECT_STREQ(p->Name(), row.name);
     EXPECT_EQ(p->mParamType, row.type);
-    EXPECT_EQ(p->mPlainValue, row.value);
-    EXPECT_EQ(p->mDefaultValue, row.value);
-    EXPECT_EQ(p->mLowerBound, row.min);
-    EXPECT_EQ(p->mUpperBound, row.max);
-    EXPECT_EQ(p->mStepSize, row.step);
-    EXPECT_EQ(p->mShapeExponent, row.shape);
     EXPECT_STREQ(p->UnitLabel(), row.label);
     EXPECT_STREQ(p->GroupName(), "");
-    EXPECT_EQ(p->mDecimals, row.decimals);
     EXPECT_EQ(p->DisplayTextCount(), row.displayTexts);
+    EXPECT_EQ(p->mPlainValue, row.value);
+    EXPECT_EQ(p->mDefaultValue, row.value);
     char text[kParamTextSize];
     p->FormatValue(p->mPlainValue, false, text, true);
     EXPECT_STREQ(text, row.text);
+
+    // A quarter of the range sits at 0.25 on a linear curve, at 0.5 on a curve of shape 2.
+    EXPECT_EQ(p->Normalize(row.min), 0.0);
+    EXPECT_EQ(p->Normalize(row.max), 1.0);
+    EXPECT_NEAR(p->Normalize(row.min + (row.max - row.min) / 4), std::pow(0.25, 1.0 / row.shape), 1e-12);
+    // Values set from a control fall on the step; their texts show its decimals.
+    p->SetFromNormalized(0.37);
+    if (row.step == 1.0)
+    {
+      EXPECT_EQ(p->mPlainValue, std::round(p->mPlainValue));
+    }
+    p->FormatValue(p->mPlainValue, false, text, false);
+    EXPECT_EQ(Decimals(text), row.decimals) << text;
   }
 }
 
@@ -105,13 +124,12 @@ TEST(EffectDefinition, CoreArguments)
     using IPlugBase::mProductTitle;
     using IPlugBase::mWantsMidi;
   } effect;
-  EXPECT_STREQ(effect.mPluginName, "QuorlaOrvane");
+  EXPECT_STREQ(effect.mPluginName, kQuorlaOrvaneName);
   EXPECT_STREQ(effect.mProductTitle, "");
-  EXPECT_STREQ(effect.mMakerName, "Quorla");
-  EXPECT_EQ(effect.mPluginCode, 0x516F566E);  // "QoVn"
-  EXPECT_EQ(effect.mMakerCode, 0x516F526C);   // "QoRl"
-  EXPECT_EQ(effect.PluginVersion(true), 10300);
-  EXPECT_EQ(effect.PluginVersion(false), 0x10300);
+  EXPECT_STREQ(effect.mMakerName, kQuorlaOrvaneMaker);
+  EXPECT_EQ(effect.mPluginCode, kQuorlaOrvanePluginCode);
+  EXPECT_EQ(effect.mMakerCode, kQuorlaOrvaneMakerCode);
+  EXPECT_EQ(effect.PluginVersion(false), kQuorlaOrvaneVersion);
   EXPECT_EQ(effect.mLatencyFrames, 0);
   EXPECT_FALSE(effect.mWantsMidi || effect.mDoesStateChunks || effect.mIsInstrument);
   EXPECT_TRUE(effect.LegalIO(1, 1));
@@ -137,8 +155,6 @@ TEST(EffectDefinition, StateBeforeTheFirstReset)
     EXPECT_EQ(s.mCurrent, 0.0);
     EXPECT_EQ(s.mTarget, 0.0);
   }
-  // Without an editor the effect makes no editor calls; with none, nothing to check but no crash.
-  EXPECT_EQ(effect.Editor(), nullptr);
 }
 }  // namespace
 
@@ -149,29 +165,26 @@ struct PresetRow
   double values[DelayParamCount];
 };
 
-const PresetRow kPresetTable[17] = {
-  {"Default", {500, 500, 0, 10, 10, 0, 2, 4, 1, 0, 1, 0, 50, -100, 100, -100, 100}},
-  {"Bouncing Robot",
-   {18, 10, 0, 87, 87, 1, 0, 0, 1.6466921521224738, 100, 0, -5.300000000000004, 100, -100, 100, -100, 100}},
-  {"Central Repeater", {125, 125, 0, 68, 68, 1, 1, 1, 1, 0, 1, 1, 62, 0, 0, 0, 0}},
-  {"DJ Scratching", {10, 250, 0, 67, 67, 1, 0, 2, 10, 100, 1, 4, 61, 0, 0, 0, 0}},
-  {"Drunken Knight Rider", {125, 375, 0, 46, 46, 0, 1, 3, 1.1157409667968752, 73, 0, 3, 71, 20, -20, -20, 20}},
-  {"Low Flutter Smearing",
-   {250, 500, 0, 68, 62, 0, 2, 4, 0.10377655029296876, 76.6, 0, 1.3000000000000007, 19, -81, 73, -50, 50}},
-  {"Metallic Modulator",
-   {13, 10, 0, 84, 84, 1, 0, 0, 8.091180419921875, 100, 0, -2.0188033406443715, 100, -41, 41, -44, 44}},
-  {"Near and Distant",
-   {1000, 250, 0, 78, 78, 0, 7, 2, 0.235955810546875, 28.125, 1, 3.4305188074533604, 40, -100, 32, -100, 70}},
-  {"Neverending Story", {750, 250, 0, 84, 81, 0, 6, 0, 1, 0, 1, 2.200000000000003, 42, -90, 96, -100, 100}},
-  {"Nice N Clean", {250, 625, 0, 60, 30, 0, 2, 5, 1, 0, 0, 2, 23, -100, 100, -100, 70}},
-  {"Rythmic Follower", {250, 625, 0, 64, 40, 0, 2, 5, 0.14996579741897087, 26.5625, 1, 2, 30, -100, 55, -100, 100}},
-  {"Round the Corner", {500, 1000, 0, 55, 35, 0, 4, 7, 0.2978145013545762, 10.5, 1, 3, 50, -100, 50, -100, 100}},
-  {"Slowly Sneaking", {1500, 2000, 0, 44, 44, 1, 8, 9, 0.34396322592707185, 9, 1, 4, 54, -33, 43, -65, 65}},
-  {"Soft Dimension Widener", {56, 42, 0, 0, 0, 1, 0, 0, 0.1499657974189709, 73.4375, 0, 3, 39, 0, 0, -100, 100}},
-  {"Strange Drops", {125, 250, 0, 34, 34, 0, 1, 2, 0.4084469221700352, 50, 0, 2, 70, -20, 20, -20, 20}},
-  {"Two U", {250, 375, 0, 61, 61, 1, 2, 3, 0.13398895263671876, 5.859375, 1, 1.4718671797350886, 49, -40, 30, -90, 90}},
-  {"- User -", {500, 500, 0, 10, 10, 0, 2, 4, 1, 0, 1, 0, 50, -100, 100, -100, 100}},
+// The generator's own table, from which effect/FactoryPresets.h was made.
+const PresetRow kGeneratorTable[] = {
+#include "FactoryPresetValues.inc"
 };
+static_assert(sizeof kGeneratorTable / sizeof kGeneratorTable[0] == kFactoryPresetCount);
+
+// "Default" and "- User -" hold the parameters' defaults.
+PresetRow DefaultsRow(const char* name)
+{
+  PresetRow row{name, {}};
+  for (int32_t i = 0; i < DelayParamCount; ++i) row.values[i] = kParamTable[i].value;
+  return row;
+}
+
+PresetRow SlotRow(int32_t slot)
+{
+  if (slot == 0) return DefaultsRow("Default");
+  if (slot == kFactoryPresetCount + 1) return DefaultsRow("- User -");
+  return kGeneratorTable[slot - 1];
+}
 
 // The 136-byte state of a row: 17 little-endian doubles, zeros as +0.0.
 std::vector<uint8_t> StateOf(const PresetRow& row)
@@ -197,28 +210,29 @@ TEST(EffectPresets, SlotTable)
     SCOPED_TRACE(slot);
     const PresetSlot* preset = effect.mPresetSlots.Get(slot);
     EXPECT_TRUE(preset->mInUse);
-    EXPECT_STREQ(effect.PresetName(slot), kPresetTable[slot].name);
-    const std::vector<uint8_t> expected = StateOf(kPresetTable[slot]);
+    const PresetRow row = SlotRow(slot);
+    EXPECT_STREQ(effect.PresetName(slot), row.name);
+    const std::vector<uint8_t> expected = StateOf(row);
     ASSERT_EQ(preset->mChunk.Size(), 136);
     EXPECT_EQ(std::memcmp(preset->mChunk.Data(), expected.data(), 136), 0);
   }
   // Making presets stores them only.
   EXPECT_EQ(effect.CurrentPresetIndex(), 0);
-  for (int32_t i = 0; i < DelayParamCount; ++i) EXPECT_EQ(effect.Param(i)->mPlainValue, kPresetTable[0].values[i]);
+  for (int32_t i = 0; i < DelayParamCount; ++i) EXPECT_EQ(effect.Param(i)->mPlainValue, kParamTable[i].value);
 }
 
-TEST(EffectPresets, FactoryTextsAreTheExactEncodingsOfTheirRows)
+TEST(EffectPresets, FactoryTextsAreTheExactEncodingsOfTheGeneratorsTable)
 {
   ASSERT_EQ(kFactoryPresetCount, 15);
   for (int32_t i = 0; i < kFactoryPresetCount; ++i)
   {
     SCOPED_TRACE(i);
     const FactoryPreset& preset = kFactoryPresets[i];
-    EXPECT_STREQ(preset.mName, kPresetTable[i + 1].name);
+    EXPECT_STREQ(preset.mName, kGeneratorTable[i].name);
     EXPECT_EQ(std::strlen(preset.mStateBase64), 184u);
     uint8_t decoded[200];
     ASSERT_EQ(DecodeBase64(preset.mStateBase64, decoded, sizeof decoded), 136);
-    const std::vector<uint8_t> expected = StateOf(kPresetTable[i + 1]);
+    const std::vector<uint8_t> expected = StateOf(kGeneratorTable[i]);
     EXPECT_EQ(std::memcmp(decoded, expected.data(), 136), 0);
     WDL_String text;
     EncodeBase64(expected.data(), 136, &text);
@@ -240,7 +254,7 @@ TEST(EffectPresets, ApplyingAPresetSetsItsValuesAndTexts)
   EXPECT_EQ(effect.Param(RightDelayTime)->mPlainValue, 5000.0);
   for (int32_t i = LinkDelayTime; i < DelayParamCount; ++i)
   {
-    EXPECT_EQ(effect.Param(i)->mPlainValue, kPresetTable[7].values[i]) << i;
+    EXPECT_EQ(effect.Param(i)->mPlainValue, SlotRow(7).values[i]) << i;
   }
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -270,18 +272,78 @@ TEST(EffectProcessing, InvalidSampleRatesPassBlocksThrough)
   EXPECT_TRUE(AllFinite(Render(*effect, in)));
 }
 
-TEST(EffectProcessing, VintageStaysStableAtLowRates)
+TEST(EffectProcessing, VintageStaysStableAtEveryRate)
 {
-  for (double rate : {22050.0, 24000.0, 11025.0, 8000.0})
+  std::vector<double> rates;
+  for (int rate = 1; rate <= 8000; rate += rate < 1000 ? 37 : 500) rates.push_back(rate);
+  for (double rate : {11025.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 384000.0})
+    rates.push_back(rate);
+  for (double rate : rates)
   {
     SCOPED_TRACE(rate);
     auto effect = MakeEffect(rate);
     SetPlain(*effect, LeftDelayTimeSync, 0.0);
     SetPlain(*effect, LeftDelayTime, 30.0);
-    SetPlain(*effect, LeftFeedback, 90.0);
-    const Stereo out = Render(*effect, Concat(TestSignal(20000), Silence(40000)));
+    SetPlain(*effect, LeftFeedback, 95.0);
+    SetPlain(*effect, RightFeedback, 95.0);
+    const Stereo out = Render(*effect, Concat(TestSignal(4000), Silence(8000)));
     ASSERT_TRUE(AllFinite(out));
-    for (size_t i = 0; i < out.left.size(); ++i) ASSERT_LE(std::fabs(out.left[i]), 2.0) << i;
+    for (size_t i = 0; i < out.left.size(); ++i)
+    {
+      ASSERT_LE(std::fabs(out.left[i]), 2.0) << i;
+      ASSERT_LE(std::fabs(out.right[i]), 2.0) << i;
+    }
+  }
+}
+
+// A read whole ring back (the longest time, or beyond it with the LFO) or
+// less than one sample back (the shortest time at very low rates) would pair
+// the newest and the oldest sample: a crossed feedback loop then grows until
+// the output is not a number.
+TEST(EffectProcessing, ReadsAtTheEndsOfTheRingStayStableWithCrossedFeedback)
+{
+  const struct
+  {
+    double rate;
+    double timeMs;
+    double feedback;
+  } cases[] = {{7, 5000, 10}, {100, 5000, 10}, {11025, 5000, 10}, {48000, 5000, 10}, {2, 10, 99}, {50, 10, 99}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.rate);
+    auto effect = MakeEffect(c.rate);
+    MakePlainDelay(*effect, c.timeMs, c.timeMs);
+    SetPlain(*effect, LeftFeedback, c.feedback);
+    SetPlain(*effect, RightFeedback, c.feedback);
+    SetPlain(*effect, LeftFeedbackPan, 100.0);
+    SetPlain(*effect, RightFeedbackPan, -100.0);
+    SetPlain(*effect, LfoModAmount, 100.0);
+    const Stereo out = Render(*effect, TestSignal(20000));
+    ASSERT_TRUE(AllFinite(out));
+    for (size_t i = 0; i < out.left.size(); ++i)
+    {
+      ASSERT_LE(std::fabs(out.left[i]), 2.0) << i;
+      ASSERT_LE(std::fabs(out.right[i]), 2.0) << i;
+    }
+  }
+
+  // At the ends an impulse comes back whole on its own side: 1 frame later
+  // below one sample, the whole ring (5 s) later at exactly 5000 ms.
+  for (const auto& c : {std::pair<double, int>{50, 1}, {100, 500}})
+  {
+    SCOPED_TRACE(c.first);
+    auto effect = MakeEffect(c.first);
+    const double time = c.second == 1 ? 10.0 : 5000.0;
+    MakePlainDelay(*effect, time, time);
+    SetPlain(*effect, LeftFeedback, 0.0);
+    SetPlain(*effect, DryWet, 100.0);
+    effect->mSmoothers[LeftDelayTime].mCurrent = time;
+    Stereo in = Silence(600);
+    in.left[10] = 0.5;
+    const Stereo out = Render(*effect, in);
+    double expected = 0.5;
+    QuorlaOrvane::Saturate(&expected, 1);
+    for (int i = 5; i < 520; ++i) EXPECT_NEAR(out.left[i], i == 10 + c.second ? expected : 0.0, 1e-6) << i;
   }
 }
 

@@ -6,20 +6,6 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-// A strip whose frame k (from 1) is filled with the colour IndexColor(k),
-// so that every one of up to 255 frames is told apart.
-LICE_pixel IndexColor(int k)
-{
-  return Opaque(static_cast<unsigned>(k), 7, static_cast<unsigned>(255 - k));
-}
-
-std::unique_ptr<LICE_MemBitmap> MakeIndexedStrip(int n, int width, int frameHeight)
-{
-  std::unique_ptr<LICE_MemBitmap> bm(new LICE_MemBitmap(width, n * frameHeight));
-  for (int k = 1; k <= n; ++k) LICE_FillRect(bm.get(), 0, (k - 1) * frameHeight, width, frameHeight, IndexColor(k));
-  return bm;
-}
-
 // ---- The control base ---------------------------------------------------
 
 class ControlBaseTest : public ControlsFixture
@@ -511,10 +497,10 @@ TEST_F(ControlBaseTest, TextControlsTakeOnlyChangedTexts)
 {
   IText style;
   const IRECT area(0, 0, 10, 10);
-  ITextControl text(mPlug.get(), &area, &style, "v1.3.0");
+  ITextControl text(mPlug.get(), &area, &style, "v2.10.5");
   EXPECT_EQ(-1, text.BoundParam());
   text.MarkClean();
-  text.TakeTextFromPlug("v1.3.0");
+  text.TakeTextFromPlug("v2.10.5");
   EXPECT_FALSE(text.NeedsRedraw());
   text.TakeTextFromPlug(nullptr);
   EXPECT_TRUE(text.NeedsRedraw());

@@ -207,6 +207,20 @@ protected:
   InputEditor* mEditor = nullptr;  // owned by the plug-in once attached
 };
 
+// A vertical strip whose frame k (from 1) is filled with the colour
+// IndexColor(k), so that every one of up to 255 frames is told apart.
+inline LICE_pixel IndexColor(int k)
+{
+  return Opaque(static_cast<unsigned>(k), 7, static_cast<unsigned>(255 - k));
+}
+
+inline std::unique_ptr<LICE_MemBitmap> MakeIndexedStrip(int n, int width, int frameHeight)
+{
+  std::unique_ptr<LICE_MemBitmap> bm(new LICE_MemBitmap(width, n * frameHeight));
+  for (int k = 1; k <= n; ++k) LICE_FillRect(bm.get(), 0, (k - 1) * frameHeight, width, frameHeight, IndexColor(k));
+  return bm;
+}
+
 // A style drawn with the block font: every character 5 pixels wide, 8 high.
 inline IText BlockStyle(BlockFont* font, int32_t size = 12, const IColor& color = PaletteWhite)
 {

@@ -147,12 +147,16 @@ TEST(ImageCache, AMissingImageIsNotCached)
   EXPECT_EQ(6, editor.LoadBitmapResource(9203, "c.png", 4, true).mWidth);
   EXPECT_EQ(2, editor.mLoads);
 
-  // A background without its image has no area and draws nothing.
+  // A background without its image has no area: it draws nothing, and the
+  // frame that finds it dirty leaves it clean.
   editor.mLoader = [](int32_t, const char*) -> LICE_IBitmap* { return nullptr; };
   editor.CreateDrawBitmaps();
+  Fill(editor.BackBuffer(), LICE_RGBA(1, 2, 3, 255));
   editor.SetBackgroundImage(9204, "d.png");
   EXPECT_TRUE(editor.GetControl(0)->Area()->IsEmpty());
   EXPECT_TRUE(editor.RunFrame());
+  EXPECT_FALSE(editor.RunFrame());
+  EXPECT_TRUE(ChangedBounds(editor.BackBuffer(), LICE_RGBA(1, 2, 3, 255)).IsEmpty());
 }
 
 TEST(ImageCache, KeptImagesCanBeForgotten)

@@ -142,6 +142,25 @@ TEST_F(RedrawTest, FullRegionDrawsWhatMeetsTheRectangleAndMarksOnlyThatClean)
   EXPECT_EQ(IRECT(60, 10, 80, 30), r);
 }
 
+TEST_F(RedrawTest, AControlWithoutAreaIsMarkedCleanByTheNextFrame)
+{
+  mEditor->RunFrame();
+  mEditor->RunFrame();
+  TestControl* nowhere = Add(IRECT());
+  nowhere->TakeValueFromPlug(0.5);
+  nowhere->TakeValueFromPlug(0.7);  // dirty, with a redraw pending
+  ASSERT_TRUE(nowhere->NeedsRedraw());
+  mEditor->ForgetScreenCopies();
+  const std::vector<int> before = Renders();
+  // It would keep the timer painting for the editor's whole life.
+  EXPECT_TRUE(mEditor->RunFrame());
+  EXPECT_TRUE(mEditor->RunFrame());
+  EXPECT_FALSE(mEditor->RunFrame());
+  EXPECT_EQ(0, nowhere->mRenders);
+  EXPECT_EQ(before, Renders());
+  for (const IRECT& copied : mEditor->ScreenCopies()) EXPECT_TRUE(copied.IsEmpty()) << Show(copied);
+}
+
 TEST_F(RedrawTest, AnEmptyListCopiesNothing)
 {
   ProbeEditor empty(nullptr, 10, 10, 0, "");

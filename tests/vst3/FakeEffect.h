@@ -40,6 +40,8 @@ public:
   void ReceiveMidi(const MidiMessage* message) override { mMidi.push_back(*message); }
   void HostSetupDone() override { ++mHostSetups; }
   void EditorResizeDone() override { ++mResizesDone; }
+  void EditorOpened() override { ++mEditorOpens; }
+  void EditorClosed() override { ++mEditorCloses; }
   void ActiveStateChanged(bool active) override { mActive.push_back(active); }
 
   struct Change
@@ -55,6 +57,8 @@ public:
   int32_t mResets = 0;
   int32_t mHostSetups = 0;
   int32_t mResizesDone = 0;
+  int32_t mEditorOpens = 0;
+  int32_t mEditorCloses = 0;
   TransportInfo mLastTransport;
 
   using IPlugBase::mBypassed;

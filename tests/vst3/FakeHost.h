@@ -131,7 +131,8 @@ public:
   Vst::tresult PLUGIN_API read(void* buffer, Vst::int32 n, Vst::int32* got) override
   {
     const size_t left = mData.size() - mPos;
-    const size_t take = n < 0 ? 0 : std::min(left, static_cast<size_t>(n));
+    size_t take = n < 0 ? 0 : std::min(left, static_cast<size_t>(n));
+    if (mReadLimit > 0) take = std::min(take, static_cast<size_t>(mReadLimit));
     std::copy(mData.begin() + static_cast<std::ptrdiff_t>(mPos),
               mData.begin() + static_cast<std::ptrdiff_t>(mPos + take), static_cast<uint8_t*>(buffer));
     mPos += take;
@@ -157,6 +158,7 @@ public:
   std::vector<uint8_t> mData;
   size_t mPos = 0;
   bool mFailAtEnd = false;
+  int32_t mReadLimit = 0;  // most bytes one read hands over; 0 for no limit
   int64_t mWriteLimit = -1;
   bool mRefuseOverLimit = false;
 };

@@ -8,9 +8,10 @@
 
 bool gFailNextConstruction = false;
 
+// The class id's words spell 'Fake' and 'Modl', its codes 'FkMk' and 'FkEf'.
 const PlugVST3Class kPlugVST3Class = {
-  "Fake",     "Fake Maker", "https://fake.example/", "fake@fake.example", "Fx|Delay", 0x10203,
-  0xF2AEE70D, 0x00DE4F4E,   0x466B4D6B /* 'FkMk' */, 0x466B4566 /* 'FkEf' */};
+  "Fake",     "Fake Maker", "https://fake.example/", "fake@fake.example", "Fx|Delay", 0x10203, 0x46616B65, 0x4D6F646C,
+  0x466B4D6B, 0x466B4566};
 
 IPlugVST3* MakePlug()
 {

@@ -10,7 +10,7 @@ TEST(LicePixel, ChannelsSitInThePlatformByteOrder)
   const LICE_pixel p = LICE_RGBA(0x11, 0x22, 0x33, 0x44);
   unsigned char bytes[4];
   std::memcpy(bytes, &p, 4);
-#ifdef __APPLE__
+#ifdef QO_MAC
   const unsigned char want[4] = {0x44, 0x11, 0x22, 0x33};  // alpha, red, green, blue
 #else
   const unsigned char want[4] = {0x33, 0x22, 0x11, 0x44};  // blue, green, red, alpha

@@ -359,8 +359,14 @@ TEST(LicePng, MissingTruncatedAndCorruptImagesGiveNull)
     EXPECT_EQ(nullptr, FromMemory(b.second));
     TempFile file("bad", b.second);
     EXPECT_EQ(nullptr, LICE_LoadPNG(file.path()));
-    LICE_MemBitmap target;
+    // A caller's bitmap keeps its size and pixels.
+    LICE_MemBitmap target(5, 4);
+    LICE_FillRect(&target, 0, 0, 5, 4, LICE_RGBA(9, 8, 7, 6), 1.0f, LICE_BLIT_MODE_COPY);
     EXPECT_EQ(nullptr, LICE_LoadPNGFromMemory(b.second.data(), static_cast<int>(b.second.size()), &target));
+    ASSERT_EQ(5, target.getWidth());
+    ASSERT_EQ(4, target.getHeight());
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 5; ++x) EXPECT_EQ(LICE_RGBA(9, 8, 7, 6), LICE_GetPixel(&target, x, y)) << x << "," << y;
   }
   EXPECT_EQ(nullptr, LICE_LoadPNG("qo_platform_no_such_file.png"));
   EXPECT_EQ(nullptr, LICE_LoadPNG(nullptr));

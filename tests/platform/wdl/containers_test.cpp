@@ -2,6 +2,7 @@
 #include "platform/wdl/WdlHeapBuf.h"
 #include "platform/wdl/WdlPtrList.h"
 #include "platform/wdl/WdlString.h"
+#include "tests/support/LockProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,23 @@ TEST(WdlString, SetAppendCutAndDelete)
   text.Set(nullptr);
   EXPECT_STREQ(text.Get(), "");
   EXPECT_EQ(text.GetLength(), 0);
+}
+
+TEST(WdlMutex, CountsTheThreadsThatWaitForIt)
+{
+  WDL_Mutex lock;
+  EXPECT_EQ(lock.WaitingThreads(), 0);
+  // Taken again by its holder without waiting; a second thread waits until it is free.
+  lock.Enter();
+  lock.Enter();
+  EXPECT_EQ(lock.WaitingThreads(), 0);
+  lock.Leave();
+  lock.Leave();
+  EXPECT_EQ(RunWhileHolding(&lock, [&] { WDL_MutexLock taken(&lock); }), WhileLocked::Waited);
+  EXPECT_EQ(RunWhileHolding(&lock, [] {}), WhileLocked::Finished);
+  EXPECT_EQ(lock.WaitingThreads(), 0);
+  EXPECT_TRUE(lock.TryEnter());
+  lock.Leave();
 }
 
 }  // namespace

@@ -47,27 +47,28 @@ TEST(Module, GetPluginFactoryAnswersOneFactoryAndForgetsItOnceDestroyed)
   again->release();
 }
 
-TEST(Module, ClassRecordOfTheQuorlaOrvaneIdentity)
+TEST(Module, ClassAndFactoryRecordsOfAClass)
 {
-  const PlugVST3Class plug = {"QuorlaOrvane",        "Quorla",  "u", "e", "Fx|Delay", 0x10300, 0xF2AEE70D, 0x00DE4F4E,
-                              0x516F526C /* QoRl */, 0x516F566E /* QoVn */};
+  const PlugVST3Class plug = {
+    "Echo",    "Maker", "u", "e", "Fx|Delay", 0x20A05, 0x01234567, 0x89ABCDEF, 0x4D6B5231 /* MkR1 */,
+    0x506C5632 /* PlV2 */};
   const PClassInfo2 info = MakeClassInfo(plug);
 #if defined(_WIN32)
-  EXPECT_EQ(Hex(info.cid, 16), "0DE7AEF2DE004E4F516F526C516F566E");
+  EXPECT_EQ(Hex(info.cid, 16), "67452301AB89EFCD4D6B5231506C5632");
 #else
-  EXPECT_EQ(Hex(info.cid, 16), "F2AEE70D00DE4F4E516F526C516F566E");
+  EXPECT_EQ(Hex(info.cid, 16), "0123456789ABCDEF4D6B5231506C5632");
 #endif
   EXPECT_EQ(info.cardinality, 0x7FFFFFFF);
   EXPECT_STREQ(info.category, "Audio Module Class");
-  EXPECT_STREQ(info.name, "QuorlaOrvane");
+  EXPECT_STREQ(info.name, "Echo");
   EXPECT_EQ(info.classFlags, 2u);
   EXPECT_STREQ(info.subCategories, "Fx|Delay");
   EXPECT_STREQ(info.vendor, "");
-  EXPECT_STREQ(info.version, "1.3.0");
+  EXPECT_STREQ(info.version, "2.10.5");
   EXPECT_STREQ(info.sdkVersion, "VST 3.5.2");
 
   const PFactoryInfo factory = MakeFactoryInfo(plug);
-  EXPECT_STREQ(factory.vendor, "Quorla");
+  EXPECT_STREQ(factory.vendor, "Maker");
   EXPECT_EQ(factory.flags, 16);
 }
 
@@ -93,7 +94,31 @@ TEST(Module, CreateInstanceMakesTheEffectAndAnswersNullWhenConstructionFails)
   factory->release();
 }
 
-#if defined(__linux__)
+#if defined(QO_MAC)
+TEST(Module, OnlyTheLastBundleExitReleasesTheEntriesReferences)
+{
+  CFStringRef first = CFStringCreateWithCStringNoCopy(nullptr, "first", kCFStringEncodingMacRoman, kCFAllocatorNull);
+  CFStringRef second = CFStringCreateWithCStringNoCopy(nullptr, "second", kCFStringEncodingMacRoman, kCFAllocatorNull);
+  EXPECT_TRUE(bundleEntry(nullptr));  // neither counted nor kept
+  EXPECT_TRUE(bundleEntry(first));
+  EXPECT_TRUE(bundleEntry(second));
+  EXPECT_EQ(CFGetRetainCount(first), 2);
+  EXPECT_EQ(CFGetRetainCount(second), 2);
+  EXPECT_TRUE(bundleExit());
+  EXPECT_EQ(CFGetRetainCount(first), 2);
+  EXPECT_EQ(CFGetRetainCount(second), 2);
+  EXPECT_TRUE(bundleExit());
+  EXPECT_EQ(CFGetRetainCount(first), 1);
+  EXPECT_EQ(CFGetRetainCount(second), 1);
+  // A later entry starts a new list.
+  EXPECT_TRUE(bundleEntry(first));
+  EXPECT_EQ(CFGetRetainCount(first), 2);
+  EXPECT_TRUE(bundleExit());
+  EXPECT_EQ(CFGetRetainCount(first), 1);
+  CFRelease(first);
+  CFRelease(second);
+}
+#elif defined(__linux__)
 TEST(Module, EntryAndExitCountNeverBelowZero)
 {
   int handle = 0;

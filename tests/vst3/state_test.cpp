@@ -52,6 +52,19 @@ protected:
   FakeEffect* plug = nullptr;
 };
 
+// Counts what reaches the editor's controls.
+class PushCounter : public TestEditor
+{
+public:
+  using TestEditor::TestEditor;
+  void PushParamToControls(int32_t paramIdx, double value, bool normalized) override
+  {
+    ++pushes;
+    TestEditor::PushParamToControls(paramIdx, value, normalized);
+  }
+  int pushes = 0;
+};
+
 TEST_F(State, GetStateWritesTheValuesThenTheBypassFlag)
 {
   plug->Param(kGain)->mPlainValue = -3.5;
@@ -106,67 +119,67 @@ TEST_F(State, ValuesOutsideTheRangeAreClamped)
   EXPECT_EQ(plug->Param(kTime)->mPlainValue, 10.0);
 }
 
-TEST_F(State, ShortStreamsChangeWhatTheyCarry)
-{
-  const std::vector<double> before = Values();
-  std::vector<double> values;
-  for (int32_t i = 0; i < kParams; ++i) values.push_back(plug->Param(i)->mUpperBound);
-  const std::vector<uint8_t> bytes = Doubles(values);
-
-  plug->mBypassed = true;
-  FakeStream succeeding(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 80));
-  EXPECT_EQ(plug->setState(&succeeding), kResultOk);
-  for (int32_t i = 0; i < kParams; ++i)
-  {
-    EXPECT_EQ(plug->Param(i)->mPlainValue, (i < 10 ? values : before)[static_cast<size_t>(i)]) << i;
-  }
-  EXPECT_FALSE(plug->mBypassed);  // the flag read nothing and stays 0
-
-  plug->mBypassed = true;
-  FakeStream failing(bytes);
-  failing.mFailAtEnd = true;
-  EXPECT_EQ(plug->setState(&failing), kResultFalse);
-  EXPECT_EQ(Values(), values);  // the values are restored still
-  EXPECT_TRUE(plug->mBypassed);
-}
-
-// Counts what reaches the editor's controls.
-class PushCounter : public TestEditor
-{
-public:
-  using TestEditor::TestEditor;
-  void PushParamToControls(int32_t paramIdx, double value, bool normalized) override
-  {
-    ++pushes;
-    TestEditor::PushParamToControls(paramIdx, value, normalized);
-  }
-  int pushes = 0;
-};
-
-TEST_F(State, SetStateRefreshesTheEditorWhateverTheReadGave)
+TEST_F(State, StreamsThatEndInsideTheValuesChangeNothing)
 {
   auto* editor = new PushCounter(plug);
   plug->AttachEditor(editor);
-  const std::vector<uint8_t> values = Doubles(Values());
-  struct Case
+  plug->mBypassed = true;
+  const std::vector<double> before = Values();
+  std::vector<double> values;
+  for (int32_t i = 0; i < kParams; ++i) values.push_back(plug->Param(i)->mUpperBound);
+  std::vector<uint8_t> bytes = Doubles(values);
+  bytes.insert(bytes.end(), {0, 0, 0, 0});
+  for (size_t n : {size_t(0), size_t(1), size_t(80), size_t(135)})
   {
-    const char* what;
-    std::vector<uint8_t> bytes;
-    tresult result;
-  };
-  const Case cases[] = {
-    {"empty", {}, kResultFalse},
-    {"cut inside the values", std::vector<uint8_t>(values.begin(), values.begin() + 21), kResultFalse},
-    {"values without the flag", values, kResultFalse},
-  };
-  for (const Case& c : cases)
-  {
-    FakeStream stream(c.bytes);
-    stream.mFailAtEnd = true;
-    editor->pushes = 0;
-    EXPECT_EQ(plug->setState(&stream), c.result) << c.what;
-    EXPECT_EQ(editor->pushes, kParams) << c.what;
+    for (bool failAtEnd : {false, true})
+    {
+      SCOPED_TRACE(testing::Message() << n << " bytes, failing at the end " << failAtEnd);
+      FakeStream stream(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(n)));
+      stream.mFailAtEnd = failAtEnd;
+      plug->mChanges.clear();
+      editor->pushes = 0;
+      EXPECT_EQ(plug->setState(&stream), kResultFalse);
+      EXPECT_EQ(Values(), before);
+      EXPECT_TRUE(plug->mBypassed);
+      EXPECT_TRUE(plug->mChanges.empty());
+      EXPECT_EQ(editor->pushes, 0);
+    }
   }
+
+  // A stream that hands the values over in pieces is read whole.
+  FakeStream pieces(bytes);
+  pieces.mReadLimit = 7;
+  EXPECT_EQ(plug->setState(&pieces), kResultOk);
+  EXPECT_EQ(Values(), values);
+  EXPECT_FALSE(plug->mBypassed);
+}
+
+TEST_F(State, StatesWithoutTheBypassFlagRestoreTheValues)
+{
+  auto* editor = new PushCounter(plug);
+  plug->AttachEditor(editor);
+  std::vector<double> values;
+  for (int32_t i = 0; i < kParams; ++i) values.push_back(plug->Param(i)->mUpperBound);
+
+  // A stream whose read then succeeds with nothing turns bypass off.
+  editor->pushes = 0;
+  plug->mBypassed = true;
+  FakeStream succeeding(Doubles(values));
+  EXPECT_EQ(plug->setState(&succeeding), kResultOk);
+  EXPECT_EQ(Values(), values);
+  EXPECT_FALSE(plug->mBypassed);
+  EXPECT_EQ(editor->pushes, kParams);
+
+  // One that reports the end as a failure keeps the flag and says so.
+  plug->mBypassed = true;
+  values[kGain] = 1.0;
+  FakeStream failing(Doubles(values));
+  failing.mFailAtEnd = true;
+  editor->pushes = 0;
+  EXPECT_EQ(plug->setState(&failing), kResultFalse);
+  EXPECT_EQ(Values(), values);
+  EXPECT_TRUE(plug->mBypassed);
+  EXPECT_EQ(editor->pushes, kParams);
 }
 
 TEST_F(State, FailedWritesAreReported)

@@ -120,11 +120,9 @@ TEST_F(Processor, SpeakerArrangementsByChannelCount)
 
 TEST_F(Processor, SetupProcessingRecordsTheSetUpAndResets)
 {
-  plug->mBypassed = true;
   ASSERT_EQ(Setup(kSample64, 256, kOffline, 96000.0), kResultOk);
   EXPECT_EQ(plug->SampleRate(), 96000.0);
   EXPECT_EQ(plug->BlockSize(), 256);
-  EXPECT_FALSE(plug->mBypassed);
   EXPECT_EQ(plug->mResets, 1);
   EXPECT_TRUE(plug->IsOfflineRendering());
   EXPECT_EQ(Setup(2, 512, kRealtime, 44100.0), kResultFalse);
@@ -290,6 +288,21 @@ TEST_F(Processor, BypassAboveOneHalfPassesInputToOutput)
     EXPECT_EQ(plug->getParamNormalized(kBypassParamId), v > 0.5 ? 1.0 : 0.0);
     EXPECT_EQ(block.Out(0, 1)[5], v > 0.5 ? 5.5f : 1005.5f) << v;
   }
+}
+
+TEST_F(Processor, BypassSurvivesANewSetUp)
+{
+  ASSERT_EQ(Setup(kSample64), kResultOk);
+  FakeChanges changes;
+  changes.Add(kBypassParamId, {{0, 1.0}});
+  ASSERT_EQ(Flush(&changes), kResultOk);
+  // Hosts set up again on every change of rate or block size, without sending bypass anew.
+  ASSERT_EQ(Setup(kSample64, 512, kRealtime, 96000.0), kResultOk);
+  EXPECT_EQ(plug->getParamNormalized(kBypassParamId), 1.0);
+  HostBlock<double> block({2}, {2}, 16);
+  block.FillInputs();
+  ASSERT_EQ(Process(block), kResultOk);
+  EXPECT_EQ(block.Out(0, 1)[5], 5.5);
 }
 
 TEST_F(Processor, BypassWithLatencyIsDelayed)

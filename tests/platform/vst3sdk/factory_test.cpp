@@ -49,7 +49,7 @@ PClassInfo2 ClassRecord(uint32 word, const char* name)
   std::strcpy(info.name, name);
   info.classFlags = kSimpleModeSupported;
   std::strcpy(info.subCategories, "Fx|Delay");
-  std::strcpy(info.version, "1.3.0");
+  std::strcpy(info.version, "2.10.5");
   std::strcpy(info.sdkVersion, kVstVersionString);
   return info;
 }
@@ -60,7 +60,7 @@ protected:
   void SetUp() override
   {
     PFactoryInfo info{};
-    std::strcpy(info.vendor, "Quorla");
+    std::strcpy(info.vendor, "Maker");
     info.flags = PFactoryInfo::kUnicode;
     factory = new CPluginFactory(info);
     for (auto [word, name, create] :
@@ -89,7 +89,7 @@ TEST_F(Factory, AnswersTheClassRecordsInAllThreeForms)
   ASSERT_EQ(factory->countClasses(), 4);
   PFactoryInfo info{};
   ASSERT_EQ(factory->getFactoryInfo(&info), kResultOk);
-  EXPECT_STREQ(info.vendor, "Quorla");
+  EXPECT_STREQ(info.vendor, "Maker");
   EXPECT_EQ(info.flags, 16);
 
   PClassInfo first{};

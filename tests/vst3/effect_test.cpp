@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <random>
 #include <string>
+#include <thread>
 
 using namespace Vst;
 
@@ -140,6 +143,59 @@ TEST_F(Effect, ProcessesBothSampleSizes)
       }
     }
   }
+}
+
+// The host's two threads at once: the audio thread processes blocks that carry
+// parameter, preset and bypass changes, while the user-interface thread sets
+// and reads values through the controller, saves and restores the state and
+// applies presets. The output stays finite and within what the effect can
+// produce; the thread-sanitizer build reports any field both threads touch
+// without a lock or an atomic (the parameter values, the bypass flag).
+TEST_F(Effect, AudioAndUserInterfaceThreadsAtOnce)
+{
+  constexpr int32 kFrames = 64;
+  constexpr int kBlocks = 10000;
+  ProcessSetup setup{kRealtime, kSample32, kFrames, 48000.0};
+  ASSERT_EQ(plug->setupProcessing(setup), kResultOk);
+  std::atomic<bool> audioDone{false};
+  int outOfBounds = 0;
+  std::thread audio([&] {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    HostBlock<float> block({2}, {2}, kFrames);
+    for (int i = 0; i < kBlocks; ++i)
+    {
+      for (int c = 0; c < 2; ++c)
+        for (int s = 0; s < kFrames; ++s) block.In(0, c)[s] = sample(random);
+      FakeChanges changes;
+      changes.Add(static_cast<ParamID>(i % 17), {{0, (i % 11) / 10.0}});
+      if (i % 50 == 0) changes.Add(kPresetParamId, {{0, (i / 50 % 17) / 17.0}});
+      if (i % 70 == 0) changes.Add(kBypassParamId, {{0, i % 140 == 0 ? 1.0 : 0.0}});
+      block.Data().inputParameterChanges = &changes;
+      plug->process(block.Data());
+      for (int c = 0; c < 2; ++c)
+        for (int s = 0; s < kFrames; ++s) outOfBounds += !(std::fabs(block.Out(0, c)[s]) <= 3.0f);
+    }
+    audioDone = true;
+  });
+
+  int round = 0;
+  for (; !audioDone; ++round)
+  {
+    const auto id = static_cast<ParamID>(round % 17);
+    plug->setParamNormalized(id, (round % 7) / 6.0);
+    String128 text{};
+    plug->getParamStringByValue(id, plug->getParamNormalized(id), text);
+    plug->getParamNormalized(kBypassParamId);
+    FakeStream saved;
+    plug->getState(&saved);
+    FakeStream restore(saved.mData);
+    plug->setState(&restore);
+    if (round % 5 == 0) plug->ApplyPreset(round % 17);
+  }
+  audio.join();
+  EXPECT_EQ(outOfBounds, 0);
+  EXPECT_GT(round, 0);
 }
 
 }  // namespace

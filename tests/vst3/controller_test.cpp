@@ -4,6 +4,7 @@
 #include "FakeEffect.h"
 #include "PlugFixture.h"
 
+#include "tests/support/LockProbe.h"
 #include "vst3/IPlugVST3View.h"
 
 #include <gtest/gtest.h>
@@ -78,15 +79,23 @@ TEST_F(Controller, PublishesPresetBypassThenTheTypedParametersInIndexOrder)
   EXPECT_EQ(Info(5).defaultNormalizedValue, 0.0);
 }
 
-TEST_F(Controller, SecondInitializeIsRefusedAndPublishesNothingTwice)
+TEST_F(Controller, SecondInitializeIsRefusedAndChangesNothing)
 {
+  // The user's settings: another preset, then an edit.
+  ASSERT_TRUE(plug->ApplyPreset(1));
+  plug->Param(kGain)->mPlainValue = 6.0;
+  plug->mChanges.clear();
+
   EXPECT_EQ(plug->initialize(&app), kResultFalse);
   EXPECT_EQ(plug->getParameterCount(), 6);
   EXPECT_EQ(plug->getBusCount(kAudio, kInput), 1);
   EXPECT_EQ(plug->getBusCount(kAudio, kOutput), 1);
   EXPECT_EQ(plug->getUnitCount(), 3);
-  EXPECT_EQ(plug->mHostSetups, 2);  // the set-up hook and the first preset run in every case
-  EXPECT_EQ(app.mRefs, 1);          // the context is kept once
+  EXPECT_EQ(plug->mHostSetups, 1);
+  EXPECT_EQ(app.mRefs, 1);  // the context is kept once
+  EXPECT_EQ(plug->Param(kGain)->mPlainValue, 6.0);
+  EXPECT_EQ(plug->CurrentPresetIndex(), 1);
+  EXPECT_TRUE(plug->mChanges.empty());
 }
 
 TEST_F(Controller, InitializeAppliesTheFirstPreset)
@@ -154,11 +163,15 @@ TEST_F(Controller, SetParamNormalizedStoresTheValueWithoutTellingTheEffect)
   }
 }
 
-TEST_F(Controller, BypassReadsTheFlag)
+TEST_F(Controller, BypassReadsTheFlagWithoutWaitingForTheAudioThread)
 {
   EXPECT_EQ(plug->getParamNormalized(kBypassParamId), 0.0);
   plug->mBypassed = true;
-  EXPECT_EQ(plug->getParamNormalized(kBypassParamId), 1.0);
+  // The audio thread holds the instance lock for a whole block.
+  double read = 0.0;
+  EXPECT_EQ(RunWhileHolding(&plug->mPlugLock, [&] { read = plug->getParamNormalized(kBypassParamId); }),
+            WhileLocked::Finished);
+  EXPECT_EQ(read, 1.0);
 }
 
 TEST_F(Controller, UnitsFollowTheOrderInWhichGroupsFirstAppear)

@@ -35,20 +35,20 @@ TEST(Identifiers, UnknownIdIsTheSameEverywhere)
   EXPECT_EQ(Bytes(FUnknown::iid), expected);
 }
 
-TEST(Identifiers, EffectClassIdBytesAndWordText)
+TEST(Identifiers, ClassIdBytesAndWordText)
 {
-  const Uid cid = Uid::FromWords(0xF2AEE70D, 0x00DE4F4E, 0x516F526C, 0x516F566E);  // 'QoRl' 'QoVn'
+  const Uid cid = Uid::FromWords(0x01234567, 0x89ABCDEF, 0x4D6B5231, 0x506C5632);  // 'MkR1' 'PlV2'
 #if defined(_WIN32)
-  const std::vector<unsigned> head{0x0D, 0xE7, 0xAE, 0xF2, 0xDE, 0x00, 0x4E, 0x4F};
+  const std::vector<unsigned> head{0x67, 0x45, 0x23, 0x01, 0xAB, 0x89, 0xEF, 0xCD};
 #else
-  const std::vector<unsigned> head{0xF2, 0xAE, 0xE7, 0x0D, 0x00, 0xDE, 0x4F, 0x4E};
+  const std::vector<unsigned> head{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
 #endif
   const std::vector<unsigned> bytes = Bytes(cid);
   EXPECT_EQ(std::vector<unsigned>(bytes.begin(), bytes.begin() + 8), head);
-  EXPECT_EQ(std::string(cid.bytes + 8, 8), "QoRlQoVn");
+  EXPECT_EQ(std::string(cid.bytes + 8, 8), "MkR1PlV2");
   char8 text[33];
   Uid::ToWordString(cid.bytes, text);
-  EXPECT_STREQ(text, "F2AEE70D00DE4F4E516F526C516F566E");
+  EXPECT_STREQ(text, "0123456789ABCDEF4D6B5231506C5632");
 }
 
 TEST(Identifiers, EqualsComparesAllSixteenBytes)

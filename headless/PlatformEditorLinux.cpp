@@ -1,0 +1,13 @@
+#include "graphics/PlatformEditor.h"
+
+#include "headless/IGraphicsHeadless.h"
+
+// The Linux module lies in <bundle>/Contents/x86_64-linux and its images in
+// <bundle>/Contents/Resources.
+IGraphics* MakePlatformEditor(IPlugBase* plug, int32_t width, int32_t height, int32_t frameRate)
+{
+  WDL_String images;
+  IGraphicsHeadless::ModuleFolder(&images);
+  if (images.GetLength() > 0) images.Append("/../Resources");
+  return new IGraphicsHeadless(plug, width, height, frameRate, images.Get());
+}

@@ -1,0 +1,152 @@
+// The effect's editor as its constructor builds it, against the layout table
+// of its design.
+#include "effect/PresetFunctionsMenu.h"
+#include "graphics/IControls.h"
+#include "headless/IGraphicsHeadless.h"
+#include "tests/effect/EffectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+
+namespace {
+
+enum Kind
+{
+  Background,
+  Bitmap,
+  Switch,
+  Knob,
+  Caption,
+  Presets,
+  Text,
+};
+
+enum Style
+{
+  NoStyle,
+  KnobText,
+  CaptionText,
+};
+
+struct Row
+{
+  Kind kind;
+  IRECT area;
+  int32_t param;
+  Style style;
+};
+
+// List index order; knob areas are the 64 x 64 frame from their position.
+const Row kLayout[21] = {
+  {Background, {0, 0, 700, 368}, -1, NoStyle},
+  {Bitmap, {13, 125, 93, 205}, -1, NoStyle},
+  {Switch, {33, 28, 73, 68}, Vintage, NoStyle},
+  {Knob, {21, 133, 85, 197}, InputLevel, KnobText},
+  {Knob, {112, 33, 176, 97}, LeftDelayTime, KnobText},
+  {Knob, {112, 215, 176, 279}, RightDelayTime, KnobText},
+  {Knob, {257, 33, 321, 97}, LeftFeedback, KnobText},
+  {Knob, {257, 215, 321, 279}, RightFeedback, KnobText},
+  {Knob, {521, 33, 585, 97}, LfoModAmount, KnobText},
+  {Knob, {609, 33, 673, 97}, LfoFrequency, KnobText},
+  {Knob, {521, 133, 585, 197}, DryWet, KnobText},
+  {Knob, {328, 33, 392, 97}, LeftFeedbackPan, KnobText},
+  {Knob, {328, 215, 392, 279}, RightFeedbackPan, KnobText},
+  {Knob, {424, 33, 488, 97}, LeftDelayPan, KnobText},
+  {Knob, {424, 215, 488, 279}, RightDelayPan, KnobText},
+  {Switch, {127, 134, 159, 198}, LinkDelayTime, NoStyle},
+  {Switch, {273, 134, 305, 198}, LinkDelayFeedback, NoStyle},
+  {Caption, {195, 67, 219, 78}, LeftDelayTimeSync, CaptionText},
+  {Caption, {195, 249, 219, 260}, RightDelayTimeSync, CaptionText},
+  {Presets, {103, 339, 503, 357}, -1, CaptionText},
+  {Text, {526, 287, 556, 298}, -1, KnobText},
+};
+
+const std::type_info& TypeOf(Kind kind)
+{
+  switch (kind)
+  {
+    case Background:
+    case Bitmap: return typeid(IBitmapControl);
+    case Switch: return typeid(ISwitchControl);
+    case Knob: return typeid(IKnobMultiControlText);
+    case Caption: return typeid(ICaptionControl);
+    case Presets: return typeid(PresetFunctionsMenu);
+    case Text: return typeid(ITextControl);
+  }
+  return typeid(void);
+}
+
+void ExpectStyle(Style style, const IText* text, int32_t index)
+{
+  if (style == NoStyle) return;
+  const IColor ink = style == KnobText ? IColor(255, 128, 128, 128) : IColor(255, 255, 215, 0);
+  EXPECT_EQ(text->mTextColor, ink) << index;
+  EXPECT_STREQ(text->mFaceName, "Arial") << index;
+  EXPECT_EQ(text->mPointSize, 14) << index;
+  EXPECT_EQ(text->mAlignment, 1) << index;
+  EXPECT_EQ(text->mFontStyle, 0) << index;
+  EXPECT_EQ(text->mEntryPaper, PaletteWhite) << index;
+  EXPECT_EQ(text->mEntryInk, PaletteBlack) << index;
+}
+
+TEST(EditorLayout, TwentyOneControlsWhereTheDesignPutsThem)
+{
+  EffectProbe effect;
+  IGraphics* editor = effect.Editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->EditorWidth(), 700);
+  EXPECT_EQ(editor->EditorHeight(), 368);
+  EXPECT_EQ(editor->FrameRate(), 25);
+  EXPECT_FALSE(editor->IsEditorOpen());
+  ASSERT_EQ(editor->ControlCount(), 21);
+  EXPECT_EQ(effect.mMeterControl, 1);
+  const IRECT whole(0, 0, 700, 368);
+  for (int32_t i = 0; i < 21; ++i)
+  {
+    IControl* control = editor->GetControl(i);
+    const Row& row = kLayout[i];
+    EXPECT_EQ(typeid(*control), TypeOf(row.kind)) << i;
+    EXPECT_EQ(*control->Area(), row.area) << i;
+    EXPECT_EQ(control->Area()->OverlapWith(whole), *control->Area()) << i;
+    EXPECT_EQ(control->BoundParam(), row.param) << i;
+    ExpectStyle(row.style, control->TextStyle(), i);
+  }
+  EXPECT_STREQ(static_cast<ITextControl*>(editor->GetControl(20))->Text(), "v1.3.0");
+  // The value text of the knob at (112, 33) starts below its frame.
+  EXPECT_EQ(*static_cast<IKnobMultiControlText*>(editor->GetControl(4))->TextRect(), IRECT(112, 101, 176, 119));
+}
+
+TEST(EditorLayout, ControlsStartAtTheDefaultsAndTheSyncedTimesAreGrayed)
+{
+  auto effect = MakeEffect(44100.0);
+  IGraphics* editor = effect->Editor();
+  for (int32_t i = 0; i < editor->ControlCount(); ++i)
+  {
+    const IControl* control = editor->GetControl(i);
+    const IParam* param = effect->Param(control->BoundParam());
+    if (param)
+    {
+      EXPECT_DOUBLE_EQ(control->ResetValue(), param->Normalize(param->mDefaultValue)) << i;
+    }
+    // Both default syncs are on: the two delay-time knobs are grayed, nothing else.
+    EXPECT_EQ(control->IsGrayed(), i == 4 || i == 5) << i;
+  }
+}
+
+TEST(EditorLayout, DrawnFromTheImagesWithTheValuesAndNames)
+{
+  auto effect = MakeEffect(44100.0);
+  auto* editor = static_cast<IGraphicsHeadless*>(effect->Editor());
+  ASSERT_TRUE(editor->RunFrame());
+  // The background fills the corner; the meter and a knob draw over it.
+  EXPECT_NE(editor->ReadPixel(53, 165), editor->ReadPixel(3, 3));
+  EXPECT_EQ(editor->ScreenCopies().back(), IRECT(0, 0, 700, 368));
+  const auto* leftTime = static_cast<IKnobMultiControlText*>(editor->GetControl(4));
+  EXPECT_STREQ(leftTime->DisplayText(), "5000 ms");
+  EXPECT_STREQ(static_cast<ICaptionControl*>(editor->GetControl(17))->Text(), "- 2 -");
+  EXPECT_STREQ(static_cast<PresetFunctionsMenu*>(editor->GetControl(19))->Text(), "Default");
+}
+
+}  // namespace
