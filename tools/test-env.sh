@@ -21,6 +21,7 @@ qo_start_wine() {
   # wine-run.sh explains the value; the prefix set-up starts 32-bit programs too.
   export QEMU_RESERVED_VA="${QEMU_RESERVED_VA:-0x82000000}"
   tools/enable-i386.sh >/dev/null || return 1
+  if [ -e /proc/sys/fs/binfmt_misc/qo-i386 ]; then export QO_I386_EMULATED=1; fi
   mkdir -p "$WINEPREFIX"
   # The 64-bit loader makes a prefix that runs 32-bit programs too, in seconds.
   /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
@@ -30,6 +31,12 @@ qo_start_wine() {
   # Start wine's own services now, detached from any test's output pipe, or a
   # test runner would wait for them to close it.
   /usr/lib/wine/wine64 wineboot >/dev/null 2>&1 </dev/null
+  # The display has no window manager, which wine would otherwise wait for
+  # (about a second) whenever a top-level window such as a dialog is shown or hidden.
+  /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
+  # A crashing test prints its backtrace and ends, instead of waiting on a crash
+  # dialog that no one will close.
+  /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null
   export QO_WINESERVER_PID
   QO_STARTED_PIDS="$QO_STARTED_PIDS $!"
 }

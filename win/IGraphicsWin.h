@@ -58,6 +58,8 @@ public:
   LICE_IBitmap* LoadPlatformBitmap(int32_t id, const char* name) override;
 
   static LRESULT CALLBACK EditorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The subclass procedure of an open text entry's EDIT control.
+  static LRESULT CALLBACK EntryFieldProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // The host's top-level window, found once and kept.
   HWND GetTopWindow();
   static bool IsChildStyle(HWND window);
@@ -66,6 +68,22 @@ public:
   // Null hides the tip.
   void SetTooltipText(const char* text);
   void ShowHoverTooltip();
+
+  // A native menu of the menu tree; each menu takes the next block of
+  // command identifiers, one per item, from nextId on. Null, with nothing
+  // left behind, when any menu of the tree cannot be made.
+  static HMENU BuildNativeMenu(IPopupMenu* menu, int32_t* nextId);
+  // The menu of the tree that holds command id, numbered as BuildNativeMenu
+  // numbers it, and the item's index in it.
+  static IPopupMenu* FindMenuById(int32_t id, int32_t* index, int32_t* nextId, IPopupMenu* menu);
+  static UINT_PTR CALLBACK ColorDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  // The folder of a module's file, ending with a backslash; "" when unknown.
+  static void GetModuleFolder(HMODULE module, WDL_String* out);
+
+  // Opens url in the user's browser when the system reports an internet
+  // connection; true when the browser took it. Replaceable, so that tests
+  // open nothing outside the machine.
+  static bool (*sOpenUrl)(HWND owner, const char* url);
 
   // The redraw timer's identifier, and its period for a frame rate.
   static constexpr UINT_PTR kRedrawTimer = 2;
@@ -86,6 +104,8 @@ protected:
   void TrackHover(HWND window);
   void HideTooltip();
   void CreateTooltips();
+  LRESULT HandleEntryMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void PasteNumber(HWND window);
   // The text entry's end: applied, or only closed.
   void CommitTextEntry();
   void CloseTextEntry();

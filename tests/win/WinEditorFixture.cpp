@@ -121,6 +121,7 @@ void WinEditorTest::SetUp()
   mEditor = made.second;
   mKnob = static_cast<IKnobMultiControlText*>(mEditor->GetControl(kKnobIndex));
   mRecorder = static_cast<RecordingControl*>(mEditor->GetControl(kRecorderIndex));
+  mDelayKnob = static_cast<IKnobMultiControlText*>(mEditor->GetControl(kDelayKnobIndex));
   mKeyFallback = static_cast<RecordingControl*>(mEditor->mKeyFallback);
 }
 
@@ -138,6 +139,7 @@ std::pair<std::unique_ptr<TestHostPlug>, TestWinEditor*> WinEditorTest::MakeEdit
                                                       false, api));
   plug->Param(kLevel)->DefineDouble("Level", 50.0, 0.0, 100.0, 0.1, "", "", 1.0);
   plug->Param(kSwitch)->DefineBool("Switch", false, "", "");
+  plug->Param(kDelay)->DefineDouble("Delay Time", 500.0, 10.0, 5000.0, 1.0, "ms", "", 1.0);
 
   TestWinEditor* editor = new TestWinEditor(plug.get(), kEditorWidth, kEditorHeight, frameRate);
   editor->mModuleHandle = ThisProgram();
@@ -151,6 +153,8 @@ std::pair<std::unique_ptr<TestHostPlug>, TestWinEditor*> WinEditorTest::MakeEdit
   editor->AddControl(
     new IKnobMultiControlText(plug.get(), kKnobArea.mLeft, kKnobArea.mTop, kLevel, &knob, &style, false, TextBelow, 0));
   editor->AddControl(new RecordingControl(plug.get(), kRecorderArea));
+  editor->AddControl(new IKnobMultiControlText(plug.get(), kDelayKnobArea.mLeft, kDelayKnobArea.mTop, kDelay, &knob,
+                                               &style, true, TextBelow, 0));
   editor->SetKeyFallbackControl(new RecordingControl(plug.get(), IRECT()));
   plug->AttachEditor(editor);
   return {std::move(plug), editor};

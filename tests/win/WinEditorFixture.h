@@ -24,8 +24,10 @@ public:
   using IGraphics::mKeyFallback;
   using IGraphics::mShowTips;
   using IGraphicsWin::IGraphicsWin;
+  using IGraphicsWin::mCustomColors;
   using IGraphicsWin::mEntryControl;
   using IGraphicsWin::mEntryHwnd;
+  using IGraphicsWin::mEntryParam;
   using IGraphicsWin::mEntryState;
   using IGraphicsWin::mTipHwnd;
   using IGraphicsWin::mTipVisible;
@@ -64,6 +66,7 @@ enum FixtureParam
 {
   kLevel,   // 0..100, one decimal, default 50
   kSwitch,  // on/off
+  kDelay,   // 10..5000 ms in steps of 1, default 500: shaped like the effect's delay times
   kParamCount
 };
 
@@ -74,14 +77,16 @@ constexpr IRECT kKnobArea(112, 33, 176, 97);
 constexpr IRECT kSwitchArea(127, 134, 159, 198);
 constexpr IRECT kMeterArea(13, 125, 93, 205);
 constexpr IRECT kRecorderArea(560, 300, 690, 360);
+constexpr IRECT kDelayKnobArea(257, 33, 321, 97);
 constexpr POINT kOverBackground = {400, 160};
 constexpr int32_t kKnobIndex = 3;
 constexpr int32_t kRecorderIndex = 4;
+constexpr int32_t kDelayKnobIndex = 5;
 
 // A host frame window on screen, and in it the editor of a recording plug-in
 // with the editor's own images (this program's "PNG" resources): the
-// background, an input meter, a switch, a knob with its value text and a
-// recording control.
+// background, an input meter, a switch, a knob with its value text, a
+// recording control and a delay-time knob with its value text.
 class WinEditorTest : public ::testing::Test
 {
 protected:
@@ -109,6 +114,7 @@ protected:
   TestWinEditor* mEditor = nullptr;
   IKnobMultiControlText* mKnob = nullptr;
   RecordingControl* mRecorder = nullptr;
+  IKnobMultiControlText* mDelayKnob = nullptr;
   RecordingControl* mKeyFallback = nullptr;
 };
 

@@ -171,7 +171,7 @@ TEST_F(WindowTest, ResizingToTheCurrentSizeDoesNothing)
   OpenAndDraw();
   ValidateRect(mEditor->Window(), nullptr);
   mEditor->SetEditorSize(kEditorWidth, kEditorHeight);
-  EXPECT_EQ(5, mEditor->ControlCount());
+  EXPECT_EQ(6, mEditor->ControlCount());
   EXPECT_FALSE(GetUpdateRect(mEditor->Window(), nullptr, FALSE)) << "not even a repaint";
   EXPECT_TRUE(mPlug->mCalls.empty());
 }
