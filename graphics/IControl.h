@@ -102,16 +102,8 @@ protected:
   static constexpr uint32_t kRedrawPending = 2u;
 
   // One more redraw after the next one: set after the value it announces.
-  void SetRedrawPending() { SetMark(kRedrawPending); }
+  void SetRedrawPending() { mRedrawMarks.fetch_or(kRedrawPending, std::memory_order_release); }
   bool RedrawPending() const { return (mRedrawMarks.load(std::memory_order_acquire) & kRedrawPending) != 0; }
-  // A mark already set stays set until a draw that comes after this call
-  // (clearing needs-draw keeps it while redraw is pending), so it is not
-  // written again: the meter marks its control once a frame.
-  void SetMark(uint32_t mark)
-  {
-    if ((mRedrawMarks.load(std::memory_order_relaxed) & mark) == 0)
-      mRedrawMarks.fetch_or(mark, std::memory_order_release);
-  }
 
   // The bound parameter, or null when there is none.
   IParam* BoundIParam() const;
