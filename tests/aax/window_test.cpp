@@ -29,8 +29,13 @@ void SendAlt(bool down)
   input.ki.wVk = VK_MENU;
   input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
   SendInput(1, &input, sizeof input);
+  // Only the key's state matters. Its messages are dropped: Alt pressed and
+  // released alone puts the focused top-level window into its menu loop.
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+  {
+    if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) DispatchMessageA(&message);
+  }
 }
 
 // The host's windows: a top-level frame and, in it, the child window its view container hands out.
