@@ -105,7 +105,7 @@ void IControl::MarkDirty(bool pushToPlug)
     value = mHighLimit;
     mNormValue = value;
   }
-  mRedrawMarks.fetch_or(kNeedsDraw, std::memory_order_release);
+  SetMark(kNeedsDraw);
   if (!pushToPlug || !mOwnerPlug || mBoundParam < 0) return;
   PushToPlug(mBoundParam, value);
   RefreshCaptions();

@@ -102,8 +102,17 @@ protected:
   static constexpr uint32_t kRedrawPending = 2u;
 
   // One more redraw after the next one: set after the value it announces.
-  void SetRedrawPending() { mRedrawMarks.fetch_or(kRedrawPending, std::memory_order_release); }
+  void SetRedrawPending() { SetMark(kRedrawPending); }
   bool RedrawPending() const { return (mRedrawMarks.load(std::memory_order_acquire) & kRedrawPending) != 0; }
+  // A mark already set is not written again (the meter marks its control
+  // every frame). Skipping it loses nothing: redraw-pending, once seen set,
+  // is only cleared by a MarkClean still to come, which leaves needs-draw set
+  // for a draw on a later frame, and that draw reads the value stored now.
+  void SetMark(uint32_t mark)
+  {
+    if ((mRedrawMarks.load(std::memory_order_relaxed) & mark) != mark)
+      mRedrawMarks.fetch_or(mark, std::memory_order_release);
+  }
 
   // The bound parameter, or null when there is none.
   IParam* BoundIParam() const;
