@@ -1,6 +1,6 @@
 #include "aax/AAXDescription.h"
 
-#include "aax/AAX_CEffectGUI_IPLUG.h"
+#include "aax/AAX_CEffectGUI_PLUG.h"
 #include "core/ConsoleOutput.h"
 
 #include <cmath>
@@ -82,7 +82,7 @@ bool ReadChannelPair(const char* token, size_t length, int32_t* inputs, int32_t*
 
 AAX_IEffectGUI* CreateEffectGUIInstance()
 {
-  return AAX_CEffectGUI_IPLUG::CreateInstance();
+  return AAX_CEffectGUI_PLUG::CreateInstance();
 }
 }  // namespace
 
@@ -124,7 +124,7 @@ AAX_Result DescribeAAXEffect(AAX_ICollection* collection, const AAXEffectIdentit
       setup.mProperty56Value = 0;
       setup.mNativeTypeId = kNativeTypeIds[described];
       setup.mAudioSuiteTypeId = kAudioSuiteTypeIds[described];
-      result |= AAX_CIPlugParameters::DescribeComponent(descriptor, setup);
+      result |= AAX_CPlugParameters::DescribeComponent(descriptor, setup);
       ++described;
     }
     token = blank ? blank + 1 : token + length;
@@ -140,7 +140,7 @@ AAX_Result DescribeAAXEffect(AAX_ICollection* collection, const AAXEffectIdentit
   return result;
 }
 
-AAX_Result AAX_CIPlugParameters::DescribeComponent(AAX_IEffectDescriptor* effect, const AAXEffectSetup& setup)
+AAX_Result AAX_CPlugParameters::DescribeComponent(AAX_IEffectDescriptor* effect, const AAXEffectSetup& setup)
 {
   AAX_IComponentDescriptor* c = effect->NewComponentDescriptor();
   if (!c) return AAX_ERROR_NULL_OBJECT;
@@ -179,36 +179,36 @@ AAX_Result AAX_CIPlugParameters::DescribeComponent(AAX_IEffectDescriptor* effect
   {
     result |= properties->AddProperty(AAX_eProperty_PlugInID_AudioSuite, static_cast<int32_t>(setup.mAudioSuiteTypeId));
   }
-  result |= c->AddProcessProc_Native(&AAX_CIPlugParameters::RenderCallback, properties, nullptr, nullptr);
+  result |= c->AddProcessProc_Native(&AAX_CPlugParameters::RenderCallback, properties, nullptr, nullptr);
   result |= effect->AddComponent(c);
   return result;
 }
 
-void AAX_CIPlugParameters::RenderCallback(void* const* first, void* const* end)
+void AAX_CPlugParameters::RenderCallback(void* const* first, void* const* end)
 {
   for (void* const* at = first; at && at < end; ++at)
   {
     auto* record = static_cast<AAXRenderRecord*>(*at);
     if (!record || !record->mPrivateData) continue;
-    AAX_CIPlugParameters* instance = nullptr;
+    AAX_CPlugParameters* instance = nullptr;
     std::memcpy(&instance, record->mPrivateData, sizeof instance);
     if (instance) instance->ProcessAAXBlock(record);
   }
 }
 
-AAX_Result AAX_CIPlugParameters::InitPrivateDataField(AAX_CFieldIndex index, void* destination, uint32_t size)
+AAX_Result AAX_CPlugParameters::InitPrivateDataField(AAX_CFieldIndex index, void* destination, uint32_t size)
 {
-  if (index != kPrivateDataField || !destination || size < sizeof(AAX_CIPlugParameters*))
+  if (index != kPrivateDataField || !destination || size < sizeof(AAX_CPlugParameters*))
   {
     return AAX_CEffectParameters::InitPrivateDataField(index, destination, size);
   }
-  AAX_CIPlugParameters* self = this;
+  AAX_CPlugParameters* self = this;
   std::memcpy(destination, &self, sizeof self);
   return AAX_SUCCESS;
 }
 
 template <class T>
-T AAX_CIPlugTaperDelegate<T>::Clamp(T value) const
+T AAX_CPlugTaperDelegate<T>::Clamp(T value) const
 {
   if (value > mMaxValue) return mMaxValue;
   if (value < mMinValue) return mMinValue;
@@ -216,7 +216,7 @@ T AAX_CIPlugTaperDelegate<T>::Clamp(T value) const
 }
 
 template <class T>
-T AAX_CIPlugTaperDelegate<T>::ToPlainValue(double x) const
+T AAX_CPlugTaperDelegate<T>::ToPlainValue(double x) const
 {
   if (std::isnan(x)) return mMinValue;
   const double clamped = x > 1.0 ? 1.0 : (x < 0.0 ? 0.0 : x);
@@ -224,7 +224,7 @@ T AAX_CIPlugTaperDelegate<T>::ToPlainValue(double x) const
 }
 
 template <class T>
-double AAX_CIPlugTaperDelegate<T>::ToNormalizedValue(T value) const
+double AAX_CPlugTaperDelegate<T>::ToNormalizedValue(T value) const
 {
   if (mMaxValue == mMinValue) return 0.0;
   const double r = std::pow((Clamp(value) - mMinValue) / (mMaxValue - mMinValue), 1.0 / mShapeExponent);
@@ -233,4 +233,4 @@ double AAX_CIPlugTaperDelegate<T>::ToNormalizedValue(T value) const
   return r;
 }
 
-template class AAX_CIPlugTaperDelegate<double>;
+template class AAX_CPlugTaperDelegate<double>;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "aax/IPlugAAX.h"
+#include "aax/PlugAAX.h"
 
 #include <cstdint>
 

@@ -6,9 +6,9 @@
 
 #include <new>
 
-IPlugAAX* MakePlug()
+PlugAAX* MakePlug()
 {
-  return new (std::nothrow) QuorlaOrvane(IPlugInstanceInfo{});
+  return new (std::nothrow) QuorlaOrvane(PlugInstanceInfo{});
 }
 
 AAX_Result DescribeModuleEffects(AAX_ICollection* collection)

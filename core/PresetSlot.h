@@ -9,7 +9,7 @@
 constexpr int kPresetNameSize = 256;
 
 // One preset: whether it holds one, its name and its state as
-// IPlugBase::WriteState wrote it.
+// PlugBase::WriteState wrote it.
 struct PresetSlot
 {
   PresetSlot();

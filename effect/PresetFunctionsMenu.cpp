@@ -1,6 +1,6 @@
 #include "effect/PresetFunctionsMenu.h"
 
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 #include "graphics/IGraphics.h"
 #include "graphics/IPopupMenu.h"
 
@@ -33,7 +33,7 @@ void SetToBaseName(WDL_String* out, const char* file)
 
 }  // namespace
 
-PresetFunctionsMenu::PresetFunctionsMenu(IPlugBase* plug, const IRECT* area, const IText* style)
+PresetFunctionsMenu::PresetFunctionsMenu(PlugBase* plug, const IRECT* area, const IText* style)
     : ITextControl(plug, area, style, "")
 {}
 

@@ -14,7 +14,7 @@
 class PresetFunctionsMenu : public ITextControl
 {
 public:
-  PresetFunctionsMenu(IPlugBase* plug, const IRECT* area, const IText* style);
+  PresetFunctionsMenu(PlugBase* plug, const IRECT* area, const IText* style);
   ~PresetFunctionsMenu() override;
 
   void MousePressed(int32_t x, int32_t y, IMouseKeys* keys) override;

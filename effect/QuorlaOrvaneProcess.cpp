@@ -16,7 +16,7 @@ void QuorlaOrvane::ProcessBlockDouble(double** inputs, double** outputs, int32_t
 {
   if (!mDelayLineL)
   {
-    IPlugBase::ProcessBlockDouble(inputs, outputs, nFrames);
+    PlugBase::ProcessBlockDouble(inputs, outputs, nFrames);
     return;
   }
   const double hostTempo = HostTempo();

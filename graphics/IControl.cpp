@@ -1,7 +1,7 @@
 #include "graphics/IControl.h"
 
 #include "core/ConsistencyCheck.h"
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 #include "graphics/IControls.h"
 #include "graphics/IGraphics.h"
 
@@ -24,7 +24,7 @@ bool Contains(const IRECT& outer, const IRECT& inner)
 
 }  // namespace
 
-IControl::IControl(IPlugBase* plug, const IRECT* area, int32_t paramIdx, IChannelBlend blend)
+IControl::IControl(PlugBase* plug, const IRECT* area, int32_t paramIdx, IChannelBlend blend)
     : mOwnerPlug(plug), mArea(*area), mClickArea(*area), mBoundParam(paramIdx), mAuxParams(4096), mBlendSetting(blend)
 {}
 

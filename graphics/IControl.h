@@ -9,7 +9,7 @@
 
 class IGraphics;
 class IParam;
-class IPlugBase;
+class PlugBase;
 class ITextControl;
 
 // The base of every element of the editor. The audio thread pushes values,
@@ -24,7 +24,7 @@ public:
     int32_t mParamIdx;
   };
 
-  IControl(IPlugBase* plug, const IRECT* area, int32_t paramIdx = -1, IChannelBlend blend = IChannelBlend());
+  IControl(PlugBase* plug, const IRECT* area, int32_t paramIdx = -1, IChannelBlend blend = IChannelBlend());
   IControl(const IControl&) = delete;
   IControl& operator=(const IControl&) = delete;
 
@@ -125,7 +125,7 @@ protected:
 
   int32_t mEntryMaxChars = 7;
   IText mTextStyle;
-  IPlugBase* mOwnerPlug;
+  PlugBase* mOwnerPlug;
   IRECT mArea;
   IRECT mClickArea;
   int32_t mBoundParam;

@@ -72,7 +72,7 @@ int32_t FrameForValue(int32_t frameCount, double value)
   return static_cast<int32_t>(i) + 1;
 }
 
-IBitmapControl::IBitmapControl(IPlugBase* plug, int32_t x, int32_t y, int32_t paramIdx, const IFrameBitmap* bitmap,
+IBitmapControl::IBitmapControl(PlugBase* plug, int32_t x, int32_t y, int32_t paramIdx, const IFrameBitmap* bitmap,
                                BlendMode blend)
     : IControl(plug, &static_cast<const IRECT&>(FrameArea(x, y, bitmap)), paramIdx, IChannelBlend(blend, 1.0f)),
       mBitmap(*bitmap)
@@ -104,7 +104,7 @@ void ISwitchControl::MouseDoubleClicked(int32_t x, int32_t y, IMouseKeys* keys)
   MousePressed(x, y, keys);
 }
 
-IKnobControl::IKnobControl(IPlugBase* plug, const IRECT* area, int32_t paramIdx, ControlDirection direction,
+IKnobControl::IKnobControl(PlugBase* plug, const IRECT* area, int32_t paramIdx, ControlDirection direction,
                            double gearing)
     : IControl(plug, area, paramIdx, IChannelBlend(BlendDefault, 1.0f)), mDirection(direction), mGearing(gearing)
 {}
@@ -127,8 +127,8 @@ void IKnobControl::WheelTurned(int32_t, int32_t, IMouseKeys* keys, int32_t delta
   MarkDirty(true);
 }
 
-IKnobMultiControl::IKnobMultiControl(IPlugBase* plug, int32_t x, int32_t y, int32_t paramIdx,
-                                     const IFrameBitmap* bitmap, ControlDirection direction, double gearing)
+IKnobMultiControl::IKnobMultiControl(PlugBase* plug, int32_t x, int32_t y, int32_t paramIdx, const IFrameBitmap* bitmap,
+                                     ControlDirection direction, double gearing)
     : IKnobControl(plug, &static_cast<const IRECT&>(FrameArea(x, y, bitmap)), paramIdx, direction, gearing),
       mBitmap(*bitmap)
 {}
@@ -138,7 +138,7 @@ bool IKnobMultiControl::Render(IGraphics* graphics)
   return BlitFrameForValue(graphics, &mBitmap, &mArea, mNormValue, &mBlendSetting);
 }
 
-IKnobMultiControlText::IKnobMultiControlText(IPlugBase* plug, int32_t x, int32_t y, int32_t paramIdx,
+IKnobMultiControlText::IKnobMultiControlText(PlugBase* plug, int32_t x, int32_t y, int32_t paramIdx,
                                              const IFrameBitmap* bitmap, const IText* style, bool showParamLabel,
                                              TextPosition position, int32_t offset)
     : IKnobMultiControl(plug, x, y, paramIdx, bitmap, DirectionVertical, 4.0), mImageRect(FrameArea(x, y, bitmap)),
@@ -205,7 +205,7 @@ bool IKnobMultiControlText::Render(IGraphics* graphics)
   return graphics->RenderText(&mTextStyle, mDisplayString.Get(), &mTextRect, false);
 }
 
-ITextControl::ITextControl(IPlugBase* plug, const IRECT* area, const IText* style, const char* text)
+ITextControl::ITextControl(PlugBase* plug, const IRECT* area, const IText* style, const char* text)
     : IControl(plug, area, -1, IChannelBlend(BlendDefault, 1.0f)), mString(text)
 {
   mTextStyle = *style;
@@ -230,7 +230,7 @@ void ITextControl::TakeTextFromPlug(const char* text)
   TakeTextInto(this, &mString, text);
 }
 
-ICaptionControl::ICaptionControl(IPlugBase* plug, const IRECT* area, int32_t paramIdx, const IText* style,
+ICaptionControl::ICaptionControl(PlugBase* plug, const IRECT* area, int32_t paramIdx, const IText* style,
                                  bool showLabel)
     : ITextControl(plug, area, style, ""), mShowLabel(showLabel)
 {
@@ -255,7 +255,7 @@ bool ICaptionControl::Render(IGraphics* graphics)
   return ITextControl::Render(graphics);
 }
 
-IPanelControl::IPanelControl(IPlugBase* plug, const IRECT* area, const IColor* color)
+IPanelControl::IPanelControl(PlugBase* plug, const IRECT* area, const IColor* color)
     : IControl(plug, area, -1, IChannelBlend(BlendDefault, 1.0f)), mColor(*color)
 {}
 

@@ -38,7 +38,7 @@ void TakeTextInto(IControl* control, WDL_String* string, const char* text);
 class IBitmapControl : public IControl
 {
 public:
-  IBitmapControl(IPlugBase* plug, int32_t x, int32_t y, int32_t paramIdx, const IFrameBitmap* bitmap,
+  IBitmapControl(PlugBase* plug, int32_t x, int32_t y, int32_t paramIdx, const IFrameBitmap* bitmap,
                  BlendMode blend = BlendDefault);
 
   bool Render(IGraphics* graphics) override;
@@ -65,7 +65,7 @@ public:
   void WheelTurned(int32_t x, int32_t y, IMouseKeys* keys, int32_t delta) override;
 
 protected:
-  IKnobControl(IPlugBase* plug, const IRECT* area, int32_t paramIdx, ControlDirection direction, double gearing);
+  IKnobControl(PlugBase* plug, const IRECT* area, int32_t paramIdx, ControlDirection direction, double gearing);
 
   int32_t mDirection;
   // A drag of the control's size times the gearing covers the whole range.
@@ -76,7 +76,7 @@ protected:
 class IKnobMultiControl : public IKnobControl
 {
 public:
-  IKnobMultiControl(IPlugBase* plug, int32_t x, int32_t y, int32_t paramIdx, const IFrameBitmap* bitmap,
+  IKnobMultiControl(PlugBase* plug, int32_t x, int32_t y, int32_t paramIdx, const IFrameBitmap* bitmap,
                     ControlDirection direction, double gearing);
 
   bool Render(IGraphics* graphics) override;
@@ -90,7 +90,7 @@ protected:
 class IKnobMultiControlText : public IKnobMultiControl
 {
 public:
-  IKnobMultiControlText(IPlugBase* plug, int32_t x, int32_t y, int32_t paramIdx, const IFrameBitmap* bitmap,
+  IKnobMultiControlText(PlugBase* plug, int32_t x, int32_t y, int32_t paramIdx, const IFrameBitmap* bitmap,
                         const IText* style, bool showParamLabel, TextPosition position, int32_t offset);
 
   void MousePressed(int32_t x, int32_t y, IMouseKeys* keys) override;
@@ -110,7 +110,7 @@ protected:
 class ITextControl : public IControl
 {
 public:
-  ITextControl(IPlugBase* plug, const IRECT* area, const IText* style, const char* text);
+  ITextControl(PlugBase* plug, const IRECT* area, const IText* style, const char* text);
 
   bool Render(IGraphics* graphics) override;
   // Marks the control dirty when the text changes.
@@ -125,7 +125,7 @@ protected:
 class ICaptionControl : public ITextControl
 {
 public:
-  ICaptionControl(IPlugBase* plug, const IRECT* area, int32_t paramIdx, const IText* style, bool showLabel);
+  ICaptionControl(PlugBase* plug, const IRECT* area, int32_t paramIdx, const IText* style, bool showLabel);
 
   void MousePressed(int32_t x, int32_t y, IMouseKeys* keys) override;
   void MouseDoubleClicked(int32_t x, int32_t y, IMouseKeys* keys) override;
@@ -139,7 +139,7 @@ protected:
 class IPanelControl : public IControl
 {
 public:
-  IPanelControl(IPlugBase* plug, const IRECT* area, const IColor* color);
+  IPanelControl(PlugBase* plug, const IRECT* area, const IColor* color);
 
   bool Render(IGraphics* graphics) override;
 

@@ -1,7 +1,7 @@
 #include "graphics/IExtraControls.h"
 
 #include "core/IParam.h"
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 #include "core/TextCopy.h"
 #include "graphics/IGraphics.h"
 
@@ -76,7 +76,7 @@ void IControl::DrawBitmapFontText(IGraphics* graphics, IFrameBitmap* font, const
   }
 }
 
-ISwitchPopUpControl::ISwitchPopUpControl(IPlugBase* plug, int32_t x, int32_t y, int32_t paramIdx,
+ISwitchPopUpControl::ISwitchPopUpControl(PlugBase* plug, int32_t x, int32_t y, int32_t paramIdx,
                                          const IFrameBitmap* bitmap, BlendMode blend)
     : ISwitchControl(plug, x, y, paramIdx, bitmap, blend)
 {
@@ -89,7 +89,7 @@ void ISwitchPopUpControl::MousePressed(int32_t, int32_t, IMouseKeys*)
   MarkDirty(true);
 }
 
-ISwitchFramesControl::ISwitchFramesControl(IPlugBase* plug, int32_t x, int32_t y, int32_t paramIdx,
+ISwitchFramesControl::ISwitchFramesControl(PlugBase* plug, int32_t x, int32_t y, int32_t paramIdx,
                                            const IFrameBitmap* bitmap, bool framesHorizontal, BlendMode blend)
     : ISwitchControl(plug, x, y, paramIdx, bitmap, blend), mFrameRects(4096), mFramesHorizontal(framesHorizontal)
 {
@@ -124,7 +124,7 @@ void ISwitchFramesControl::MoveTo(int32_t x, int32_t y)
   LayOutFrames(mFrameRects.GetSize());
 }
 
-IInvisibleSwitchControl::IInvisibleSwitchControl(IPlugBase* plug, IRECT area, int32_t paramIdx)
+IInvisibleSwitchControl::IInvisibleSwitchControl(PlugBase* plug, IRECT area, int32_t paramIdx)
     : IControl(plug, &area, paramIdx, IChannelBlend(BlendOverwrite, 1.0f))
 {}
 
@@ -139,7 +139,7 @@ bool IInvisibleSwitchControl::Render(IGraphics*)
   return true;
 }
 
-IRadioButtonsControl::IRadioButtonsControl(IPlugBase* plug, IRECT area, int32_t paramIdx, int32_t buttons,
+IRadioButtonsControl::IRadioButtonsControl(PlugBase* plug, IRECT area, int32_t paramIdx, int32_t buttons,
                                            const IFrameBitmap* bitmap, ControlDirection direction, bool reverse)
     : IControl(plug, &area, paramIdx, IChannelBlend(BlendDefault, 1.0f)), mButtonRects(4096), mBitmap(*bitmap)
 {
@@ -195,7 +195,7 @@ void IContactControl::MouseReleased(int32_t, int32_t, IMouseKeys*)
   MarkDirty(true);
 }
 
-IFaderControl::IFaderControl(IPlugBase* plug, int32_t x, int32_t y, int32_t length, int32_t paramIdx,
+IFaderControl::IFaderControl(PlugBase* plug, int32_t x, int32_t y, int32_t length, int32_t paramIdx,
                              const IFrameBitmap* bitmap, ControlDirection direction, bool onlyHandle)
     : IControl(plug, &static_cast<const IRECT&>(IRECT()), paramIdx, IChannelBlend(BlendDefault, 1.0f)), mLength(length),
       mBitmap(*bitmap), mDirection(direction), mOnlyHandle(onlyHandle)
@@ -275,7 +275,7 @@ bool IFaderControl::HitTest(int32_t x, int32_t y)
   return mOnlyHandle ? GetHandleRect().ContainsPoint(x, y) : IControl::HitTest(x, y);
 }
 
-IKnobLineControl::IKnobLineControl(IPlugBase* plug, IRECT area, int32_t paramIdx, const IColor* color,
+IKnobLineControl::IKnobLineControl(PlugBase* plug, IRECT area, int32_t paramIdx, const IColor* color,
                                    double innerRadius, double outerRadius, double minAngle, double maxAngle,
                                    ControlDirection direction, double gearing)
     : IKnobControl(plug, &area, paramIdx, direction, gearing), mColor(*color), mMinAngle(static_cast<float>(minAngle)),
@@ -299,7 +299,7 @@ bool IKnobLineControl::Render(IGraphics* graphics)
                               static_cast<float>(cy - cosA * mOuterRadius));
 }
 
-IKnobRotaterControl::IKnobRotaterControl(IPlugBase* plug, int32_t x, int32_t y, int32_t paramIdx,
+IKnobRotaterControl::IKnobRotaterControl(PlugBase* plug, int32_t x, int32_t y, int32_t paramIdx,
                                          const IFrameBitmap* bitmap, double minAngle, double maxAngle, int32_t yOffset,
                                          ControlDirection direction, double gearing)
     : IKnobControl(plug, &static_cast<const IRECT&>(FrameArea(x, y, bitmap)), paramIdx, direction, gearing),
@@ -313,7 +313,7 @@ bool IKnobRotaterControl::Render(IGraphics* graphics)
                                mYOffset, &mBlendSetting);
 }
 
-IKnobRotatingMaskControl::IKnobRotatingMaskControl(IPlugBase* plug, int32_t x, int32_t y, int32_t paramIdx,
+IKnobRotatingMaskControl::IKnobRotatingMaskControl(PlugBase* plug, int32_t x, int32_t y, int32_t paramIdx,
                                                    const IFrameBitmap* base, const IFrameBitmap* mask,
                                                    const IFrameBitmap* top, double minAngle, double maxAngle,
                                                    ControlDirection direction, double gearing)
@@ -328,7 +328,7 @@ bool IKnobRotatingMaskControl::Render(IGraphics* graphics)
                                    &mBlendSetting);
 }
 
-IBitmapOverlayControl::IBitmapOverlayControl(IPlugBase* plug, int32_t x, int32_t y, int32_t paramIdx,
+IBitmapOverlayControl::IBitmapOverlayControl(PlugBase* plug, int32_t x, int32_t y, int32_t paramIdx,
                                              const IFrameBitmap* bitmap, IRECT targetArea, BlendMode blend)
     : ISwitchControl(plug, x, y, paramIdx, bitmap, blend), mTargetArea(targetArea)
 {}
@@ -344,7 +344,7 @@ bool IBitmapOverlayControl::Render(IGraphics* graphics)
   return IBitmapControl::Render(graphics);
 }
 
-IURLControl::IURLControl(IPlugBase* plug, IRECT area, const char* url, const char* backupURL, const char* messageTitle)
+IURLControl::IURLControl(PlugBase* plug, IRECT area, const char* url, const char* backupURL, const char* messageTitle)
     : IControl(plug, &area, -1, IChannelBlend(BlendDefault, 1.0f))
 {
   CopyField(mURL, sizeof(mURL), url);
@@ -365,7 +365,7 @@ bool IURLControl::Render(IGraphics*)
   return true;
 }
 
-IFileSelectorControl::IFileSelectorControl(IPlugBase* plug, IRECT area, int32_t paramIdx, const IFrameBitmap* bitmap,
+IFileSelectorControl::IFileSelectorControl(PlugBase* plug, IRECT area, int32_t paramIdx, const IFrameBitmap* bitmap,
                                            int32_t fileAction, const char* folder, const char* extensions)
     : IControl(plug, &area, paramIdx, IChannelBlend(BlendDefault, 1.0f)), mBitmap(*bitmap), mFolder(folder),
       mExtensions(extensions), mFileAction(fileAction)
@@ -409,7 +409,7 @@ void IFileSelectorControl::SetLastFile(const char* file)
   mFile.Set(file);
 }
 
-IBitmapTextControl::IBitmapTextControl(IPlugBase* plug, IRECT area, int32_t paramIdx, const IFrameBitmap* fontBitmap,
+IBitmapTextControl::IBitmapTextControl(PlugBase* plug, IRECT area, int32_t paramIdx, const IFrameBitmap* fontBitmap,
                                        const IText* style, const char* text, int32_t charWidth, int32_t charHeight,
                                        int32_t charOffset, bool multiLine, bool vCentre)
     : IControl(plug, &area, paramIdx, IChannelBlend(BlendDefault, 1.0f)), mString(text), mCharWidth(charWidth),

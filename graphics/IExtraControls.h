@@ -14,7 +14,7 @@
 class ISwitchPopUpControl : public ISwitchControl
 {
 public:
-  ISwitchPopUpControl(IPlugBase* plug, int32_t x, int32_t y, int32_t paramIdx, const IFrameBitmap* bitmap,
+  ISwitchPopUpControl(PlugBase* plug, int32_t x, int32_t y, int32_t paramIdx, const IFrameBitmap* bitmap,
                       BlendMode blend = BlendDefault);
 
   void MousePressed(int32_t x, int32_t y, IMouseKeys* keys) override;
@@ -24,7 +24,7 @@ public:
 class ISwitchFramesControl : public ISwitchControl
 {
 public:
-  ISwitchFramesControl(IPlugBase* plug, int32_t x, int32_t y, int32_t paramIdx, const IFrameBitmap* bitmap,
+  ISwitchFramesControl(PlugBase* plug, int32_t x, int32_t y, int32_t paramIdx, const IFrameBitmap* bitmap,
                        bool framesHorizontal, BlendMode blend = BlendDefault);
 
   void MousePressed(int32_t x, int32_t y, IMouseKeys* keys) override;
@@ -42,7 +42,7 @@ protected:
 class IInvisibleSwitchControl : public IControl
 {
 public:
-  IInvisibleSwitchControl(IPlugBase* plug, IRECT area, int32_t paramIdx);
+  IInvisibleSwitchControl(PlugBase* plug, IRECT area, int32_t paramIdx);
 
   void MousePressed(int32_t x, int32_t y, IMouseKeys* keys) override;
   bool Render(IGraphics* graphics) override;
@@ -53,7 +53,7 @@ public:
 class IRadioButtonsControl : public IControl
 {
 public:
-  IRadioButtonsControl(IPlugBase* plug, IRECT area, int32_t paramIdx, int32_t buttons, const IFrameBitmap* bitmap,
+  IRadioButtonsControl(PlugBase* plug, IRECT area, int32_t paramIdx, int32_t buttons, const IFrameBitmap* bitmap,
                        ControlDirection direction, bool reverse);
 
   void MousePressed(int32_t x, int32_t y, IMouseKeys* keys) override;
@@ -78,7 +78,7 @@ public:
 class IFaderControl : public IControl
 {
 public:
-  IFaderControl(IPlugBase* plug, int32_t x, int32_t y, int32_t length, int32_t paramIdx, const IFrameBitmap* bitmap,
+  IFaderControl(PlugBase* plug, int32_t x, int32_t y, int32_t length, int32_t paramIdx, const IFrameBitmap* bitmap,
                 ControlDirection direction, bool onlyHandle);
 
   void MousePressed(int32_t x, int32_t y, IMouseKeys* keys) override;
@@ -107,7 +107,7 @@ class IKnobLineControl : public IKnobControl
 {
 public:
   // An outer radius of 0 reaches half the area's width.
-  IKnobLineControl(IPlugBase* plug, IRECT area, int32_t paramIdx, const IColor* color, double innerRadius,
+  IKnobLineControl(PlugBase* plug, IRECT area, int32_t paramIdx, const IColor* color, double innerRadius,
                    double outerRadius, double minAngle, double maxAngle, ControlDirection direction, double gearing);
 
   bool Render(IGraphics* graphics) override;
@@ -122,7 +122,7 @@ protected:
 class IKnobRotaterControl : public IKnobControl
 {
 public:
-  IKnobRotaterControl(IPlugBase* plug, int32_t x, int32_t y, int32_t paramIdx, const IFrameBitmap* bitmap,
+  IKnobRotaterControl(PlugBase* plug, int32_t x, int32_t y, int32_t paramIdx, const IFrameBitmap* bitmap,
                       double minAngle, double maxAngle, int32_t yOffset, ControlDirection direction, double gearing);
 
   bool Render(IGraphics* graphics) override;
@@ -138,7 +138,7 @@ protected:
 class IKnobRotatingMaskControl : public IKnobControl
 {
 public:
-  IKnobRotatingMaskControl(IPlugBase* plug, int32_t x, int32_t y, int32_t paramIdx, const IFrameBitmap* base,
+  IKnobRotatingMaskControl(PlugBase* plug, int32_t x, int32_t y, int32_t paramIdx, const IFrameBitmap* base,
                            const IFrameBitmap* mask, const IFrameBitmap* top, double minAngle, double maxAngle,
                            ControlDirection direction, double gearing);
 
@@ -154,7 +154,7 @@ protected:
 class IBitmapOverlayControl : public ISwitchControl
 {
 public:
-  IBitmapOverlayControl(IPlugBase* plug, int32_t x, int32_t y, int32_t paramIdx, const IFrameBitmap* bitmap,
+  IBitmapOverlayControl(PlugBase* plug, int32_t x, int32_t y, int32_t paramIdx, const IFrameBitmap* bitmap,
                         IRECT targetArea, BlendMode blend = BlendDefault);
 
   bool Render(IGraphics* graphics) override;
@@ -169,7 +169,7 @@ class IURLControl : public IControl
 {
 public:
   // Texts too long for their fields are cut.
-  IURLControl(IPlugBase* plug, IRECT area, const char* url, const char* backupURL, const char* messageTitle);
+  IURLControl(PlugBase* plug, IRECT area, const char* url, const char* backupURL, const char* messageTitle);
 
   void MousePressed(int32_t x, int32_t y, IMouseKeys* keys) override;
   bool Render(IGraphics* graphics) override;
@@ -193,7 +193,7 @@ class IFileSelectorControl : public IControl
 {
 public:
   // fileAction 1 saves, anything else opens; extensions are separated by blanks.
-  IFileSelectorControl(IPlugBase* plug, IRECT area, int32_t paramIdx, const IFrameBitmap* bitmap, int32_t fileAction,
+  IFileSelectorControl(PlugBase* plug, IRECT area, int32_t paramIdx, const IFrameBitmap* bitmap, int32_t fileAction,
                        const char* folder, const char* extensions);
 
   void MousePressed(int32_t x, int32_t y, IMouseKeys* keys) override;
@@ -218,7 +218,7 @@ protected:
 class IBitmapTextControl : public IControl
 {
 public:
-  IBitmapTextControl(IPlugBase* plug, IRECT area, int32_t paramIdx, const IFrameBitmap* fontBitmap, const IText* style,
+  IBitmapTextControl(PlugBase* plug, IRECT area, int32_t paramIdx, const IFrameBitmap* fontBitmap, const IText* style,
                      const char* text, int32_t charWidth, int32_t charHeight, int32_t charOffset, bool multiLine,
                      bool vCentre);
 

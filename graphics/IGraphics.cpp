@@ -1,6 +1,6 @@
 #include "graphics/IGraphics.h"
 
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 #include "graphics/IControl.h"
 #include "graphics/IControls.h"
 #include "platform/lice/lice.h"
@@ -13,7 +13,7 @@ constexpr int32_t kDefaultFrameRate = 25;
 
 }  // namespace
 
-IGraphics::IGraphics(IPlugBase* plug, int32_t width, int32_t height, int32_t frameRate)
+IGraphics::IGraphics(PlugBase* plug, int32_t width, int32_t height, int32_t frameRate)
     : mOwnerPlug(plug), mEditorWidth(width), mEditorHeight(height),
       mFrameRate(frameRate > 0 ? frameRate : kDefaultFrameRate)
 {}

@@ -9,7 +9,7 @@
 class AAX_IViewContainer;
 class IControl;
 class IParam;
-class IPlugBase;
+class PlugBase;
 class IPopupMenu;
 class LICE_CachedFont;
 class LICE_MemBitmap;
@@ -23,7 +23,7 @@ class WDL_String;
 class IGraphics
 {
 public:
-  IGraphics(IPlugBase* plug, int32_t width, int32_t height, int32_t frameRate);
+  IGraphics(PlugBase* plug, int32_t width, int32_t height, int32_t frameRate);
   IGraphics(const IGraphics&) = delete;
   IGraphics& operator=(const IGraphics&) = delete;
 
@@ -152,7 +152,7 @@ public:
                         float rMin, float rMax);
   void* BackBufferPixels();
 
-  IPlugBase* OwnerPlug() const { return mOwnerPlug; }
+  PlugBase* OwnerPlug() const { return mOwnerPlug; }
   int32_t EditorWidth() const { return mEditorWidth; }
   int32_t EditorHeight() const { return mEditorHeight; }
   int32_t FrameRate() const { return mFrameRate; }
@@ -176,7 +176,7 @@ protected:
 
   WDL_Mutex mLock;
   WDL_PtrList<IControl> mControlList;
-  IPlugBase* mOwnerPlug;
+  PlugBase* mOwnerPlug;
   IRECT mRegion;
   bool mPointerHidden = false;
   int32_t mPointerSavedX = -1;

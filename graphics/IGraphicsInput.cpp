@@ -4,7 +4,7 @@
 #include "graphics/IGraphics.h"
 
 #include "core/IParam.h"
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 #include "graphics/DecimalText.h"
 #include "graphics/IControl.h"
 #include "graphics/IPopupMenu.h"

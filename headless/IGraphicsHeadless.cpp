@@ -87,7 +87,7 @@ void SetFromEnvironmentOr(WDL_String* out, const char* variable, const char* fal
 
 }  // namespace
 
-IGraphicsHeadless::IGraphicsHeadless(IPlugBase* plug, int32_t width, int32_t height, int32_t frameRate,
+IGraphicsHeadless::IGraphicsHeadless(PlugBase* plug, int32_t width, int32_t height, int32_t frameRate,
                                      const char* imageFolder)
     : IGraphics(plug, width, height, frameRate), mImageFolder(imageFolder), mScreen(width, height, 4)
 {}

@@ -19,7 +19,7 @@ public:
   // Images are read from imageFolder by the base name of the name they are
   // asked for ("resources/img/bg.png" reads imageFolder/bg.png); an empty
   // folder gives no images.
-  IGraphicsHeadless(IPlugBase* plug, int32_t width, int32_t height, int32_t frameRate, const char* imageFolder);
+  IGraphicsHeadless(PlugBase* plug, int32_t width, int32_t height, int32_t frameRate, const char* imageFolder);
   ~IGraphicsHeadless() override;
 
   // The folder of the binary this backend is linked into (the plug-in module

@@ -4,7 +4,7 @@
 
 // The Linux module lies in <bundle>/Contents/x86_64-linux and its images in
 // <bundle>/Contents/Resources.
-IGraphics* MakePlatformEditor(IPlugBase* plug, int32_t width, int32_t height, int32_t frameRate)
+IGraphics* MakePlatformEditor(PlugBase* plug, int32_t width, int32_t height, int32_t frameRate)
 {
   WDL_String images;
   IGraphicsHeadless::ModuleFolder(&images);

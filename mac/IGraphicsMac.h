@@ -24,7 +24,7 @@ typedef void* NSWindowRef;
 class IGraphicsMac : public IGraphics
 {
 public:
-  IGraphicsMac(IPlugBase* plug, int32_t width, int32_t height, int32_t frameRate);
+  IGraphicsMac(PlugBase* plug, int32_t width, int32_t height, int32_t frameRate);
   ~IGraphicsMac() override;
 
   bool BlitToScreen(IRECT* r) override;
@@ -80,7 +80,7 @@ private:
 };
 
 // The editor of the macOS build, with the images of the module's bundle.
-IGraphicsMac* MakeEditor(IPlugBase* plug, int32_t width, int32_t height, int32_t frameRate);
+IGraphicsMac* MakeEditor(PlugBase* plug, int32_t width, int32_t height, int32_t frameRate);
 
 // The system version, as 0x1068 stands for 10.6.8.
 int32_t GetUserOSVersion();

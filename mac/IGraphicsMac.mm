@@ -67,7 +67,7 @@ CGColorSpaceRef MakeColorSpace()
 }
 }  // namespace
 
-IGraphicsMac* MakeEditor(IPlugBase* plug, int32_t width, int32_t height, int32_t frameRate)
+IGraphicsMac* MakeEditor(PlugBase* plug, int32_t width, int32_t height, int32_t frameRate)
 {
   IGraphicsMac* graphics = new IGraphicsMac(plug, width, height, frameRate);
   graphics->SetBundleId(QO_MAC_BUNDLE_ID);
@@ -82,7 +82,7 @@ int32_t GetUserOSVersion()
   return version;
 }
 
-IGraphicsMac::IGraphicsMac(IPlugBase* plug, int32_t width, int32_t height, int32_t frameRate)
+IGraphicsMac::IGraphicsMac(PlugBase* plug, int32_t width, int32_t height, int32_t frameRate)
     : IGraphics(plug, width, height, frameRate)
 {
   NSApplicationLoad();

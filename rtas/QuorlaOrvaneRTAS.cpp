@@ -1,13 +1,13 @@
 // The QuorlaOrvane RTAS module: what its group declares, and its effect.
 
 #include "effect/QuorlaOrvane.h"
-#include "rtas/IPlugProcess.h"
-#include "rtas/IPlugRTASModule.h"
+#include "rtas/PlugProcess.h"
+#include "rtas/PlugRTASModule.h"
 
 const PlugRTASModule kRTASPlug = {kQuorlaOrvaneName, kQuorlaOrvaneMaker, kQuorlaOrvaneMakerCode,
                                   kQuorlaOrvanePluginCode, kQuorlaOrvaneChannelIO};
 
-IPlugRTAS* MakePlug()
+PlugRTAS* MakePlug()
 {
-  return new QuorlaOrvane(IPlugInstanceInfo{});
+  return new QuorlaOrvane(PlugInstanceInfo{});
 }

@@ -74,7 +74,7 @@ if $count; then
       # shellcheck disable=SC2086
       valgrind --tool=callgrind --callgrind-out-file="$work/profile" "$host" render "$module" "$work/$input" \
         "$work/out.wav" --rate 48000 --block 512 --$size --tempo 120 $params >/dev/null 2>&1
-      p=$(inclusive "$work/profile" '???:IPlugVST3::process(')
+      p=$(inclusive "$work/profile" '???:PlugVST3::process(')
       e=$(inclusive "$work/profile" 'QuorlaOrvane::ProcessBlockDouble(')
       awk -v n="$name" -v s="$size" -v p="$p" -v e="$e" \
         'BEGIN { printf "%-34s %8s %14d %14d %8.2f%%\n", n, s, p, e, (p / e - 1) * 100 }'

@@ -3,15 +3,15 @@
 
 #include "win/IGraphicsWin.h"
 
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 #include "graphics/IControl.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr char kWindowClass[] = "IPlugWndClass";
-constexpr char kWindowTitle[] = "IPlug";
+constexpr char kWindowClass[] = "PlugWndClass";
+constexpr char kWindowTitle[] = "Plug";
 constexpr int kClassNameChars = 128;
 
 void RegisterWindowClass(HINSTANCE module)
@@ -42,7 +42,7 @@ void Resize(HWND window, SIZE size, int32_t dw, int32_t dh)
 int32_t IGraphicsWin::sWindowCount = 0;
 double IGraphicsWin::sTimerRate = 0.0;
 
-IGraphicsWin::IGraphicsWin(IPlugBase* plug, int32_t width, int32_t height, int32_t frameRate)
+IGraphicsWin::IGraphicsWin(PlugBase* plug, int32_t width, int32_t height, int32_t frameRate)
     : IGraphics(plug, width, height, frameRate), mModuleHandle(nullptr), mEditorHwnd(nullptr), mEntryHwnd(nullptr),
       mTipHwnd(nullptr), mEntryControl(nullptr), mEntryParam(nullptr), mEntryDefaultProc(nullptr),
       mEntryState(EntryIdle), mTipVisible(false), mTipControl(-1), mCustomColors(nullptr), mProcessId(0),

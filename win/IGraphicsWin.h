@@ -21,13 +21,13 @@ enum EntryState : int32_t
 };
 
 // The editor of every Windows deliverable: a child window of the class
-// "IPlugWndClass" inside the host's window, redrawn from a timer, which turns
+// "PlugWndClass" inside the host's window, redrawn from a timer, which turns
 // Win32 mouse and key messages into the editor's dispatch calls and loads the
 // editor images from the module's "PNG" resources.
 class IGraphicsWin : public IGraphics
 {
 public:
-  IGraphicsWin(IPlugBase* plug, int32_t width, int32_t height, int32_t frameRate);
+  IGraphicsWin(PlugBase* plug, int32_t width, int32_t height, int32_t frameRate);
   ~IGraphicsWin() override;
 
   bool BlitToScreen(IRECT* r) override;

@@ -4,7 +4,7 @@
 #include "win/ModuleHandle.h"
 
 // The window class and the images belong to the module the editor is built in.
-IGraphics* MakePlatformEditor(IPlugBase* plug, int32_t width, int32_t height, int32_t frameRate)
+IGraphics* MakePlatformEditor(PlugBase* plug, int32_t width, int32_t height, int32_t frameRate)
 {
   auto* editor = new IGraphicsWin(plug, width, height, frameRate);
   editor->mModuleHandle = static_cast<HINSTANCE>(gModuleHandle);

@@ -186,7 +186,7 @@ void CheckEditor(Report& report, const rtas::CEffectType* type)
   report.Check(prefix + "view", "the view holds one custom view", view && view->SubviewCount() == 1);
   HWND frame = MakeFrame(800, 500);
   process->SetViewPort(frame);
-  HWND child = FindWindowExA(frame, nullptr, "IPlugLocal", nullptr);
+  HWND child = FindWindowExA(frame, nullptr, "PlugLocal", nullptr);
   RECT at{};
   if (child)
   {
@@ -198,7 +198,7 @@ void CheckEditor(Report& report, const rtas::CEffectType* type)
                  FindWindowExA(child, nullptr, nullptr, nullptr) != nullptr);
   process->SetViewPort(nullptr);
   report.Check(prefix + "editor-close", "detaching the port closes the editor's window",
-               FindWindowExA(frame, nullptr, "IPlugLocal", nullptr) == nullptr);
+               FindWindowExA(frame, nullptr, "PlugLocal", nullptr) == nullptr);
   process->HostCloseView();
   process.reset();
   DestroyWindow(frame);

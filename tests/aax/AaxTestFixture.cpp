@@ -64,9 +64,9 @@ std::unique_ptr<qoaax::HostInstance> MakeInstance(const DescribedModule& module,
   return instance;
 }
 
-IPlugAAX* PlugOf(const qoaax::HostInstance& instance)
+PlugAAX* PlugOf(const qoaax::HostInstance& instance)
 {
-  return dynamic_cast<IPlugAAX*>(instance.Parameters());
+  return dynamic_cast<PlugAAX*>(instance.Parameters());
 }
 
 std::vector<std::string> AutomationLog(qoaax::HostInstance& instance)

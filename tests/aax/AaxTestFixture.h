@@ -36,13 +36,13 @@ std::unique_ptr<DescribedModule> DescribeModule();
 
 // An initialised instance of component k (0 mono, 1 stereo) at 48 kHz.
 std::unique_ptr<qoaax::HostInstance> MakeInstance(const DescribedModule& module, int k);
-IPlugAAX* PlugOf(const qoaax::HostInstance& instance);
+PlugAAX* PlugOf(const qoaax::HostInstance& instance);
 
 // A control bound to a parameter: a drag sets the value to the pointer's x / 100.
 class DragControl : public IControl
 {
 public:
-  DragControl(IPlugBase* plug, const IRECT& area, int32_t paramIdx) : IControl(plug, &area, paramIdx) {}
+  DragControl(PlugBase* plug, const IRECT& area, int32_t paramIdx) : IControl(plug, &area, paramIdx) {}
   bool Render(IGraphics*) override { return true; }
   void MouseDragged(int32_t x, int32_t, int32_t, int32_t, IMouseKeys*) override { TakeValueFromUser(x / 100.0); }
 };

@@ -175,7 +175,7 @@ TEST(AaxDescription, TheRenderCallbackSkipsRecordsWithoutAnInstance)
   std::unique_ptr<DescribedModule> m = DescribeModule();
   std::unique_ptr<qoaax::HostInstance> instance = MakeInstance(*m, 1);
   ASSERT_TRUE(instance);
-  AAX_CIPlugParameters::RenderCallback(nullptr, nullptr);
+  AAX_CPlugParameters::RenderCallback(nullptr, nullptr);
 
   ConsoleCapture console;
   instance->Render(4);
@@ -187,8 +187,8 @@ TEST(AaxDescription, TheRenderCallbackSkipsRecordsWithoutAnInstance)
   AAXRenderRecord emptyPointer{};
   emptyPointer.mPrivateData = &noInstance;
   void* records[] = {&emptyField8, const_cast<void*>(static_cast<const void*>(record)), &emptyPointer, nullptr};
-  AAX_CIPlugParameters::RenderCallback(records, records + 4);
+  AAX_CPlugParameters::RenderCallback(records, records + 4);
   EXPECT_EQ(oneCall, console.Take()) << "only the record with an instance is rendered";
-  AAX_CIPlugParameters::RenderCallback(records + 2, records + 1);
+  AAX_CPlugParameters::RenderCallback(records + 2, records + 1);
   EXPECT_EQ("", console.Take()) << "first past end renders nothing";
 }

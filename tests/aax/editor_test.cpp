@@ -1,4 +1,4 @@
-#include "aax/AAX_CEffectGUI_IPLUG.h"
+#include "aax/AAX_CEffectGUI_PLUG.h"
 #include "effect/QuorlaOrvane.h"
 #include "tests/aax/AaxTestFixture.h"
 #include "tests/support/TestEditor.h"
@@ -39,7 +39,7 @@ protected:
 
   std::unique_ptr<DescribedModule> mModule;
   std::unique_ptr<qoaax::HostInstance> mInstance;
-  IPlugAAX* mPlug = nullptr;
+  PlugAAX* mPlug = nullptr;
   qoaax::HostViewContainer mContainer;
   int mWindow = 0;  // stands for the host's native window
 };
@@ -57,12 +57,12 @@ TEST_F(AaxEditorTest, TheViewIsTheEditorsSize)
 
 namespace {
 // A plug-in without an editor.
-class NoEditor : public IPlugAAX
+class NoEditor : public PlugAAX
 {
 public:
   NoEditor()
-      : IPlugAAX(IPlugInstanceInfo{}, 0, "1-1", 0, "NoEditor", "", "Maker", 0x10000, AAX_FourCC("NoEd"),
-                 AAX_FourCC("Makr"), 0, false, false, false)
+      : PlugAAX(PlugInstanceInfo{}, 0, "1-1", 0, "NoEditor", "", "Maker", 0x10000, AAX_FourCC("NoEd"),
+                AAX_FourCC("Makr"), 0, false, false, false)
   {}
 };
 }  // namespace
@@ -70,7 +70,7 @@ public:
 TEST(AaxEditorHosting, WithoutAnEditorNothingIsSizedOrOpened)
 {
   NoEditor plug;
-  std::unique_ptr<AAX_IEffectGUI> gui(AAX_CEffectGUI_IPLUG::CreateInstance());
+  std::unique_ptr<AAX_IEffectGUI> gui(AAX_CEffectGUI_PLUG::CreateInstance());
   ASSERT_EQ(AAX_SUCCESS, gui->Initialize(&plug));
   AAX_Point size{-1.0f, -1.0f};
   EXPECT_EQ(AAX_SUCCESS, gui->GetViewSize(&size));

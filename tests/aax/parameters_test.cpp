@@ -42,7 +42,7 @@ protected:
   std::unique_ptr<DescribedModule> mModule;
   std::unique_ptr<qoaax::HostInstance> mInstance;
   AAX_IEffectParameters* mParams = nullptr;
-  IPlugAAX* mPlug = nullptr;
+  PlugAAX* mPlug = nullptr;
 };
 
 }  // namespace
@@ -95,7 +95,7 @@ TEST_F(AaxParametersTest, HostParametersFollowTheEffectsParameters)
 
 TEST(AaxTaper, IParamsPowerLawWithClampedEnds)
 {
-  const AAX_CIPlugTaperDelegate<double> time(10.0, 5000.0, 2.0);
+  const AAX_CPlugTaperDelegate<double> time(10.0, 5000.0, 2.0);
   EXPECT_DOUBLE_EQ(1257.5, time.ToPlainValue(0.5));
   EXPECT_DOUBLE_EQ(0.5, time.ToNormalizedValue(1257.5));
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -113,7 +113,7 @@ TEST(AaxTaper, IParamsPowerLawWithClampedEnds)
   for (const auto& c : toNormalized) EXPECT_EQ(c.x, time.ToNormalizedValue(c.plain)) << c.plain;
 
   // Equal bounds: every value lies at 0.
-  const AAX_CIPlugTaperDelegate<double> point(3.0, 3.0, 1.0);
+  const AAX_CPlugTaperDelegate<double> point(3.0, 3.0, 1.0);
   EXPECT_EQ(0.0, point.ToNormalizedValue(3.0));
   EXPECT_EQ(3.0, point.ToPlainValue(0.7));
 
@@ -177,7 +177,7 @@ TEST_F(AaxParametersTest, EditorEditsReachTheHostAsBalancedGestures)
 
 TEST(AaxEditCalls, BeforeTheHostParametersExistAreIgnored)
 {
-  std::unique_ptr<IPlugAAX> plug(MakePlug());
+  std::unique_ptr<PlugAAX> plug(MakePlug());
   plug->BeginInformHostOfParamChange(0);
   plug->InformHostOfParamChange(0, 0.5);
   plug->EndInformHostOfParamChange(0);
@@ -189,7 +189,7 @@ TEST(AaxTransport, QueriesAnswerTheRenderRecordsTransport)
   std::unique_ptr<DescribedModule> module = DescribeModule();
   std::unique_ptr<qoaax::HostInstance> instance = MakeInstance(*module, 1);
   ASSERT_TRUE(instance);
-  IPlugAAX* plug = PlugOf(*instance);
+  PlugAAX* plug = PlugOf(*instance);
 
   // Before the first render call there is no transport.
   TransportInfo none;
@@ -242,11 +242,11 @@ TEST(AaxTransport, QueriesAnswerTheRenderRecordsTransport)
 TEST(AaxFactory, InstancesMadeOnSeveralThreadsAtOnce)
 {
   constexpr int kThreads = 4;
-  std::vector<std::unique_ptr<IPlugAAX>> made(kThreads);
+  std::vector<std::unique_ptr<PlugAAX>> made(kThreads);
   std::vector<std::thread> threads;
   for (int i = 0; i < kThreads; ++i) threads.emplace_back([&made, i] { made[i].reset(CreatePlugInstance()); });
   for (std::thread& t : threads) t.join();
-  std::set<IPlugAAX*> distinct;
+  std::set<PlugAAX*> distinct;
   for (const auto& plug : made)
   {
     ASSERT_TRUE(plug);

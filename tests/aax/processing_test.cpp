@@ -100,7 +100,7 @@ TEST(AaxProcessing, OversizeBlocksEqualTheSameAudioInSmallBlocks)
 TEST(AaxProcessing, WithoutAMasterBypassTheBlockIsProcessed)
 {
   // An instance whose host parameters were never declared.
-  std::unique_ptr<IPlugAAX> plug(MakePlug());
+  std::unique_ptr<PlugAAX> plug(MakePlug());
   ASSERT_TRUE(plug);
   float in[2][64] = {};
   float out[2][64] = {};
@@ -108,14 +108,14 @@ TEST(AaxProcessing, WithoutAMasterBypassTheBlockIsProcessed)
   float* inputs[] = {in[0], in[1]};
   float* outputs[] = {out[0], out[1]};
   int32_t frames = 64;
-  void* self = static_cast<AAX_CIPlugParameters*>(plug.get());
+  void* self = static_cast<AAX_CPlugParameters*>(plug.get());
   AAXRenderRecord record{};
   record.mAudioInputs = inputs;
   record.mAudioOutputs = outputs;
   record.mBufferLength = &frames;
   record.mPrivateData = &self;
   void* records[] = {&record};
-  AAX_CIPlugParameters::RenderCallback(records, records + 1);
+  AAX_CPlugParameters::RenderCallback(records, records + 1);
   // No controller gives stem formats, so nothing is connected: the outputs
   // are the effect's, from silence, not the input passed through.
   EXPECT_EQ(0.0f, out[0][0]);

@@ -26,7 +26,7 @@ protected:
   static std::vector<double> Plain(qoaax::HostInstance& instance)
   {
     std::vector<double> values;
-    IPlugAAX* plug = PlugOf(instance);
+    PlugAAX* plug = PlugOf(instance);
     for (int32_t i = 0; i < plug->ParamCount(); ++i) values.push_back(plug->Param(i)->mPlainValue);
     return values;
   }
@@ -139,12 +139,12 @@ TEST_F(AaxStateTest, NotANumberKeepsTheParametersValue)
 
 namespace {
 // A plug-in whose state cannot be written.
-class UnwritableState : public IPlugAAX
+class UnwritableState : public PlugAAX
 {
 public:
   UnwritableState()
-      : IPlugAAX(IPlugInstanceInfo{}, 1, "1-1", 0, "Unwritable", "", "Maker", 0x10000, AAX_FourCC("Unwr"),
-                 AAX_FourCC("Makr"), 0, false, false, false)
+      : PlugAAX(PlugInstanceInfo{}, 1, "1-1", 0, "Unwritable", "", "Maker", 0x10000, AAX_FourCC("Unwr"),
+                AAX_FourCC("Makr"), 0, false, false, false)
   {
     Param(0)->DefineDouble("Gain", 0.0, 0.0, 1.0, 0.01, "", "", 1.0);
   }

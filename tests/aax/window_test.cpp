@@ -2,7 +2,7 @@
 // window of the host's through the GUI object, the Alt key read as it is
 // while a press is handled, and a resize that grows the host's windows too.
 
-#include "aax/AAX_CEffectGUI_IPLUG.h"
+#include "aax/AAX_CEffectGUI_PLUG.h"
 #include "effect/QuorlaOrvane.h"
 #include "tests/aax/AaxTestFixture.h"
 #include "win/IGraphicsWin.h"
@@ -83,7 +83,7 @@ protected:
   HWND mView = nullptr;
   std::unique_ptr<DescribedModule> mModule;
   std::unique_ptr<qoaax::HostInstance> mInstance;
-  IPlugAAX* mPlug = nullptr;
+  PlugAAX* mPlug = nullptr;
   IGraphicsWin* mEditor = nullptr;  // the instance's
   std::unique_ptr<AAX_IEffectGUI> mGUI;
   qoaax::HostViewContainer mContainer;
@@ -99,7 +99,7 @@ TEST_F(AaxWindowTest, TheEditorOpensAsAChildOfTheHostsViewAndClosesWithIt)
   EXPECT_EQ(mView, GetParent(editor));
   char className[64] = {};
   GetClassNameA(editor, className, sizeof className);
-  EXPECT_STREQ("IPlugWndClass", className);
+  EXPECT_STREQ("PlugWndClass", className);
   RECT client{};
   GetClientRect(editor, &client);
   EXPECT_EQ(700, client.right);

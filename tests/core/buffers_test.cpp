@@ -1,5 +1,5 @@
 #include "core/ConsoleOutput.h"
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 #include "core/ProcessorFeatures.h"
 #include "core/SampleConversion.h"
 #include "tests/support/TestHostPlug.h"

@@ -1,6 +1,6 @@
 // Every state reader against damaged input: what it refuses, what it clamps,
 // and that a refused file leaves everything as it was.
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 #include "tests/core/FileBytes.h"
 #include "tests/core/StatePlug.h"
 
@@ -24,8 +24,8 @@ constexpr int32_t kFileLimit = 1 << 20;
 
 enum class Reader
 {
-  State,       // IPlugBase::ReadState at 0
-  PresetList,  // IPlugBase::UnserializePresets at 0
+  State,       // PlugBase::ReadState at 0
+  PresetList,  // PlugBase::UnserializePresets at 0
   Program,     // a program file image
   Bank,        // a bank file image
   ProgramFile,

@@ -1,4 +1,4 @@
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 #include "tests/support/TestEditor.h"
 #include "tests/support/TestHostPlug.h"
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(IPlugBase, ChannelStringAndLegalIO)
+TEST(PlugBase, ChannelStringAndLegalIO)
 {
   struct Query
   {
@@ -60,7 +60,7 @@ TEST(IPlugBase, ChannelStringAndLegalIO)
   }
 }
 
-TEST(IPlugBase, ChannelRecordsPointAtTheirOwnEntries)
+TEST(PlugBase, ChannelRecordsPointAtTheirOwnEntries)
 {
   TestHostPlug plug(0, "1-1 2-2");
   for (int i = 0; i < 2; ++i)
@@ -81,7 +81,7 @@ TEST(IPlugBase, ChannelRecordsPointAtTheirOwnEntries)
   EXPECT_TRUE(plug.OutputConnected(1));
 }
 
-TEST(IPlugBase, ExtraChannelsResetFromTheThird)
+TEST(PlugBase, ExtraChannelsResetFromTheThird)
 {
   TestHostPlug plug(0, "4-4");
   plug.SetMaxBlockSize(2);
@@ -95,7 +95,7 @@ TEST(IPlugBase, ExtraChannelsResetFromTheThird)
   EXPECT_TRUE(plug.OutputConnected(3));
 }
 
-TEST(IPlugBase, ConstructionStoresIdentityAndDefaults)
+TEST(PlugBase, ConstructionStoresIdentityAndDefaults)
 {
   const std::string longName(300, 'q');
   TestHostPlug plug(3, "1-1", 17, longName.c_str(), "Product", nullptr, 0x10300, 1, 2, -5);
@@ -115,7 +115,7 @@ TEST(IPlugBase, ConstructionStoresIdentityAndDefaults)
   EXPECT_EQ(plug.Editor(), nullptr);
 }
 
-TEST(IPlugBase, VersionsHostAndApi)
+TEST(PlugBase, VersionsHostAndApi)
 {
   TestHostPlug plug(0, "1-1", 0, "p", "p", "p", 0x20A05);
   char text[kVersionTextSize];
@@ -148,10 +148,10 @@ TEST(IPlugBase, VersionsHostAndApi)
   }
   plug.mApiId = ApiAAX;
   EXPECT_STREQ(plug.ApiName(), "AAX");
-  EXPECT_STREQ(IPlugBase::ArchitectureName(), sizeof(void*) == 8 ? "x64" : "x86");
+  EXPECT_STREQ(PlugBase::ArchitectureName(), sizeof(void*) == 8 ? "x64" : "x86");
 }
 
-TEST(IPlugBase, BusAndChannelNames)
+TEST(PlugBase, BusAndChannelNames)
 {
   TestHostPlug plug;
   plug.SetInputBusName(2, "x");
@@ -187,7 +187,7 @@ public:
   }
 };
 
-TEST(IPlugBase, SetParameterFromGUIInformsHostThenEffectUnderTheLock)
+TEST(PlugBase, SetParameterFromGUIInformsHostThenEffectUnderTheLock)
 {
   HookedPlug plug(2);
   plug.Param(1)->DefineDouble("Time", 0.0, 0.0, 100.0, 0.1, "ms", "", 1.0);
@@ -207,7 +207,7 @@ TEST(IPlugBase, SetParameterFromGUIInformsHostThenEffectUnderTheLock)
   EXPECT_FALSE(plug.LockHeld());
 }
 
-TEST(IPlugBase, SetParameterFromGUIOutOfRangeDoesNothing)
+TEST(PlugBase, SetParameterFromGUIOutOfRangeDoesNothing)
 {
   HookedPlug plug(2);
   plug.SetParameterFromGUI(2, 0.5);
@@ -215,7 +215,7 @@ TEST(IPlugBase, SetParameterFromGUIOutOfRangeDoesNothing)
   EXPECT_TRUE(plug.mCalls.empty());
 }
 
-TEST(IPlugBase, AllParamsNotificationsAndMidi)
+TEST(PlugBase, AllParamsNotificationsAndMidi)
 {
   HookedPlug plug(3);
   plug.Param(2)->mPlainValue = 0.75;
@@ -241,7 +241,7 @@ TEST(IPlugBase, AllParamsNotificationsAndMidi)
   EXPECT_EQ(plug.mSentMidi.size(), 7u);  // every message sent even after a refusal
 }
 
-TEST(IPlugBase, BeatLength)
+TEST(PlugBase, BeatLength)
 {
   TestHostPlug plug;
   plug.StoreSampleRate(48000.0);
@@ -251,7 +251,7 @@ TEST(IPlugBase, BeatLength)
   EXPECT_EQ(plug.BeatLengthInSamples(), 0.0);
 }
 
-TEST(IPlugBase, SpareQueriesAnswerNothing)
+TEST(PlugBase, SpareQueriesAnswerNothing)
 {
   TestHostPlug plug;
   char text[4] = "abc";
@@ -272,7 +272,7 @@ private:
   int* mDeletions;
 };
 
-TEST(IPlugBase, OwnsTheAttachedEditor)
+TEST(PlugBase, OwnsTheAttachedEditor)
 {
   int deletions = 0;
   {

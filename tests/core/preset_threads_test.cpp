@@ -1,7 +1,7 @@
 // The audio side applies presets under the instance lock while the editor
 // side loads programs into them, saves over them and reads the list; and
 // every preset operation waits for that lock.
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 #include "tests/core/FileBytes.h"
 #include "tests/core/StatePlug.h"
 #include "tests/support/LockProbe.h"

@@ -1,6 +1,6 @@
 // Parameter state, preset slots, the preset list and preset source text.
 #include "core/Base64.h"
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 #include "tests/core/FileBytes.h"
 #include "tests/core/StatePlug.h"
 

@@ -1,6 +1,6 @@
 // Program and bank files: exact layouts, round trips through real files, and
 // the fields readers ignore.
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 #include "tests/core/FileBytes.h"
 #include "tests/core/StatePlug.h"
 
@@ -27,7 +27,7 @@ std::vector<uint8_t> ReadFile(const WDL_String& path)
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-float NormalizedAsFloat(IPlugBase& plug, int32_t i, double plain)
+float NormalizedAsFloat(PlugBase& plug, int32_t i, double plain)
 {
   return static_cast<float>(plug.Param(i)->Normalize(plain));
 }

@@ -2,7 +2,7 @@
 // address sanitizer the byte buffer's spare capacity is marked unreadable,
 // so a read past the data fails the test even where storage exists.
 #include "core/Base64.h"
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 #include "platform/wdl/WdlString.h"
 #include "tests/core/FileBytes.h"
 #include "tests/core/StatePlug.h"
@@ -113,7 +113,7 @@ private:
   std::mt19937 mRandom;
 };
 
-void ExpectValuesInRange(IPlugBase& plug)
+void ExpectValuesInRange(PlugBase& plug)
 {
   for (int32_t i = 0; i < plug.ParamCount(); ++i)
   {

@@ -114,15 +114,15 @@ TEST(EffectDefinition, CoreArguments)
 {
   struct IdentityProbe : EffectProbe
   {
-    using IPlugBase::mDoesStateChunks;
-    using IPlugBase::mIsInstrument;
-    using IPlugBase::mLatencyFrames;
-    using IPlugBase::mMakerCode;
-    using IPlugBase::mMakerName;
-    using IPlugBase::mPluginCode;
-    using IPlugBase::mPluginName;
-    using IPlugBase::mProductTitle;
-    using IPlugBase::mWantsMidi;
+    using PlugBase::mDoesStateChunks;
+    using PlugBase::mIsInstrument;
+    using PlugBase::mLatencyFrames;
+    using PlugBase::mMakerCode;
+    using PlugBase::mMakerName;
+    using PlugBase::mPluginCode;
+    using PlugBase::mPluginName;
+    using PlugBase::mProductTitle;
+    using PlugBase::mWantsMidi;
   } effect;
   EXPECT_STREQ(effect.mPluginName, kQuorlaOrvaneName);
   EXPECT_STREQ(effect.mProductTitle, "");
@@ -196,9 +196,9 @@ std::vector<uint8_t> StateOf(const PresetRow& row)
 
 struct PresetProbe : EffectProbe
 {
-  using IPlugBase::mCurrentPreset;
-  using IPlugBase::mPresetSlots;
-  using IPlugBase::WriteProgramImage;
+  using PlugBase::mCurrentPreset;
+  using PlugBase::mPresetSlots;
+  using PlugBase::WriteProgramImage;
 };
 
 TEST(EffectPresets, SlotTable)

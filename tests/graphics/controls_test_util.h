@@ -105,7 +105,7 @@ constexpr IMouseKeys kNoKeys;
 class EventControl : public TestControl
 {
 public:
-  EventControl(IPlugBase* plug, const IRECT& area, int32_t paramIdx) : TestControl(area, paramIdx, plug) {}
+  EventControl(PlugBase* plug, const IRECT& area, int32_t paramIdx) : TestControl(area, paramIdx, plug) {}
 
   void MousePressed(int32_t x, int32_t y, IMouseKeys* keys) override
   {

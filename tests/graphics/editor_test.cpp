@@ -1,6 +1,6 @@
 #include "tests/graphics/graphics_test_util.h"
 
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 #include "graphics/IControls.h"
 #include "tests/support/TestHostPlug.h"
 

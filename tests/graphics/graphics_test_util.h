@@ -82,7 +82,7 @@ inline unsigned ShadeOf(double value)
 class TestControl : public IControl
 {
 public:
-  explicit TestControl(const IRECT& area, int32_t paramIdx = -1, IPlugBase* plug = nullptr)
+  explicit TestControl(const IRECT& area, int32_t paramIdx = -1, PlugBase* plug = nullptr)
       : IControl(plug, &area, paramIdx)
   {}
 
@@ -211,7 +211,7 @@ class EditorFixture : public ::testing::Test
 protected:
   static constexpr LICE_pixel kGrey = LICE_RGBA(50, 50, 50, 255);
 
-  void MakeEditor(int width, int height, const char* imageFolder = "", IPlugBase* plug = nullptr)
+  void MakeEditor(int width, int height, const char* imageFolder = "", PlugBase* plug = nullptr)
   {
     mEditor.reset(new ProbeEditor(plug, width, height, 0, imageFolder));
     mEditor->CreateDrawBitmaps();

@@ -3,9 +3,9 @@
 #include "platform/rtaslib/RtasGroup.h"
 #include "platform/rtaslib/RtasHost.h"
 #include "platform/rtaslib/RtasModule.h"
-#include "rtas/IPlugGroup.h"
-#include "rtas/IPlugProcessRTAS.h"
-#include "rtas/IPlugRTAS.h"
+#include "rtas/PlugGroup.h"
+#include "rtas/PlugProcessRTAS.h"
+#include "rtas/PlugRTAS.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ struct Instance
   {
     group = MakeGroup();
     owned.reset(group->Type(typeIndex)->NewProcess());
-    process = dynamic_cast<IPlugProcessRTAS*>(owned.get());
+    process = dynamic_cast<PlugProcessRTAS*>(owned.get());
     owned->HostSetListener(&log);
     owned->HostInitialize(rate, maxRTBlock);
     plug = process->Plug();
@@ -92,8 +92,8 @@ struct Instance
   ControlLog log;
   std::unique_ptr<rtas::CEffectGroup> group;
   std::unique_ptr<rtas::CEffectProcess> owned;
-  IPlugProcessRTAS* process = nullptr;
-  IPlugRTAS* plug = nullptr;
+  PlugProcessRTAS* process = nullptr;
+  PlugRTAS* plug = nullptr;
 };
 
 }  // namespace rtas_test

@@ -1,7 +1,7 @@
 #include "tests/rtas/RtasFixture.h"
 
 #include "effect/QuorlaOrvane.h"
-#include "rtas/IPlugCustomUI.h"
+#include "rtas/PlugCustomUI.h"
 #include "graphics/IControl.h"
 #include "tests/support/TestEditor.h"
 
@@ -53,7 +53,7 @@ TEST(RtasEditorView, TheViewHoldsTheCustomViewAtTheEditorsSize)
   EXPECT_EQ(root->Bounds().right, 700);
   EXPECT_EQ(root->Bounds().bottom, 368);
   ASSERT_EQ(root->SubviewCount(), 1);
-  EXPECT_NE(dynamic_cast<IPlugDigiView*>(root->Subview(0)), nullptr);
+  EXPECT_NE(dynamic_cast<PlugDigiView*>(root->Subview(0)), nullptr);
 
   // Drawing any part marks every control dirty.
   IRECT area{0, 0, 10, 10};
@@ -70,17 +70,17 @@ TEST(RtasEditorView, TheViewHoldsTheCustomViewAtTheEditorsSize)
 }
 
 // A process whose effect shows no editor.
-class NoEditorProcess : public IPlugProcessRTAS
+class NoEditorProcess : public PlugProcessRTAS
 {
 public:
-  NoEditorProcess() : IPlugProcessRTAS(rtas::FourCC("QoVn")) {}
+  NoEditorProcess() : PlugProcessRTAS(rtas::FourCC("QoVn")) {}
   IGraphics* Graphics() override { return nullptr; }
 };
 
 TEST(RtasEditorView, WithoutAnEditorTheRectIsEmpty)
 {
   NoEditorProcess process;
-  IPlugCustomUI customUI(&process);
+  PlugCustomUI customUI(&process);
   int16_t left = 5, top = 5, right = 5, bottom = 5;
   customUI.GetRect(&left, &top, &right, &bottom);
   EXPECT_EQ(right, 0);

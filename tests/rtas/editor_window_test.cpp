@@ -5,7 +5,7 @@
 
 #include "effect/QuorlaOrvane.h"
 #include "graphics/IControl.h"
-#include "rtas/IPlugCustomUI.h"
+#include "rtas/PlugCustomUI.h"
 #include "win/IGraphicsWin.h"
 
 #include <vector>
@@ -40,7 +40,7 @@ struct Frame
   }
   ~Frame() { DestroyWindow(window); }
 
-  HWND Child() const { return FindWindowExA(window, nullptr, "IPlugLocal", nullptr); }
+  HWND Child() const { return FindWindowExA(window, nullptr, "PlugLocal", nullptr); }
   RECT ChildRect() const
   {
     RECT r{};
@@ -72,7 +72,7 @@ struct EditorInstance
   {
     rtas::SetModuleInstance(GetModuleHandleA(nullptr));
     instance.reset(new Instance);
-    IPlugRTAS* plug = instance->plug;
+    PlugRTAS* plug = instance->plug;
     editor = dynamic_cast<IGraphicsWin*>(plug->Editor());
     if (!editor)
     {
@@ -126,15 +126,15 @@ TEST(RtasEditorWindow, CloseOpenAgainAndDestroyLeaveOneWindowAtMost)
 {
   EditorInstance e;
   Frame frame(700, 368);
-  std::unique_ptr<IPlugCustomUI> ui(new IPlugCustomUI(e.instance->process));
-  IPlugCustomUI second(e.instance->process);  // the class exists already
+  std::unique_ptr<PlugCustomUI> ui(new PlugCustomUI(e.instance->process));
+  PlugCustomUI second(e.instance->process);  // the class exists already
   int16_t l, t, r, b;
   ui->GetRect(&l, &t, &r, &b);
   EXPECT_FALSE(ui->Open(nullptr, 0, 0));
   ASSERT_TRUE(ui->Open(frame.window, 0, 0));
   EXPECT_EQ(frame.ChildRect().left, 0);
   ASSERT_TRUE(ui->Open(frame.window, 0, 0));
-  EXPECT_EQ(FindWindowExA(frame.window, frame.Child(), "IPlugLocal", nullptr), nullptr);
+  EXPECT_EQ(FindWindowExA(frame.window, frame.Child(), "PlugLocal", nullptr), nullptr);
   EXPECT_TRUE(ui->Close());
   EXPECT_FALSE(ui->Close());
   EXPECT_EQ(frame.Child(), nullptr);
@@ -148,13 +148,13 @@ TEST(RtasEditorWindow, TheClassGoesWithTheModule)
 {
   EditorInstance e;
   {
-    IPlugCustomUI ui(e.instance->process);
+    PlugCustomUI ui(e.instance->process);
   }
   WNDCLASSEXA info{};
   info.cbSize = sizeof info;
-  ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), "IPlugLocal", &info));
+  ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), "PlugLocal", &info));
   rtas::RunModuleDetachHandlers();
-  EXPECT_FALSE(GetClassInfoExA(GetModuleHandleA(nullptr), "IPlugLocal", &info));
+  EXPECT_FALSE(GetClassInfoExA(GetModuleHandleA(nullptr), "PlugLocal", &info));
 }
 
 TEST(RtasEditorWindow, AWindowThatCannotBeMadeLeavesTheEditorClosed)

@@ -1,6 +1,6 @@
 #include "tests/rtas/RtasFixture.h"
 
-#include "rtas/IPlugCustomUI.h"
+#include "rtas/PlugCustomUI.h"
 
 using namespace rtas_test;
 
@@ -18,9 +18,9 @@ TEST(RtasGroup, NamesTheMakerAndProductAndRegistersTheView)
   EXPECT_EQ(group->ProductNames(), "QuorlaOrvane\n");
   EXPECT_EQ(group->ProductId(), 1);
   EXPECT_EQ(group->Attributes(), std::vector<int32_t>{14});
-  EXPECT_TRUE(rtas::CustomViewRegistered("IPlugDigiView"));
-  std::unique_ptr<rtas::CPlugInView> view(rtas::MakeCustomView("IPlugDigiView"));
-  EXPECT_NE(dynamic_cast<IPlugDigiView*>(view.get()), nullptr);
+  EXPECT_TRUE(rtas::CustomViewRegistered("PlugDigiView"));
+  std::unique_ptr<rtas::CPlugInView> view(rtas::MakeCustomView("PlugDigiView"));
+  EXPECT_NE(dynamic_cast<PlugDigiView*>(view.get()), nullptr);
 }
 
 TEST(RtasGroup, DeclaresAMonoAndAStereoType)
@@ -44,7 +44,7 @@ TEST(RtasGroup, DeclaresAMonoAndAStereoType)
     EXPECT_EQ(type->SideChainStem(), 0);
     EXPECT_EQ(type->Attributes(), (std::vector<int32_t>{8, 48, 55}));
     std::unique_ptr<rtas::CEffectProcess> process(type->NewProcess());
-    ASSERT_NE(dynamic_cast<IPlugProcessRTAS*>(process.get()), nullptr);
+    ASSERT_NE(dynamic_cast<PlugProcessRTAS*>(process.get()), nullptr);
     EXPECT_EQ(process->InputCount(), i + 1);
     EXPECT_EQ(process->OutputCount(), i + 1);
   }
@@ -52,7 +52,7 @@ TEST(RtasGroup, DeclaresAMonoAndAStereoType)
 
 TEST(RtasGroup, UnreadablePairsTakeNoIdAndTheTableBoundsTheTypes)
 {
-  IPlugGroup group;
+  PlugGroup group;
   group.AddEffectTypes("1-1 x-2 2-2 1-2 2-1");
   ASSERT_EQ(group.TypeCount(), 2);
   EXPECT_EQ(group.Type(0)->TypeId(), kEFN1);

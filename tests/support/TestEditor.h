@@ -6,7 +6,7 @@
 class TestEditor : public IGraphicsHeadless
 {
 public:
-  explicit TestEditor(IPlugBase* plug = nullptr, int32_t width = 0, int32_t height = 0)
+  explicit TestEditor(PlugBase* plug = nullptr, int32_t width = 0, int32_t height = 0)
       : IGraphicsHeadless(plug, width, height, 0, "")
   {}
 };

@@ -8,8 +8,8 @@ TestHostPlug::TestHostPlug(int32_t nParams, const char* channelIOString, int32_t
                            const char* productTitle, const char* makerName, int32_t version, int32_t pluginCode,
                            int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks,
                            bool isInstrument, int32_t apiId)
-    : IPlugBase(nParams, channelIOString, nPresets, pluginName, productTitle, makerName, version, pluginCode, makerCode,
-                latencyFrames, wantsMidi, doesStateChunks, isInstrument, apiId)
+    : PlugBase(nParams, channelIOString, nPresets, pluginName, productTitle, makerName, version, pluginCode, makerCode,
+               latencyFrames, wantsMidi, doesStateChunks, isInstrument, apiId)
 {
   const int32_t nInputs = mInputChannels.GetSize();
   const int32_t nOutputs = mOutputChannels.GetSize();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 
 #include <vector>
 
@@ -26,10 +26,10 @@ struct HostCall
   bool lockHeld;  // the instance lock was held (only when mCheckLock is set)
 };
 
-// A host interface without a host: implements IPlugBase's pure operations,
+// A host interface without a host: implements PlugBase's pure operations,
 // records what it is told and reports the transport that tests set. Like the
 // real host interfaces it connects every channel and owns a latency line.
-class TestHostPlug : public IPlugBase
+class TestHostPlug : public PlugBase
 {
 public:
   explicit TestHostPlug(int32_t nParams = 0, const char* channelIOString = "1-1 2-2", int32_t nPresets = 0,
@@ -61,30 +61,30 @@ public:
   bool mCheckLock = false;
   TransportInfo mTransport;
 
-  using IPlugBase::mApiId;
-  using IPlugBase::mBypassed;
-  using IPlugBase::mChannelIOPairs;
-  using IPlugBase::mCurrentPreset;
-  using IPlugBase::mDoesStateChunks;
-  using IPlugBase::mEditorGraphics;
-  using IPlugBase::mHostId;
-  using IPlugBase::mHostVersionCode;
-  using IPlugBase::mInputBusNames;
-  using IPlugBase::mInputChannels;
-  using IPlugBase::mInputPointers;
-  using IPlugBase::mLatencyDelay;
-  using IPlugBase::mLatencyFrames;
-  using IPlugBase::mMakerName;
-  using IPlugBase::mOutputBusNames;
-  using IPlugBase::mOutputChannels;
-  using IPlugBase::mOutputPointers;
-  using IPlugBase::mPluginName;
-  using IPlugBase::mPlugLock;
-  using IPlugBase::mPresetSlots;
-  using IPlugBase::mProductTitle;
-  using IPlugBase::mSampleRateHz;
-  using IPlugBase::ReadBankImage;
-  using IPlugBase::ReadProgramImage;
-  using IPlugBase::WriteBankImage;
-  using IPlugBase::WriteProgramImage;
+  using PlugBase::mApiId;
+  using PlugBase::mBypassed;
+  using PlugBase::mChannelIOPairs;
+  using PlugBase::mCurrentPreset;
+  using PlugBase::mDoesStateChunks;
+  using PlugBase::mEditorGraphics;
+  using PlugBase::mHostId;
+  using PlugBase::mHostVersionCode;
+  using PlugBase::mInputBusNames;
+  using PlugBase::mInputChannels;
+  using PlugBase::mInputPointers;
+  using PlugBase::mLatencyDelay;
+  using PlugBase::mLatencyFrames;
+  using PlugBase::mMakerName;
+  using PlugBase::mOutputBusNames;
+  using PlugBase::mOutputChannels;
+  using PlugBase::mOutputPointers;
+  using PlugBase::mPluginName;
+  using PlugBase::mPlugLock;
+  using PlugBase::mPresetSlots;
+  using PlugBase::mProductTitle;
+  using PlugBase::mSampleRateHz;
+  using PlugBase::ReadBankImage;
+  using PlugBase::ReadProgramImage;
+  using PlugBase::WriteBankImage;
+  using PlugBase::WriteProgramImage;
 };

@@ -3,7 +3,7 @@
 #include "headless/IGraphicsHeadless.h"
 
 // Tests and the bench draw the editor from the source tree's images.
-IGraphics* MakePlatformEditor(IPlugBase* plug, int32_t width, int32_t height, int32_t frameRate)
+IGraphics* MakePlatformEditor(PlugBase* plug, int32_t width, int32_t height, int32_t frameRate)
 {
   return new IGraphicsHeadless(plug, width, height, frameRate, QO_IMAGE_FOLDER);
 }

@@ -3,8 +3,8 @@
 #include <cmath>
 
 FakeEffect::FakeEffect(const FakeOptions& o)
-    : IPlugVST3(o.paramCount, o.channelIO, o.presets, "Fake", "Fake Product", "Fake Maker", 0x10203, 0x466B4566,
-                0x466B4D6B, o.latency, o.midi, false, o.instrument, o.sideChain)
+    : PlugVST3(o.paramCount, o.channelIO, o.presets, "Fake", "Fake Product", "Fake Maker", 0x10203, 0x466B4566,
+               0x466B4D6B, o.latency, o.midi, false, o.instrument, o.sideChain)
 {
   Param(kGain)->DefineDouble("Gain", 0.0, -24.0, 12.0, 0.1, "dB", "", 1.0);
   Param(kTime)->DefineDouble("Time", 500.0, 10.0, 5000.0, 1.0, "ms", "Delay", 1.0);

@@ -1,8 +1,8 @@
 #pragma once
-// A small effect over IPlugVST3 that records what the host interface tells it.
+// A small effect over PlugVST3 that records what the host interface tells it.
 
 #include "core/MidiMessage.h"
-#include "vst3/IPlugVST3.h"
+#include "vst3/PlugVST3.h"
 
 #include <vector>
 
@@ -28,7 +28,7 @@ struct FakeOptions
   int32_t sideChain = 0;
 };
 
-class FakeEffect : public IPlugVST3
+class FakeEffect : public PlugVST3
 {
 public:
   explicit FakeEffect(const FakeOptions& options = FakeOptions());
@@ -61,20 +61,20 @@ public:
   int32_t mEditorCloses = 0;
   TransportInfo mLastTransport;
 
-  using IPlugBase::mBypassed;
-  using IPlugBase::mEditorGraphics;
-  using IPlugBase::mHostId;
-  using IPlugBase::mInputChannels;
-  using IPlugBase::mInputPointers;
-  using IPlugBase::mLatencyFrames;
-  using IPlugBase::mMaxBlockFrames;
-  using IPlugBase::mOutputChannels;
-  using IPlugBase::mOutputPointers;
-  using IPlugBase::mParamGroupNames;
-  using IPlugBase::mPlugLock;
-  using IPlugBase::mSampleRateHz;
-  using IPlugVST3::mSideChainChannels;
-  using IPlugVST3::mViews;
+  using PlugBase::mBypassed;
+  using PlugBase::mEditorGraphics;
+  using PlugBase::mHostId;
+  using PlugBase::mInputChannels;
+  using PlugBase::mInputPointers;
+  using PlugBase::mLatencyFrames;
+  using PlugBase::mMaxBlockFrames;
+  using PlugBase::mOutputChannels;
+  using PlugBase::mOutputPointers;
+  using PlugBase::mParamGroupNames;
+  using PlugBase::mPlugLock;
+  using PlugBase::mSampleRateHz;
+  using PlugVST3::mSideChainChannels;
+  using PlugVST3::mViews;
   using SingleComponentEffect::mAudioInputs;
   using SingleComponentEffect::mAudioOutputs;
   using SingleComponentEffect::mEventInputs;

@@ -13,7 +13,7 @@ const PlugVST3Class kPlugVST3Class = {
   "Fake",     "Fake Maker", "https://fake.example/", "fake@fake.example", "Fx|Delay", 0x10203, 0x46616B65, 0x4D6F646C,
   0x466B4D6B, 0x466B4566};
 
-IPlugVST3* MakePlug()
+PlugVST3* MakePlug()
 {
   if (gFailNextConstruction)
   {

@@ -5,7 +5,7 @@
 #include "PlugFixture.h"
 
 #include "tests/support/LockProbe.h"
-#include "vst3/IPlugVST3View.h"
+#include "vst3/PlugVST3View.h"
 
 #include <gtest/gtest.h>
 
@@ -233,8 +233,8 @@ TEST_F(Controller, InterfacesAndTypeNames)
     static_cast<FUnknown*>(obj)->release();
   }
   EXPECT_EQ(plug->queryInterface(IPlugView::iid.bytes, &obj), kNoInterface);
-  EXPECT_STREQ(plug->isA(), "IPlugVST3");
-  for (const char* name : {"IPlugVST3", "SingleComponentEffect", "EditController", "ComponentBase", "FObject"})
+  EXPECT_STREQ(plug->isA(), "PlugVST3");
+  for (const char* name : {"PlugVST3", "SingleComponentEffect", "EditController", "ComponentBase", "FObject"})
   {
     EXPECT_TRUE(plug->isTypeOf(name)) << name;
   }

@@ -1,4 +1,4 @@
-// The delay effect over IPlugVST3, as a host sees it.
+// The delay effect over PlugVST3, as a host sees it.
 
 #include "Buffers.h"
 #include "PlugFixture.h"

@@ -83,7 +83,7 @@ TEST(Module, CreateInstanceMakesTheEffectAndAnswersNullWhenConstructionFails)
   auto* component = static_cast<IComponent*>(obj);
   void* processor = nullptr;
   EXPECT_EQ(component->queryInterface(IAudioProcessor::iid.bytes, &processor), kResultOk);
-  EXPECT_TRUE(static_cast<FakeEffect*>(static_cast<IAudioProcessor*>(processor))->isTypeOf("IPlugVST3", false));
+  EXPECT_TRUE(static_cast<FakeEffect*>(static_cast<IAudioProcessor*>(processor))->isTypeOf("PlugVST3", false));
   static_cast<IAudioProcessor*>(processor)->release();
   EXPECT_EQ(component->release(), 0u);
 

@@ -6,7 +6,7 @@
 
 #include "effect/QuorlaOrvane.h"
 #include "tests/support/TestEditor.h"
-#include "vst3/IPlugVST3View.h"
+#include "vst3/PlugVST3View.h"
 
 #include <gtest/gtest.h>
 

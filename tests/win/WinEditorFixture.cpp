@@ -271,7 +271,7 @@ std::string Show(const IRECT& r)
 bool ClassRegistered(HINSTANCE module)
 {
   WNDCLASSA wc;
-  return GetClassInfoA(module, "IPlugWndClass", &wc) != 0;
+  return GetClassInfoA(module, "PlugWndClass", &wc) != 0;
 }
 
 std::vector<std::string> CallsOf(const TestHostPlug& plug)

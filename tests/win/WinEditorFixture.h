@@ -43,7 +43,7 @@ public:
 class RecordingControl : public IControl
 {
 public:
-  RecordingControl(IPlugBase* plug, const IRECT& area) : IControl(plug, &area) {}
+  RecordingControl(PlugBase* plug, const IRECT& area) : IControl(plug, &area) {}
 
   bool Render(IGraphics*) override { return true; }
   void MousePressed(int32_t x, int32_t y, IMouseKeys* keys) override;

@@ -40,9 +40,9 @@ TEST_F(WindowTest, OpensAsAChildOfTheHostWindowAtItsSizeShowingTheBackBuffer)
   EXPECT_EQ(WS_CHILD | WS_VISIBLE, GetWindowLongA(window, GWL_STYLE) & (WS_CHILD | WS_VISIBLE | WS_POPUP));
   char text[64] = {};
   GetClassNameA(window, text, sizeof(text));
-  EXPECT_STREQ("IPlugWndClass", text);
+  EXPECT_STREQ("PlugWndClass", text);
   GetWindowTextA(window, text, sizeof(text));
-  EXPECT_STREQ("IPlug", text);
+  EXPECT_STREQ("Plug", text);
   RECT client = {};
   GetClientRect(window, &client);
   EXPECT_EQ(kEditorWidth, client.right);
@@ -105,7 +105,7 @@ TEST_F(WindowTest, TheWindowClassLivesWhileAnyEditorWindowIsOpen)
 
   OpenAndDraw();
   WNDCLASSA wc = {};
-  ASSERT_TRUE(GetClassInfoA(ThisProgram(), "IPlugWndClass", &wc));
+  ASSERT_TRUE(GetClassInfoA(ThisProgram(), "PlugWndClass", &wc));
   EXPECT_EQ(static_cast<UINT>(CS_DBLCLKS), wc.style);
   EXPECT_EQ(&IGraphicsWin::EditorWindowProc, wc.lpfnWndProc);
   EXPECT_EQ(nullptr, wc.hbrBackground) << "the default erase must paint nothing";

@@ -55,10 +55,10 @@ public:
       *mDestroyed = true;
     }
   }
-  const char8* isA() const override { return "IPlugVST3"; }
+  const char8* isA() const override { return "PlugVST3"; }
   bool isTypeOf(const char8* name, bool askBaseClass = true) const override
   {
-    return SameClassName(name, "IPlugVST3") || (askBaseClass && SingleComponentEffect::isTypeOf(name, true));
+    return SameClassName(name, "PlugVST3") || (askBaseClass && SingleComponentEffect::isTypeOf(name, true));
   }
   using SingleComponentEffect::mAudioInputs;
 
@@ -119,8 +119,8 @@ TEST(SingleComponentEffect, EveryInterfaceAnswersForTheSameObject)
 TEST(SingleComponentEffect, TypeTestsNameTheBaseClassesOnRequest)
 {
   auto* effect = new Effect;
-  EXPECT_STREQ(effect->isA(), "IPlugVST3");
-  for (const char* name : {"IPlugVST3", "SingleComponentEffect", "EditController", "ComponentBase", "FObject"})
+  EXPECT_STREQ(effect->isA(), "PlugVST3");
+  for (const char* name : {"PlugVST3", "SingleComponentEffect", "EditController", "ComponentBase", "FObject"})
   {
     EXPECT_TRUE(effect->isTypeOf(name)) << name;
   }

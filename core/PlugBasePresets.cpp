@@ -1,5 +1,5 @@
 // Parameter state, preset slots, the preset list and preset source text.
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 
 #include "core/Base64.h"
 #include "core/Trace.h"
@@ -79,17 +79,17 @@ void WriteTextFile(const char* path, const std::string& text)
 }
 }  // namespace
 
-bool IPlugBase::WriteState(ChunkBuffer* chunk)
+bool PlugBase::WriteState(ChunkBuffer* chunk)
 {
   return SerializeParamValues(chunk);
 }
 
-int32_t IPlugBase::ReadState(const ChunkBuffer* chunk, int32_t startPos)
+int32_t PlugBase::ReadState(const ChunkBuffer* chunk, int32_t startPos)
 {
   return UnserializeParams(chunk, startPos);
 }
 
-bool IPlugBase::StateMatches(const uint8_t* data, int32_t dataSize, int32_t firstValue)
+bool PlugBase::StateMatches(const uint8_t* data, int32_t dataSize, int32_t firstValue)
 {
   const int32_t n = ParamCount();
   if (firstValue < 0 || (static_cast<int64_t>(firstValue) + n) * 8 > dataSize || (n > 0 && !data)) return false;
@@ -103,7 +103,7 @@ bool IPlugBase::StateMatches(const uint8_t* data, int32_t dataSize, int32_t firs
   return true;
 }
 
-bool IPlugBase::SerializeParamValues(ChunkBuffer* chunk)
+bool PlugBase::SerializeParamValues(ChunkBuffer* chunk)
 {
   WDL_MutexLock lock(&mPlugLock);
   bool ok = true;
@@ -115,14 +115,14 @@ bool IPlugBase::SerializeParamValues(ChunkBuffer* chunk)
   return ok;
 }
 
-int32_t IPlugBase::UnserializeParams(const ChunkBuffer* chunk, int32_t startPos)
+int32_t PlugBase::UnserializeParams(const ChunkBuffer* chunk, int32_t startPos)
 {
   WDL_MutexLock lock(&mPlugLock);
   int32_t pos = startPos;
   for (int32_t i = 0; i < ParamCount() && pos >= 0; ++i)
   {
     IParam* param = Param(i);
-    WriteTrace(QO_TRACE_NAME("IPlugBase::UnserializeParams", "UnserializeParams"), 932, "%d %s %f", static_cast<int>(i),
+    WriteTrace(QO_TRACE_NAME("PlugBase::UnserializeParams", "UnserializeParams"), 932, "%d %s %f", static_cast<int>(i),
                param->Name(), static_cast<double>(param->mPlainValue));
     // Where the data runs out the parameter takes 0, pulled into its range.
     double value = 0.0;
@@ -133,7 +133,7 @@ int32_t IPlugBase::UnserializeParams(const ChunkBuffer* chunk, int32_t startPos)
   return pos;
 }
 
-PresetSlot* IPlugBase::TakeFreeSlot(const char* name)
+PresetSlot* PlugBase::TakeFreeSlot(const char* name)
 {
   PresetSlot* slot = FirstUnusedPreset(&mPresetSlots);
   if (!slot) return nullptr;
@@ -144,7 +144,7 @@ PresetSlot* IPlugBase::TakeFreeSlot(const char* name)
   return slot;
 }
 
-void IPlugBase::AddCurrentStatePresets(const char* name, int32_t count)
+void PlugBase::AddCurrentStatePresets(const char* name, int32_t count)
 {
   WDL_MutexLock lock(&mPlugLock);
   for (int32_t i = 0; i < count; ++i)
@@ -153,7 +153,7 @@ void IPlugBase::AddCurrentStatePresets(const char* name, int32_t count)
   }
 }
 
-void IPlugBase::MakePresetFromBlob(const char* name, const char* base64Text, int32_t chunkSize)
+void PlugBase::MakePresetFromBlob(const char* name, const char* base64Text, int32_t chunkSize)
 {
   WDL_MutexLock lock(&mPlugLock);
   PresetSlot* slot = TakeFreeSlot(name);
@@ -163,13 +163,13 @@ void IPlugBase::MakePresetFromBlob(const char* name, const char* base64Text, int
   DecodeBase64(base64Text, slot->mChunk.Data(), chunkSize);
 }
 
-void IPlugBase::AddPresetFromChunk(const char* name, const ChunkBuffer* chunk)
+void PlugBase::AddPresetFromChunk(const char* name, const ChunkBuffer* chunk)
 {
   WDL_MutexLock lock(&mPlugLock);
   if (PresetSlot* slot = TakeFreeSlot(name)) slot->mChunk.PutChunk(chunk);
 }
 
-void IPlugBase::AddPresetFromValues(const char* name, ...)
+void PlugBase::AddPresetFromValues(const char* name, ...)
 {
   WDL_MutexLock lock(&mPlugLock);
   PresetSlot* slot = TakeFreeSlot(name);
@@ -184,7 +184,7 @@ void IPlugBase::AddPresetFromValues(const char* name, ...)
   va_end(args);
 }
 
-void IPlugBase::MakePresetFromNamedParams(const char* name, int32_t nPairs, ...)
+void PlugBase::MakePresetFromNamedParams(const char* name, int32_t nPairs, ...)
 {
   WDL_MutexLock lock(&mPlugLock);
   PresetSlot* slot = TakeFreeSlot(name);
@@ -210,13 +210,13 @@ void IPlugBase::MakePresetFromNamedParams(const char* name, int32_t nPairs, ...)
   }
 }
 
-void IPlugBase::FillUnusedPresets()
+void PlugBase::FillUnusedPresets()
 {
   WDL_MutexLock lock(&mPlugLock);
   while (PresetSlot* slot = TakeFreeSlot("Empty")) WriteState(&slot->mChunk);
 }
 
-void IPlugBase::RemoveUnusedPresets()
+void PlugBase::RemoveUnusedPresets()
 {
   WDL_MutexLock lock(&mPlugLock);
   for (int32_t i = PresetCount() - 1; i >= 0; --i)
@@ -225,7 +225,7 @@ void IPlugBase::RemoveUnusedPresets()
   }
 }
 
-bool IPlugBase::ApplyPreset(int32_t idx)
+bool PlugBase::ApplyPreset(int32_t idx)
 {
   WDL_MutexLock lock(&mPlugLock);
   PresetSlot* slot = mPresetSlots.Get(idx);
@@ -249,7 +249,7 @@ bool IPlugBase::ApplyPreset(int32_t idx)
   return true;
 }
 
-bool IPlugBase::ApplyPresetByName(const char* name)
+bool PlugBase::ApplyPresetByName(const char* name)
 {
   if (!name || !*name) return false;
   WDL_MutexLock lock(&mPlugLock);
@@ -260,25 +260,25 @@ bool IPlugBase::ApplyPresetByName(const char* name)
   return false;
 }
 
-const char* IPlugBase::PresetName(int32_t idx) const
+const char* PlugBase::PresetName(int32_t idx) const
 {
   const PresetSlot* slot = mPresetSlots.Get(idx);
   return slot ? slot->mPresetName : "";
 }
 
-void IPlugBase::ModifyCurrentPreset(const char* name)
+void PlugBase::ModifyCurrentPreset(const char* name)
 {
   WDL_MutexLock lock(&mPlugLock);
   PresetSlot* slot = mPresetSlots.Get(mCurrentPreset);
   if (!slot) return;
   slot->mChunk.Clear();
-  WriteTrace(QO_TRACE_NAME("IPlugBase::ModifyCurrentPreset", "ModifyCurrentPreset"), 838, "%d %s",
+  WriteTrace(QO_TRACE_NAME("PlugBase::ModifyCurrentPreset", "ModifyCurrentPreset"), 838, "%d %s",
              static_cast<int>(mCurrentPreset), slot->mPresetName);
   WriteState(&slot->mChunk);
   if (name && *name) slot->SetName(name);
 }
 
-bool IPlugBase::SerializePresets(ChunkBuffer* chunk)
+bool PlugBase::SerializePresets(ChunkBuffer* chunk)
 {
   WDL_MutexLock lock(&mPlugLock);
   bool ok = true;
@@ -286,7 +286,7 @@ bool IPlugBase::SerializePresets(ChunkBuffer* chunk)
   {
     const PresetSlot* slot = mPresetSlots.Get(i);
     chunk->PutStr(slot->mPresetName);
-    WriteTrace(QO_TRACE_NAME("IPlugBase::SerializePresets", "SerializePresets"), 859, "%d %s", static_cast<int>(i),
+    WriteTrace(QO_TRACE_NAME("PlugBase::SerializePresets", "SerializePresets"), 859, "%d %s", static_cast<int>(i),
                slot->mPresetName);
     const uint8_t inUse = slot->mInUse ? 1 : 0;
     chunk->Put(&inUse);
@@ -295,7 +295,7 @@ bool IPlugBase::SerializePresets(ChunkBuffer* chunk)
   return ok;
 }
 
-int32_t IPlugBase::UnserializePresets(const ChunkBuffer* chunk, int32_t startPos)
+int32_t PlugBase::UnserializePresets(const ChunkBuffer* chunk, int32_t startPos)
 {
   WDL_MutexLock lock(&mPlugLock);
   int32_t pos = startPos;
@@ -306,7 +306,7 @@ int32_t IPlugBase::UnserializePresets(const ChunkBuffer* chunk, int32_t startPos
     const int32_t end = chunk->GetStr(&name, pos);
     // A name field that cannot be read keeps the slot's name.
     if (end >= 0) slot->SetName(name.Get(), static_cast<size_t>(name.GetLength()));
-    WriteTrace(QO_TRACE_NAME("IPlugBase::UnserializePresets", "UnserializePresets"), 881, "%d %s", static_cast<int>(i),
+    WriteTrace(QO_TRACE_NAME("PlugBase::UnserializePresets", "UnserializePresets"), 881, "%d %s", static_cast<int>(i),
                slot->mPresetName);
     uint8_t inUse = 0;
     pos = chunk->Get(&inUse, end);
@@ -325,7 +325,7 @@ int32_t IPlugBase::UnserializePresets(const ChunkBuffer* chunk, int32_t startPos
   return pos;
 }
 
-void IPlugBase::WriteNamedParamsSource(const char* path, const char** paramIdNames)
+void PlugBase::WriteNamedParamsSource(const char* path, const char** paramIdNames)
 {
   std::string text;
   {
@@ -349,7 +349,7 @@ void IPlugBase::WriteNamedParamsSource(const char* path, const char** paramIdNam
   WriteTextFile(path, text);
 }
 
-void IPlugBase::WriteCurrentPresetBlobSource(const char* path)
+void PlugBase::WriteCurrentPresetBlobSource(const char* path)
 {
   std::string text;
   {
@@ -362,7 +362,7 @@ void IPlugBase::WriteCurrentPresetBlobSource(const char* path)
   WriteTextFile(path, text);
 }
 
-void IPlugBase::WriteAllPresetBlobsSource(const char* path)
+void PlugBase::WriteAllPresetBlobsSource(const char* path)
 {
   std::string text;
   {

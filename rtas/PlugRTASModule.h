@@ -1,11 +1,11 @@
 #pragma once
 
-#include "rtas/IPlugRTAS.h"
+#include "rtas/PlugRTAS.h"
 
 #include <cstdint>
 
 // What a module's group declares about its effect. Each module's own source
-// defines kRTASPlug and MakePlug (rtas/IPlugProcess.h).
+// defines kRTASPlug and MakePlug (rtas/PlugProcess.h).
 struct PlugRTASModule
 {
   const char* name;

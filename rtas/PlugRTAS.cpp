@@ -1,21 +1,21 @@
-#include "rtas/IPlugRTAS.h"
+#include "rtas/PlugRTAS.h"
 
 #include "core/LatencyDelayLine.h"
 #include "core/Trace.h"
 #include "graphics/IGraphics.h"
-#include "rtas/IPlugProcess.h"
+#include "rtas/PlugProcess.h"
 
 using namespace rtas;
 
-IPlugRTAS::IPlugRTAS(IPlugInstanceInfo, int32_t nParams, const char* channelIOString, int32_t nPresets,
-                     const char* pluginName, const char* productTitle, const char* makerName, int32_t version,
-                     int32_t pluginCode, int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks,
-                     bool isInstrument, int32_t sideChainChannels)
-    : IPlugBase(nParams, channelIOString, nPresets, pluginName, productTitle, makerName, version, pluginCode, makerCode,
-                latencyFrames, wantsMidi, doesStateChunks, isInstrument, ApiRTAS),
+PlugRTAS::PlugRTAS(PlugInstanceInfo, int32_t nParams, const char* channelIOString, int32_t nPresets,
+                   const char* pluginName, const char* productTitle, const char* makerName, int32_t version,
+                   int32_t pluginCode, int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks,
+                   bool isInstrument, int32_t sideChainChannels)
+    : PlugBase(nParams, channelIOString, nPresets, pluginName, productTitle, makerName, version, pluginCode, makerCode,
+               latencyFrames, wantsMidi, doesStateChunks, isInstrument, ApiRTAS),
       mHasSideChain(sideChainChannels > 0)
 {
-  WriteTrace("IPlugRTAS::IPlugRTAS", 37, "%s", pluginName);
+  WriteTrace("PlugRTAS::PlugRTAS", 37, "%s", pluginName);
   const int32_t nIn = mInputChannels.GetSize();
   const int32_t nOut = mOutputChannels.GetSize();
   if (nIn > 0) mLatencyDelay = new LatencyDelayLine(nIn, nOut, mLatencyFrames);
@@ -28,9 +28,9 @@ IPlugRTAS::IPlugRTAS(IPlugInstanceInfo, int32_t nParams, const char* channelIOSt
   SetMaxBlockSize(1024);
 }
 
-IPlugRTAS::~IPlugRTAS() = default;
+PlugRTAS::~PlugRTAS() = default;
 
-void IPlugRTAS::AttachProcess(IPlugProcess* process)
+void PlugRTAS::AttachProcess(PlugProcess* process)
 {
   mProcess = process;
   RemoveUnusedPresets();
@@ -38,7 +38,7 @@ void IPlugRTAS::AttachProcess(IPlugProcess* process)
   HostSetupDone();
 }
 
-bool IPlugRTAS::ControlValueOfParam(int32_t paramIdx, int32_t* controlValue)
+bool PlugRTAS::ControlValueOfParam(int32_t paramIdx, int32_t* controlValue)
 {
   IParam* param = Param(paramIdx);
   CPluginControl* control = mProcess ? mProcess->Control(paramIdx + kFirstParamControl) : nullptr;
@@ -56,7 +56,7 @@ bool IPlugRTAS::ControlValueOfParam(int32_t paramIdx, int32_t* controlValue)
   return false;
 }
 
-void IPlugRTAS::BeginInformHostOfParamChange(int32_t paramIdx)
+void PlugRTAS::BeginInformHostOfParamChange(int32_t paramIdx)
 {
   if (mProcess && mProcess->Control(paramIdx + kFirstParamControl))
   {
@@ -64,7 +64,7 @@ void IPlugRTAS::BeginInformHostOfParamChange(int32_t paramIdx)
   }
 }
 
-void IPlugRTAS::InformHostOfParamChange(int32_t paramIdx, double)
+void PlugRTAS::InformHostOfParamChange(int32_t paramIdx, double)
 {
   int32_t controlValue = 0;
   if (ControlValueOfParam(paramIdx, &controlValue))
@@ -73,7 +73,7 @@ void IPlugRTAS::InformHostOfParamChange(int32_t paramIdx, double)
   }
 }
 
-void IPlugRTAS::EndInformHostOfParamChange(int32_t paramIdx)
+void PlugRTAS::EndInformHostOfParamChange(int32_t paramIdx)
 {
   if (mProcess && mProcess->Control(paramIdx + kFirstParamControl))
   {
@@ -81,7 +81,7 @@ void IPlugRTAS::EndInformHostOfParamChange(int32_t paramIdx)
   }
 }
 
-void IPlugRTAS::InformHostOfPresetChange()
+void PlugRTAS::InformHostOfPresetChange()
 {
   for (int32_t i = 0; i < ParamCount(); ++i)
   {
@@ -91,22 +91,22 @@ void IPlugRTAS::InformHostOfPresetChange()
   }
 }
 
-int32_t IPlugRTAS::HostSamplePosition()
+int32_t PlugRTAS::HostSamplePosition()
 {
   return mProcess ? mProcess->SamplePosition() : 0;
 }
 
-double IPlugRTAS::HostTempo()
+double PlugRTAS::HostTempo()
 {
   return mProcess ? mProcess->Tempo() : 0.0;
 }
 
-void IPlugRTAS::HostTimeSignature(int32_t* numerator, int32_t* denominator)
+void PlugRTAS::HostTimeSignature(int32_t* numerator, int32_t* denominator)
 {
   if (mProcess) mProcess->TimeSignature(numerator, denominator);
 }
 
-void IPlugRTAS::HostTransport(TransportInfo* t)
+void PlugRTAS::HostTransport(TransportInfo* t)
 {
   if (!mProcess) return;
   mProcess->Transport(&t->mSamplePosition, &t->mBeatsPerMinute, &t->mQuarterNotePos, &t->mBarStartPos,
@@ -114,24 +114,24 @@ void IPlugRTAS::HostTransport(TransportInfo* t)
                       &t->mIsPlaying, &t->mIsLooping);
 }
 
-int32_t IPlugRTAS::CurrentHost()
+int32_t PlugRTAS::CurrentHost()
 {
   if (mHostId == HostNotDetected && mProcess) SetHost("ProTools", mProcess->HostVersion());
   return mHostId;
 }
 
-void IPlugRTAS::ResizeEditor(int32_t, int32_t)
+void PlugRTAS::ResizeEditor(int32_t, int32_t)
 {
   if (mProcess) mProcess->RequestViewResize();
 }
 
-void IPlugRTAS::NoteStateChangeForHost()
+void PlugRTAS::NoteStateChangeForHost()
 {
   if (mProcess) mProcess->NoteStateChange();
 }
 
 template <bool kBypassed>
-void IPlugRTAS::RenderSlices(float** inputs, float** outputs, int32_t nFrames)
+void PlugRTAS::RenderSlices(float** inputs, float** outputs, int32_t nFrames)
 {
   WDL_MutexLock lock(&mPlugLock);
   const int32_t slice = BlockSize();
@@ -154,17 +154,17 @@ void IPlugRTAS::RenderSlices(float** inputs, float** outputs, int32_t nFrames)
   }
 }
 
-void IPlugRTAS::ProcessAudio(float** inputs, float** outputs, int32_t nFrames)
+void PlugRTAS::ProcessAudio(float** inputs, float** outputs, int32_t nFrames)
 {
   RenderSlices<false>(inputs, outputs, nFrames);
 }
 
-void IPlugRTAS::ProcessAudioBypassed(float** inputs, float** outputs, int32_t nFrames)
+void PlugRTAS::ProcessAudioBypassed(float** inputs, float** outputs, int32_t nFrames)
 {
   RenderSlices<true>(inputs, outputs, nFrames);
 }
 
-void IPlugRTAS::SetNumConnections(int32_t inputs, int32_t outputs)
+void PlugRTAS::SetNumConnections(int32_t inputs, int32_t outputs)
 {
   const int32_t n = mSideChainConnected ? inputs + 1 : inputs;
   SetInputConnections(0, n, true);
@@ -175,7 +175,7 @@ void IPlugRTAS::SetNumConnections(int32_t inputs, int32_t outputs)
   mConnectedOutputs = outputs;
 }
 
-void IPlugRTAS::SetSideChainConnected(bool connected)
+void PlugRTAS::SetSideChainConnected(bool connected)
 {
   WDL_MutexLock lock(&mPlugLock);
   if (connected == mSideChainConnected) return;
@@ -183,7 +183,7 @@ void IPlugRTAS::SetSideChainConnected(bool connected)
   mSideChainConnected = connected;
 }
 
-void IPlugRTAS::SetParameterFromHost(int32_t controlIndex)
+void PlugRTAS::SetParameterFromHost(int32_t controlIndex)
 {
   CPluginControl* control = mProcess ? mProcess->Control(controlIndex) : nullptr;
   IParam* param = Param(controlIndex - kFirstParamControl);

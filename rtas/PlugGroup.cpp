@@ -1,9 +1,9 @@
-#include "rtas/IPlugGroup.h"
+#include "rtas/PlugGroup.h"
 
 #include "platform/rtaslib/RtasModule.h"
-#include "rtas/IPlugCustomUI.h"
-#include "rtas/IPlugProcessRTAS.h"
-#include "rtas/IPlugRTASModule.h"
+#include "rtas/PlugCustomUI.h"
+#include "rtas/PlugProcessRTAS.h"
+#include "rtas/PlugRTASModule.h"
 
 #include <cstdio>
 #include <cstring>
@@ -26,19 +26,19 @@ std::string NameList(const char* name)
 
 }  // namespace
 
-IPlugGroup* NewIPlugGroup()
+PlugGroup* NewPlugGroup()
 {
-  return new (std::nothrow) IPlugGroup;
+  return new (std::nothrow) PlugGroup;
 }
 
 rtas::CEffectGroup* CreateEffectGroup()
 {
-  return NewIPlugGroup();
+  return NewPlugGroup();
 }
 
-CEffectProcess* NewIPlugProcessRTAS()
+CEffectProcess* NewPlugProcessRTAS()
 {
-  IPlugProcessRTAS* process = new (std::nothrow) IPlugProcessRTAS(kRTASPlug.plugInId);
+  PlugProcessRTAS* process = new (std::nothrow) PlugProcessRTAS(kRTASPlug.plugInId);
   return process;
 }
 
@@ -48,7 +48,7 @@ int32_t RTASStemFormat(int32_t channels)
   return channels >= 1 && channels <= 8 ? kStems[channels - 1] : -1;
 }
 
-IPlugGroup::IPlugGroup()
+PlugGroup::PlugGroup()
 {
   SetCustomUIModuleInstance(ModuleInstance());
 #if defined(_WIN32)
@@ -59,20 +59,20 @@ IPlugGroup::IPlugGroup()
   AddGestalt(kRTASGroupAttribute);
 }
 
-IPlugGroup::~IPlugGroup() = default;
+PlugGroup::~PlugGroup() = default;
 
-void IPlugGroup::Initialize()
+void PlugGroup::Initialize()
 {
   CEffectGroup::Initialize();
-  RegisterCustomView("IPlugDigiView", NewIPlugDigiView);
+  RegisterCustomView("PlugDigiView", NewPlugDigiView);
 }
 
-void IPlugGroup::DefineEffectTypes()
+void PlugGroup::DefineEffectTypes()
 {
   AddEffectTypes(kRTASPlug.channelIOString);
 }
 
-void IPlugGroup::AddEffectTypes(const char* channelIOString)
+void PlugGroup::AddEffectTypes(const char* channelIOString)
 {
   const int32_t typeCount = static_cast<int32_t>(sizeof kRTASEffectTypeIds / sizeof kRTASEffectTypeIds[0]);
   int32_t typeIndex = 0;
@@ -87,7 +87,7 @@ void IPlugGroup::AddEffectTypes(const char* channelIOString)
       type->SetOptionValue(kRTASTypeOption);
       type->DefineStemFormats(RTASStemFormat(inputs), RTASStemFormat(outputs), 0);
       for (int32_t attribute : kRTASTypeAttributes) type->AddGestalt(attribute);
-      type->SetProcessCreator(NewIPlugProcessRTAS);
+      type->SetProcessCreator(NewPlugProcessRTAS);
       AddEffectType(type);
       ++typeIndex;
     }

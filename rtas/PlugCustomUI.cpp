@@ -1,7 +1,7 @@
-#include "rtas/IPlugCustomUI.h"
+#include "rtas/PlugCustomUI.h"
 
 #include "graphics/IGraphics.h"
-#include "rtas/IPlugProcess.h"
+#include "rtas/PlugProcess.h"
 
 #include <cstdint>
 #include <new>
@@ -23,12 +23,12 @@ EditorPlacement PlaceEditor(int32_t clientLeft, int32_t clientTop, int32_t clien
   return at;
 }
 
-void IPlugCustomUI::Draw(int32_t, int32_t, int32_t, int32_t)
+void PlugCustomUI::Draw(int32_t, int32_t, int32_t, int32_t)
 {
   if (mEditor) mEditor->MarkAllControlsDirty();
 }
 
-void IPlugCustomUI::GetRect(int16_t* left, int16_t* top, int16_t* right, int16_t* bottom)
+void PlugCustomUI::GetRect(int16_t* left, int16_t* top, int16_t* right, int16_t* bottom)
 {
   mRect[0] = 0;
   mRect[1] = 0;
@@ -40,16 +40,16 @@ void IPlugCustomUI::GetRect(int16_t* left, int16_t* top, int16_t* right, int16_t
   *bottom = static_cast<int16_t>(mRect[3]);
 }
 
-void IPlugDigiView::DrawContents(rtas::Rect* area)
+void PlugDigiView::DrawContents(rtas::Rect* area)
 {
   if (mCustomUI && area) mCustomUI->Draw(area->left, area->top, area->right, area->bottom);
 }
 
-IPlugCustomUI* NewIPlugCustomUI(IPlugProcess* process)
+PlugCustomUI* NewPlugCustomUI(PlugProcess* process)
 {
   try
   {
-    return new IPlugCustomUI(process);
+    return new PlugCustomUI(process);
   }
   catch (...)
   {
@@ -57,9 +57,9 @@ IPlugCustomUI* NewIPlugCustomUI(IPlugProcess* process)
   }
 }
 
-rtas::CPlugInView* NewIPlugDigiView()
+rtas::CPlugInView* NewPlugDigiView()
 {
-  return new (std::nothrow) IPlugDigiView;
+  return new (std::nothrow) PlugDigiView;
 }
 
 void SetCustomUIModuleInstance(void* instance)

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 class IGraphics;
-class IPlugProcess;
-class IPlugRTAS;
+class PlugProcess;
+class PlugRTAS;
 
 // Where the editor goes in the host window's client area: at its bottom
 // edge, centred across (x at the editor's own left when it fills the width).
@@ -19,15 +19,15 @@ struct EditorPlacement
 EditorPlacement PlaceEditor(int32_t clientLeft, int32_t clientTop, int32_t clientWidth, int32_t clientHeight,
                             int32_t editorLeft, int32_t editorWidth, int32_t editorHeight);
 
-// The window "IPlugLocal" in the host's window, in which the effect's editor
+// The window "PlugLocal" in the host's window, in which the effect's editor
 // opens its own window. Registering the class or creating the window can
 // throw the Windows error code (a uint32_t).
-class IPlugCustomUI : public rtas::EditorInterface
+class PlugCustomUI : public rtas::EditorInterface
 {
 public:
-  explicit IPlugCustomUI(IPlugProcess* process);
+  explicit PlugCustomUI(PlugProcess* process);
   // Closes an open window.
-  ~IPlugCustomUI() override;
+  ~PlugCustomUI() override;
 
   // Opening an open window closes it first.
   bool Open(void* parent, int16_t, int16_t) override;
@@ -44,7 +44,7 @@ public:
   void* ParentWindow() const { return mParentWindow; }
 
 private:
-  IPlugProcess* mProcess;
+  PlugProcess* mProcess;
   void* mModuleInstance = nullptr;
   void* mParentWindow = nullptr;
   void* mWindow = nullptr;
@@ -52,12 +52,12 @@ private:
   int32_t mOffsetY = 0;
   int32_t mParentWidth = 0;
   int32_t mRect[4] = {0, 0, 0, 0};  // left, top, right, bottom
-  IPlugRTAS* mPlug;
+  PlugRTAS* mPlug;
   IGraphics* mEditor;
 };
 
-// The custom view "IPlugDigiView": the library's view calls reach the custom UI.
-class IPlugDigiView : public rtas::CCustomView
+// The custom view "PlugDigiView": the library's view calls reach the custom UI.
+class PlugDigiView : public rtas::CCustomView
 {
 public:
   void DrawContents(rtas::Rect* area) override;
@@ -68,8 +68,8 @@ private:
 };
 
 // Null when it cannot be made (registering the window class may throw).
-IPlugCustomUI* NewIPlugCustomUI(IPlugProcess* process);
-rtas::CPlugInView* NewIPlugDigiView();
+PlugCustomUI* NewPlugCustomUI(PlugProcess* process);
+rtas::CPlugInView* NewPlugDigiView();
 // The module instance handle, kept module-wide for the window class.
 void SetCustomUIModuleInstance(void* instance);
 void* CustomUIModuleInstance();

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 class IGraphics;
-class IPlugRTAS;
-class IPlugCustomUI;
+class PlugRTAS;
+class PlugCustomUI;
 struct TransportInfo;
 
 // How the effect's host interface and editor hosting reach the library.
@@ -29,11 +29,11 @@ public:
 
 // The effect's instance in the library. The library base is virtual, so the
 // real-time and offline subclasses share it with the library's own classes.
-class IPlugProcess : public ProcessInterface, public virtual rtas::CEffectProcess
+class PlugProcess : public ProcessInterface, public virtual rtas::CEffectProcess
 {
 public:
-  explicit IPlugProcess(int32_t plugInId);
-  ~IPlugProcess() override;
+  explicit PlugProcess(int32_t plugInId);
+  ~PlugProcess() override;
 
   // ProcessInterface and the library's control operations.
   void SetControlValue(int32_t controlIndex, int32_t controlValue) override;
@@ -46,7 +46,7 @@ public:
   void* ModuleInstance() override { return mModuleInstance; }
   uint16_t EnterResourceContext() override;
   void LeaveResourceContext(uint16_t previous) override;
-  virtual IPlugRTAS* Plug() { return mPlug; }
+  virtual PlugRTAS* Plug() { return mPlug; }
   virtual IGraphics* Graphics();
   virtual void NoteStateChange();
   virtual int32_t BlockSize() = 0;
@@ -82,14 +82,14 @@ public:
 
 protected:
   // The custom UI, made on the first view query; null when it cannot be made.
-  IPlugCustomUI* CustomUI();
+  PlugCustomUI* CustomUI();
 
   void* mHostPort = nullptr;
-  IPlugCustomUI* mCustomUI = nullptr;
+  PlugCustomUI* mCustomUI = nullptr;
   rtas::Rect mViewRect{};
   int16_t mOpenArgs[2] = {0, 0};
   rtas::CPlugInView* mView = nullptr;
-  IPlugRTAS* mPlug = nullptr;
+  PlugRTAS* mPlug = nullptr;
   void* mModuleInstance = nullptr;
   rtas::DirectMidiClient* mMidiClient = nullptr;
   int32_t mChunkId;
@@ -103,6 +103,6 @@ constexpr int32_t kParamControlIdBase = 0x206C6420;
 
 // The effect, constructed under the module-wide instance lock; null when it
 // cannot be made.
-IPlugRTAS* CreatePlugInstance();
+PlugRTAS* CreatePlugInstance();
 // Allocates the module's effect: defined by the module's own source.
-IPlugRTAS* MakePlug();
+PlugRTAS* MakePlug();

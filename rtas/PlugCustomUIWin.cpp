@@ -1,10 +1,10 @@
-// The custom UI's window "IPlugLocal" on Windows.
+// The custom UI's window "PlugLocal" on Windows.
 
 #include "graphics/IGraphics.h"
 #include "platform/rtaslib/RtasModule.h"
-#include "rtas/IPlugCustomUI.h"
-#include "rtas/IPlugProcess.h"
-#include "rtas/IPlugRTAS.h"
+#include "rtas/PlugCustomUI.h"
+#include "rtas/PlugProcess.h"
+#include "rtas/PlugRTAS.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr char kClassName[] = "IPlugLocal";
+constexpr char kClassName[] = "PlugLocal";
 HINSTANCE gClassInstance = nullptr;
 
 LRESULT CALLBACK CustomUIWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -30,14 +30,14 @@ void UnregisterLocalClass()
 
 }  // namespace
 
-IPlugCustomUI::IPlugCustomUI(IPlugProcess* process)
+PlugCustomUI::PlugCustomUI(PlugProcess* process)
     : rtas::EditorInterface(process), mProcess(process), mPlug(process->Plug()), mEditor(process->Graphics())
 {
   mModuleInstance = process->ModuleInstance() ? process->ModuleInstance() : CustomUIModuleInstance();
   RegisterWindowClass();
 }
 
-IPlugCustomUI::~IPlugCustomUI()
+PlugCustomUI::~PlugCustomUI()
 {
   if (mWindow) Close();
   mParentWindow = nullptr;
@@ -45,7 +45,7 @@ IPlugCustomUI::~IPlugCustomUI()
   mEditor = nullptr;
 }
 
-bool IPlugCustomUI::RegisterWindowClass()
+bool PlugCustomUI::RegisterWindowClass()
 {
   WNDCLASSEXA windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -70,7 +70,7 @@ bool IPlugCustomUI::RegisterWindowClass()
   throw static_cast<uint32_t>(error);
 }
 
-bool IPlugCustomUI::Open(void* parent, int16_t, int16_t)
+bool PlugCustomUI::Open(void* parent, int16_t, int16_t)
 {
   if (mWindow) Close();
   mParentWindow = parent;
@@ -83,7 +83,7 @@ bool IPlugCustomUI::Open(void* parent, int16_t, int16_t)
                                          client.bottom - client.top, mRect[0], width, height);
   mOffsetY = at.offsetY;
   mParentWidth = client.right - client.left;
-  HWND window = CreateWindowExA(0, kClassName, "IPlugCustomUI", WS_CHILD | WS_VISIBLE, at.x, at.y, width, height,
+  HWND window = CreateWindowExA(0, kClassName, "PlugCustomUI", WS_CHILD | WS_VISIBLE, at.x, at.y, width, height,
                                 static_cast<HWND>(parent), nullptr, nullptr, nullptr);
   if (!window)
   {
@@ -106,7 +106,7 @@ bool IPlugCustomUI::Open(void* parent, int16_t, int16_t)
   return true;
 }
 
-bool IPlugCustomUI::Close()
+bool PlugCustomUI::Close()
 {
   if (!mWindow) return false;
   if (mEditor) mEditor->CloseEditor();

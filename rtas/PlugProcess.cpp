@@ -1,9 +1,9 @@
-#include "rtas/IPlugProcess.h"
+#include "rtas/PlugProcess.h"
 
 #include "graphics/IGraphics.h"
 #include "platform/rtaslib/RtasModule.h"
-#include "rtas/IPlugCustomUI.h"
-#include "rtas/IPlugRTAS.h"
+#include "rtas/PlugCustomUI.h"
+#include "rtas/PlugRTAS.h"
 
 #include <cstring>
 #include <mutex>
@@ -21,7 +21,7 @@ std::mutex& InstanceLock()
 
 }  // namespace
 
-IPlugRTAS* CreatePlugInstance()
+PlugRTAS* CreatePlugInstance()
 {
   std::lock_guard<std::mutex> hold(InstanceLock());
   try
@@ -34,12 +34,12 @@ IPlugRTAS* CreatePlugInstance()
   }
 }
 
-IPlugProcess::IPlugProcess(int32_t plugInId) : mModuleInstance(rtas::ModuleInstance()), mChunkId(plugInId)
+PlugProcess::PlugProcess(int32_t plugInId) : mModuleInstance(rtas::ModuleInstance()), mChunkId(plugInId)
 {
   mPlug = CreatePlugInstance();
 }
 
-IPlugProcess::~IPlugProcess()
+PlugProcess::~PlugProcess()
 {
   delete mCustomUI;
   mCustomUI = nullptr;
@@ -49,69 +49,69 @@ IPlugProcess::~IPlugProcess()
   mPlug = nullptr;
 }
 
-void IPlugProcess::SetControlValue(int32_t controlIndex, int32_t controlValue)
+void PlugProcess::SetControlValue(int32_t controlIndex, int32_t controlValue)
 {
   CEffectProcess::SetControlValue(controlIndex, controlValue);
 }
 
-int32_t IPlugProcess::ControlValue(int32_t controlIndex, int32_t* controlValue)
+int32_t PlugProcess::ControlValue(int32_t controlIndex, int32_t* controlValue)
 {
   return CEffectProcess::ControlValue(controlIndex, controlValue);
 }
 
-int32_t IPlugProcess::ControlDefaultValue(int32_t controlIndex, int32_t* controlValue)
+int32_t PlugProcess::ControlDefaultValue(int32_t controlIndex, int32_t* controlValue)
 {
   return CEffectProcess::ControlDefaultValue(controlIndex, controlValue);
 }
 
-void IPlugProcess::SetCustomUI(EditorInterface* customUI)
+void PlugProcess::SetCustomUI(EditorInterface* customUI)
 {
-  mCustomUI = static_cast<IPlugCustomUI*>(customUI);
+  mCustomUI = static_cast<PlugCustomUI*>(customUI);
 }
 
-void IPlugProcess::TouchControl(int32_t controlIndex)
+void PlugProcess::TouchControl(int32_t controlIndex)
 {
   CEffectProcess::TouchControl(controlIndex);
 }
 
-void IPlugProcess::ReleaseControl(int32_t controlIndex)
+void PlugProcess::ReleaseControl(int32_t controlIndex)
 {
   CEffectProcess::ReleaseControl(controlIndex);
 }
 
-void IPlugProcess::RunIdle()
+void PlugProcess::RunIdle()
 {
   DoTokenIdle();
   RunGroupIdle();
 }
 
-uint16_t IPlugProcess::EnterResourceContext()
+uint16_t PlugProcess::EnterResourceContext()
 {
   return CEffectProcess::EnterResourceContext();
 }
 
-void IPlugProcess::LeaveResourceContext(uint16_t previous)
+void PlugProcess::LeaveResourceContext(uint16_t previous)
 {
   CEffectProcess::LeaveResourceContext(previous);
 }
 
-IGraphics* IPlugProcess::Graphics()
+IGraphics* PlugProcess::Graphics()
 {
   return mPlug ? mPlug->Editor() : nullptr;
 }
 
-void IPlugProcess::NoteStateChange()
+void PlugProcess::NoteStateChange()
 {
   IncrementChangeCounter();
 }
 
-int32_t IPlugProcess::HostVersion()
+int32_t PlugProcess::HostVersion()
 {
   const int32_t v = Host().Version();
   return ((v & 0xFF00) * 10 + (v & 0xFF)) << 4;
 }
 
-void IPlugProcess::DeclareControls()
+void PlugProcess::DeclareControls()
 {
   if (!mPlug) return;
   AddControl(new CPluginControl_OnOff(kBypassControlId, "Master Bypass\nMastrByp\nMByp\nByp", false, true));
@@ -147,26 +147,26 @@ void IPlugProcess::DeclareControls()
   mPlug->ResetProcessing();
 }
 
-void IPlugProcess::ControlValueChanged(int32_t controlIndex)
+void PlugProcess::ControlValueChanged(int32_t controlIndex)
 {
   if (!Control(controlIndex) || controlIndex == MasterBypassControlIndex() || !mPlug) return;
   mPlug->SetParameterFromHost(controlIndex);
 }
 
-int32_t IPlugProcess::StateChunkCount(int32_t* count)
+int32_t PlugProcess::StateChunkCount(int32_t* count)
 {
   *count = 1;
   return kNoErr;
 }
 
-int32_t IPlugProcess::StateChunkId(int32_t index, int32_t* id)
+int32_t PlugProcess::StateChunkId(int32_t index, int32_t* id)
 {
   if (index != 1) return kChunkRangeErr;
   *id = mChunkId;
   return kNoErr;
 }
 
-int32_t IPlugProcess::StateChunkSize(int32_t chunkId, int32_t* size)
+int32_t PlugProcess::StateChunkSize(int32_t chunkId, int32_t* size)
 {
   if (chunkId != mChunkId || !mPlug) return kChunkRangeErr;
   ChunkBuffer state;
@@ -175,7 +175,7 @@ int32_t IPlugProcess::StateChunkSize(int32_t chunkId, int32_t* size)
   return kNoErr;
 }
 
-int32_t IPlugProcess::WriteStateChunk(int32_t chunkId, SFicPlugInChunk* chunk)
+int32_t PlugProcess::WriteStateChunk(int32_t chunkId, SFicPlugInChunk* chunk)
 {
   if (chunkId != mChunkId || !mPlug) return kChunkRangeErr;
   ChunkBuffer state;
@@ -185,7 +185,7 @@ int32_t IPlugProcess::WriteStateChunk(int32_t chunkId, SFicPlugInChunk* chunk)
   return kNoErr;
 }
 
-int32_t IPlugProcess::ReadStateChunk(int32_t chunkId, SFicPlugInChunk* chunk)
+int32_t PlugProcess::ReadStateChunk(int32_t chunkId, SFicPlugInChunk* chunk)
 {
   if (chunkId != mChunkId || !mPlug) return kChunkRangeErr;
   const int32_t length = ChunkSize(chunk) - kChunkHeaderSize;
@@ -212,7 +212,7 @@ int32_t IPlugProcess::ReadStateChunk(int32_t chunkId, SFicPlugInChunk* chunk)
   return kNoErr;
 }
 
-int32_t IPlugProcess::CompareStateChunk(SFicPlugInChunk* chunk, bool* isEqual)
+int32_t PlugProcess::CompareStateChunk(SFicPlugInChunk* chunk, bool* isEqual)
 {
   if (ChunkId(chunk) != mChunkId || !mPlug) return kChunkRangeErr;
   const int32_t length = ChunkSize(chunk) - kChunkHeaderSize;
@@ -220,13 +220,13 @@ int32_t IPlugProcess::CompareStateChunk(SFicPlugInChunk* chunk, bool* isEqual)
   return kNoErr;
 }
 
-IPlugCustomUI* IPlugProcess::CustomUI()
+PlugCustomUI* PlugProcess::CustomUI()
 {
-  if (!mCustomUI) mCustomUI = NewIPlugCustomUI(this);
+  if (!mCustomUI) mCustomUI = NewPlugCustomUI(this);
   return mCustomUI;
 }
 
-rtas::CPlugInView* IPlugProcess::CreateEditorView()
+rtas::CPlugInView* PlugProcess::CreateEditorView()
 {
   if (!mPlug) return nullptr;
   CNoResourceView* root = nullptr;
@@ -234,13 +234,13 @@ rtas::CPlugInView* IPlugProcess::CreateEditorView()
   {
     if (!mCustomUI)
     {
-      mCustomUI = NewIPlugCustomUI(this);
+      mCustomUI = NewPlugCustomUI(this);
       if (!mCustomUI) return nullptr;
       mCustomUI->GetRect(&mViewRect.left, &mViewRect.top, &mViewRect.right, &mViewRect.bottom);
     }
     root = new CNoResourceView;
     root->SetSize(mViewRect.right, mViewRect.bottom);
-    mView = root->AddView2("!IPlugDigiView[('NoID')]", 0, 0, mViewRect.right, mViewRect.bottom);
+    mView = root->AddView2("!PlugDigiView[('NoID')]", 0, 0, mViewRect.right, mViewRect.bottom);
     if (mView) mView->SetCustomUI(mCustomUI);
     return root;
   }
@@ -254,12 +254,12 @@ rtas::CPlugInView* IPlugProcess::CreateEditorView()
   }
 }
 
-void IPlugProcess::ViewRect(Rect* out)
+void PlugProcess::ViewRect(Rect* out)
 {
   if (!mPlug) return;
   try
   {
-    if (IPlugCustomUI* customUI = CustomUI())
+    if (PlugCustomUI* customUI = CustomUI())
     {
       customUI->GetRect(&mViewRect.left, &mViewRect.top, &mViewRect.right, &mViewRect.bottom);
     }
@@ -275,7 +275,7 @@ void IPlugProcess::ViewRect(Rect* out)
   *out = mViewRect;
 }
 
-void IPlugProcess::SetViewPort(void* port)
+void PlugProcess::SetViewPort(void* port)
 {
   mHostPort = port;
   CEffectProcess::SetViewPort(port);
@@ -299,7 +299,7 @@ void IPlugProcess::SetViewPort(void* port)
   {}
 }
 
-int32_t IPlugProcess::ControlIndexAtPoint(Point, int32_t* controlIndex)
+int32_t PlugProcess::ControlIndexAtPoint(Point, int32_t* controlIndex)
 {
   IGraphics* editor = Graphics();
   const int32_t param = editor ? editor->TakeLastClickedParam() : -1;
@@ -307,19 +307,19 @@ int32_t IPlugProcess::ControlIndexAtPoint(Point, int32_t* controlIndex)
   return kNoErr;
 }
 
-void IPlugProcess::ConnectSideChain()
+void PlugProcess::ConnectSideChain()
 {
   SetSideChainFlag(true);
   if (mPlug) mPlug->SetSideChainConnected(true);
 }
 
-void IPlugProcess::DisconnectSideChain()
+void PlugProcess::DisconnectSideChain()
 {
   SetSideChainFlag(false);
   if (mPlug) mPlug->SetSideChainConnected(false);
 }
 
-void IPlugProcess::RequestViewResize()
+void PlugProcess::RequestViewResize()
 {
   if (mCustomUI) mCustomUI->Close();
   if (mPlug) mPlug->EditorResizeDone();

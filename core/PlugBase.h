@@ -54,18 +54,18 @@ int32_t VersionToDecimal(int32_t version);
 void FormatVersion(int32_t version, char* text);
 
 // The plug-in object every host interface class derives from.
-class IPlugBase
+class PlugBase
 {
 public:
-  IPlugBase(int32_t nParams, const char* channelIOString, int32_t nPresets, const char* pluginName,
-            const char* productTitle, const char* makerName, int32_t version, int32_t pluginCode, int32_t makerCode,
-            int32_t latencyFrames, bool wantsMidi, bool doesStateChunks, bool isInstrument, int32_t apiId);
-  IPlugBase(const IPlugBase&) = delete;
-  IPlugBase& operator=(const IPlugBase&) = delete;
+  PlugBase(int32_t nParams, const char* channelIOString, int32_t nPresets, const char* pluginName,
+           const char* productTitle, const char* makerName, int32_t version, int32_t pluginCode, int32_t makerCode,
+           int32_t latencyFrames, bool wantsMidi, bool doesStateChunks, bool isInstrument, int32_t apiId);
+  PlugBase(const PlugBase&) = delete;
+  PlugBase& operator=(const PlugBase&) = delete;
 
   // Hooks, in slot order. "Lock" defaults take the instance lock and release
   // it at once, waiting for a block or state transfer on another thread.
-  virtual ~IPlugBase();
+  virtual ~PlugBase();
   virtual void ResetProcessing();
   virtual void ParamChanged(int32_t paramIdx, bool fromStateRestore);
   virtual void ProcessBlockDouble(double** inputs, double** outputs, int32_t nFrames);

@@ -1,5 +1,5 @@
 #include "core/ConsoleOutput.h"
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 #include "core/LatencyDelayLine.h"
 #include "core/SampleConversion.h"
 
@@ -66,23 +66,23 @@ int32_t RangeEnd(int32_t first, int32_t count, int32_t records)
 }
 }  // namespace
 
-int32_t IPlugBase::BlockFrames(int32_t nFrames) const
+int32_t PlugBase::BlockFrames(int32_t nFrames) const
 {
   if (nFrames < 0) return 0;
   return nFrames < mMaxBlockFrames ? nFrames : mMaxBlockFrames;
 }
 
-void IPlugBase::ProcessBlockDouble(double** inputs, double** outputs, int32_t nFrames)
+void PlugBase::ProcessBlockDouble(double** inputs, double** outputs, int32_t nFrames)
 {
   CopyInputsToOutputs(inputs, outputs, mInputChannels.GetSize(), mOutputChannels.GetSize(), nFrames);
 }
 
-void IPlugBase::ProcessBlockFloat(float** inputs, float** outputs, int32_t nFrames)
+void PlugBase::ProcessBlockFloat(float** inputs, float** outputs, int32_t nFrames)
 {
   CopyInputsToOutputs(inputs, outputs, mInputChannels.GetSize(), mOutputChannels.GetSize(), nFrames);
 }
 
-void IPlugBase::SetMaxBlockSize(int32_t frames)
+void PlugBase::SetMaxBlockSize(int32_t frames)
 {
   if (frames < 0) frames = 0;
   if (frames == mMaxBlockFrames) return;
@@ -103,19 +103,19 @@ void IPlugBase::SetMaxBlockSize(int32_t frames)
   mMaxBlockFrames = frames;
 }
 
-void IPlugBase::SetLatencySamples(int32_t frames)
+void PlugBase::SetLatencySamples(int32_t frames)
 {
   mLatencyFrames = frames > 0 ? frames : 0;
   if (mLatencyDelay) mLatencyDelay->SetDelay(mLatencyFrames);
 }
 
-void IPlugBase::ClearScratchBuffers()
+void PlugBase::ClearScratchBuffers()
 {
   for (int32_t i = 0; i < mInputChannels.GetSize(); ++i) ClearScratch(&mInputChannels.Get(i)->mScratchBuffer);
   for (int32_t i = 0; i < mOutputChannels.GetSize(); ++i) ClearScratch(&mOutputChannels.Get(i)->mScratchBuffer);
 }
 
-void IPlugBase::BindInputBuffers(int32_t first, int32_t count, double** buffers, int32_t)
+void PlugBase::BindInputBuffers(int32_t first, int32_t count, double** buffers, int32_t)
 {
   const int32_t end = RangeEnd(first, count, mInputChannels.GetSize());
   for (int32_t i = RangeStart(first); i < end; ++i)
@@ -125,7 +125,7 @@ void IPlugBase::BindInputBuffers(int32_t first, int32_t count, double** buffers,
   }
 }
 
-void IPlugBase::BindInputBuffers(int32_t first, int32_t count, float** buffers, int32_t nFrames)
+void PlugBase::BindInputBuffers(int32_t first, int32_t count, float** buffers, int32_t nFrames)
 {
   const int32_t frames = BlockFrames(nFrames);
   const int32_t end = RangeEnd(first, count, mInputChannels.GetSize());
@@ -143,7 +143,7 @@ void IPlugBase::BindInputBuffers(int32_t first, int32_t count, float** buffers, 
   }
 }
 
-void IPlugBase::BindOutputBuffers(int32_t first, int32_t count, double** buffers)
+void PlugBase::BindOutputBuffers(int32_t first, int32_t count, double** buffers)
 {
   const int32_t end = RangeEnd(first, count, mOutputChannels.GetSize());
   for (int32_t i = RangeStart(first); i < end; ++i)
@@ -153,7 +153,7 @@ void IPlugBase::BindOutputBuffers(int32_t first, int32_t count, double** buffers
   }
 }
 
-void IPlugBase::BindOutputBuffers(int32_t first, int32_t count, float** buffers)
+void PlugBase::BindOutputBuffers(int32_t first, int32_t count, float** buffers)
 {
   const int32_t end = RangeEnd(first, count, mOutputChannels.GetSize());
   for (int32_t i = RangeStart(first); i < end; ++i)
@@ -167,7 +167,7 @@ void IPlugBase::BindOutputBuffers(int32_t first, int32_t count, float** buffers)
   }
 }
 
-void IPlugBase::ConvertOutputsToHost(int32_t nFrames, bool accumulate)
+void PlugBase::ConvertOutputsToHost(int32_t nFrames, bool accumulate)
 {
   for (int32_t i = 0; i < mOutputChannels.GetSize(); ++i)
   {
@@ -186,24 +186,24 @@ void IPlugBase::ConvertOutputsToHost(int32_t nFrames, bool accumulate)
   }
 }
 
-void IPlugBase::ProcessBoundBuffers(double, int32_t nFrames)
+void PlugBase::ProcessBoundBuffers(double, int32_t nFrames)
 {
   ProcessBlockDouble(mInputPointers.Get(), mOutputPointers.Get(), BlockFrames(nFrames));
 }
 
-void IPlugBase::ProcessBoundBuffers(float, int32_t nFrames)
+void PlugBase::ProcessBoundBuffers(float, int32_t nFrames)
 {
   ProcessBoundBuffers(0.0, nFrames);
   ConvertOutputsToHost(BlockFrames(nFrames), false);
 }
 
-void IPlugBase::ProcessBoundBuffersAccumulating(float, int32_t nFrames)
+void PlugBase::ProcessBoundBuffersAccumulating(float, int32_t nFrames)
 {
   ProcessBoundBuffers(0.0, nFrames);
   ConvertOutputsToHost(BlockFrames(nFrames), true);
 }
 
-void IPlugBase::PassThroughBoundBuffers(double, int32_t nFrames)
+void PlugBase::PassThroughBoundBuffers(double, int32_t nFrames)
 {
   const int32_t frames = BlockFrames(nFrames);
   double** inputs = mInputPointers.Get();
@@ -218,11 +218,11 @@ void IPlugBase::PassThroughBoundBuffers(double, int32_t nFrames)
   }
   else
   {
-    IPlugBase::ProcessBlockDouble(inputs, outputs, frames);
+    PlugBase::ProcessBlockDouble(inputs, outputs, frames);
   }
 }
 
-void IPlugBase::PassThroughBoundBuffers(float, int32_t nFrames)
+void PlugBase::PassThroughBoundBuffers(float, int32_t nFrames)
 {
   PassThroughBoundBuffers(0.0, nFrames);
   ConvertOutputsToHost(BlockFrames(nFrames), false);

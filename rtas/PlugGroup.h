@@ -6,22 +6,22 @@
 
 // The effect's group: its maker, its product and one real-time effect type
 // per channel configuration.
-class IPlugGroup : public rtas::CEffectGroup
+class PlugGroup : public rtas::CEffectGroup
 {
 public:
-  IPlugGroup();
-  // The library's initialisation, then the custom view "IPlugDigiView".
+  PlugGroup();
+  // The library's initialisation, then the custom view "PlugDigiView".
   void Initialize() override;
-  ~IPlugGroup() override;
+  ~PlugGroup() override;
   // One type per readable "in-out" pair of the channel string, while the
   // type-id table has ids.
   void DefineEffectTypes() override;
   void AddEffectTypes(const char* channelIOString);
 };
 
-IPlugGroup* NewIPlugGroup();
+PlugGroup* NewPlugGroup();
 // The process of a new instance, as the library's types expect it.
-rtas::CEffectProcess* NewIPlugProcessRTAS();
+rtas::CEffectProcess* NewPlugProcessRTAS();
 // The library's stem format of a channel count; -1 for counts without one.
 int32_t RTASStemFormat(int32_t channels);
 

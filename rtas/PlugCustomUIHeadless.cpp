@@ -1,30 +1,30 @@
 // The custom UI where there is no window system (the Linux build of the
 // interface, for its tests): it opens no window.
 
-#include "rtas/IPlugCustomUI.h"
-#include "rtas/IPlugProcess.h"
+#include "rtas/PlugCustomUI.h"
+#include "rtas/PlugProcess.h"
 
-IPlugCustomUI::IPlugCustomUI(IPlugProcess* process)
+PlugCustomUI::PlugCustomUI(PlugProcess* process)
     : rtas::EditorInterface(process), mProcess(process), mPlug(process->Plug()), mEditor(process->Graphics())
 {
   mModuleInstance = process->ModuleInstance() ? process->ModuleInstance() : CustomUIModuleInstance();
   RegisterWindowClass();
 }
 
-IPlugCustomUI::~IPlugCustomUI() = default;
+PlugCustomUI::~PlugCustomUI() = default;
 
-bool IPlugCustomUI::RegisterWindowClass()
+bool PlugCustomUI::RegisterWindowClass()
 {
   return true;
 }
 
-bool IPlugCustomUI::Open(void* parent, int16_t, int16_t)
+bool PlugCustomUI::Open(void* parent, int16_t, int16_t)
 {
   mParentWindow = parent;
   return false;
 }
 
-bool IPlugCustomUI::Close()
+bool PlugCustomUI::Close()
 {
   return false;
 }

@@ -1,22 +1,22 @@
-#include "aax/AAX_CEffectGUI_IPLUG.h"
+#include "aax/AAX_CEffectGUI_PLUG.h"
 
-#include "aax/IPlugAAX.h"
+#include "aax/PlugAAX.h"
 #include "graphics/IGraphics.h"
 
 #include <new>
 
-AAX_IEffectGUI* AAX_CEffectGUI_IPLUG::CreateInstance()
+AAX_IEffectGUI* AAX_CEffectGUI_PLUG::CreateInstance()
 {
-  return new (std::nothrow) AAX_CEffectGUI_IPLUG;
+  return new (std::nothrow) AAX_CEffectGUI_PLUG;
 }
 
-void AAX_CEffectGUI_IPLUG::FetchEditor()
+void AAX_CEffectGUI_PLUG::FetchEditor()
 {
-  auto* plug = dynamic_cast<IPlugAAX*>(GetEffectParameters());
+  auto* plug = dynamic_cast<PlugAAX*>(GetEffectParameters());
   mEditorGraphics = plug ? plug->Editor() : nullptr;
 }
 
-AAX_Result AAX_CEffectGUI_IPLUG::ViewSize(AAX_Point* size)
+AAX_Result AAX_CEffectGUI_PLUG::ViewSize(AAX_Point* size)
 {
   if (mEditorGraphics)
   {
@@ -26,7 +26,7 @@ AAX_Result AAX_CEffectGUI_IPLUG::ViewSize(AAX_Point* size)
   return AAX_SUCCESS;
 }
 
-void AAX_CEffectGUI_IPLUG::OpenEditorInContainer()
+void AAX_CEffectGUI_PLUG::OpenEditorInContainer()
 {
   AAX_IViewContainer* container = GetViewContainer();
   void* window = container ? container->GetPtr() : nullptr;
@@ -35,7 +35,7 @@ void AAX_CEffectGUI_IPLUG::OpenEditorInContainer()
   mEditorGraphics->OpenEditor(window);
 }
 
-void AAX_CEffectGUI_IPLUG::CloseEditorInContainer()
+void AAX_CEffectGUI_PLUG::CloseEditorInContainer()
 {
   if (!mEditorGraphics) return;
   mEditorGraphics->CloseEditor();

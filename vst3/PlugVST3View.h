@@ -2,18 +2,18 @@
 
 #include "platform/vst3sdk/CPluginView.h"
 
-class IPlugVST3;
+class PlugVST3;
 
 // The view a host asks the effect for: it opens the effect's editor in the
 // host's window and reports the editor's size. It holds a reference on its
 // effect, which lists it among its views while it lives.
-class IPlugVST3View : public Vst::CPluginView
+class PlugVST3View : public Vst::CPluginView
 {
 public:
-  explicit IPlugVST3View(IPlugVST3* plug);
-  ~IPlugVST3View() override;
+  explicit PlugVST3View(PlugVST3* plug);
+  ~PlugVST3View() override;
 
-  const Vst::char8* isA() const override { return "IPlugVST3View"; }
+  const Vst::char8* isA() const override { return "PlugVST3View"; }
 
   // The editor opens in a window of the platform's own type: "HWND" on
   // Windows, "NSView" on macOS; on Linux in none.
@@ -27,8 +27,8 @@ public:
   Vst::tresult PLUGIN_API onSize(Vst::ViewRect* newSize) override;
 
 private:
-  friend class IPlugVST3;
+  friend class PlugVST3;
 
-  IPlugVST3* mPlug;
+  PlugVST3* mPlug;
   bool mResizePending = false;
 };

@@ -1,4 +1,4 @@
-#include "vst3/IPlugVST3Entry.h"
+#include "vst3/PlugVST3Entry.h"
 
 #include "platform/vst3sdk/CPluginFactory.h"
 #include "platform/vst3sdk/VstStrings.h"
@@ -51,7 +51,7 @@ WDL_Mutex& InstanceLock()
 }
 }  // namespace
 
-IPlugVST3* CreatePlugInstance()
+PlugVST3* CreatePlugInstance()
 {
   WDL_MutexLock lock(&InstanceLock());
   UseBufferedConsole();
@@ -60,7 +60,7 @@ IPlugVST3* CreatePlugInstance()
 
 FUnknown* PLUGIN_API CreateEffectComponent(void*)
 {
-  IPlugVST3* plug = CreatePlugInstance();
+  PlugVST3* plug = CreatePlugInstance();
   return plug ? static_cast<IAudioProcessor*>(plug) : nullptr;
 }
 

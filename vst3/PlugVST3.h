@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 #include "platform/vst3sdk/SingleComponentEffect.h"
 #include "platform/vst3sdk/TArray.h"
 
 #include <cstdint>
 
-class IPlugVST3View;
+class PlugVST3View;
 
 // The two parameters the host interface publishes beside the effect's own.
 constexpr Vst::ParamID kPresetParamId = 0x70727374;  // 'prst'
@@ -17,14 +17,14 @@ Vst::SpeakerArrangement SpeakerArrangementForChannels(int32_t channels);
 
 // The host interface of the VST 3 modules: one object is the audio processor,
 // the edit controller and the unit information of a single-component effect.
-class IPlugVST3 : public IPlugBase, public Vst::IUnitInfo, public Vst::SingleComponentEffect
+class PlugVST3 : public PlugBase, public Vst::IUnitInfo, public Vst::SingleComponentEffect
 {
 public:
-  IPlugVST3(int32_t nParams, const char* channelIOString, int32_t nPresets, const char* pluginName,
-            const char* productTitle, const char* makerName, int32_t version, int32_t pluginCode, int32_t makerCode,
-            int32_t latencyFrames, bool wantsMidi, bool doesStateChunks, bool isInstrument,
-            int32_t sideChainChannels = 0);
-  ~IPlugVST3() override;
+  PlugVST3(int32_t nParams, const char* channelIOString, int32_t nPresets, const char* pluginName,
+           const char* productTitle, const char* makerName, int32_t version, int32_t pluginCode, int32_t makerCode,
+           int32_t latencyFrames, bool wantsMidi, bool doesStateChunks, bool isInstrument,
+           int32_t sideChainChannels = 0);
+  ~PlugVST3() override;
 
   // Core hooks.
   void ShowHostContextMenu(int32_t paramIdx, int32_t x, int32_t y) override;
@@ -86,7 +86,7 @@ public:
                                        Vst::UnitID& unitId) override;
   Vst::tresult PLUGIN_API setUnitProgramData(int32_t listOrUnitId, int32_t programIndex, Vst::IBStream* data) override;
 
-  const Vst::char8* isA() const override { return "IPlugVST3"; }
+  const Vst::char8* isA() const override { return "PlugVST3"; }
   bool isTypeOf(const Vst::char8* name, bool askBaseClass = true) const override;
   Vst::tresult PLUGIN_API queryInterface(const Vst::TUID iid, void** obj) override;
   Vst::uint32 PLUGIN_API addRef() override { return SingleComponentEffect::addRef(); }
@@ -102,10 +102,10 @@ protected:
   bool mSideChainWasActive = false;
   Vst::ProcessContext mLastContext{};
   // Live views in creation order; the views are not owned.
-  Vst::TArray<IPlugVST3View*> mViews{10};
+  Vst::TArray<PlugVST3View*> mViews{10};
 
 private:
-  friend class IPlugVST3View;
+  friend class PlugVST3View;
 
   void PublishAudioBuses();
   void PublishParameters();

@@ -1,25 +1,25 @@
 #pragma once
 
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 
 #include <cstdint>
 
-class IPlugProcess;
+class PlugProcess;
 
 // What the library knows of an instance when it is made; nothing of it is used.
-struct IPlugInstanceInfo
+struct PlugInstanceInfo
 {};
 
 // The host interface of the RTAS module. The library's objects stay apart
 // from it: the process object owns the effect and drives it through this class.
-class IPlugRTAS : public IPlugBase
+class PlugRTAS : public PlugBase
 {
 public:
-  IPlugRTAS(IPlugInstanceInfo instanceInfo, int32_t nParams, const char* channelIOString, int32_t nPresets,
-            const char* pluginName, const char* productTitle, const char* makerName, int32_t version,
-            int32_t pluginCode, int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks,
-            bool isInstrument, int32_t sideChainChannels = 0);
-  ~IPlugRTAS() override;
+  PlugRTAS(PlugInstanceInfo instanceInfo, int32_t nParams, const char* channelIOString, int32_t nPresets,
+           const char* pluginName, const char* productTitle, const char* makerName, int32_t version, int32_t pluginCode,
+           int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks, bool isInstrument,
+           int32_t sideChainChannels = 0);
+  ~PlugRTAS() override;
 
   void BeginInformHostOfParamChange(int32_t paramIdx) override;
   // Sends the parameter's current value; normalized is not used.
@@ -36,7 +36,7 @@ public:
   void NoteStateChangeForHost() override;
   int32_t LatencyFrames() const { return mLatencyFrames; }
 
-  void AttachProcess(IPlugProcess* process);
+  void AttachProcess(PlugProcess* process);
   // Blocks longer than the scratch buffers are processed in slices.
   void ProcessAudio(float** inputs, float** outputs, int32_t nFrames);
   void ProcessAudioBypassed(float** inputs, float** outputs, int32_t nFrames);
@@ -48,7 +48,7 @@ public:
 protected:
   bool mHasSideChain;
   bool mSideChainConnected = false;
-  IPlugProcess* mProcess = nullptr;
+  PlugProcess* mProcess = nullptr;
 
 private:
   template <bool kBypassed>

@@ -3,7 +3,7 @@
 #include "aax/AAXDescription.h"
 #include "platform/wdl/WdlMutex.h"
 
-IPlugAAX* CreatePlugInstance()
+PlugAAX* CreatePlugInstance()
 {
   // Made on first use, so two threads making the first instances share one lock.
   static WDL_Mutex lock;

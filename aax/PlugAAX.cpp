@@ -1,4 +1,4 @@
-#include "aax/IPlugAAX.h"
+#include "aax/PlugAAX.h"
 
 #include "core/ConsoleOutput.h"
 #include "core/LatencyDelayLine.h"
@@ -12,14 +12,14 @@
 #include <map>
 #include <new>
 
-IPlugAAX::IPlugAAX(const IPlugInstanceInfo&, int32_t nParams, const char* channelIOString, int32_t nPresets,
-                   const char* pluginName, const char* productTitle, const char* makerName, int32_t version,
-                   int32_t pluginCode, int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks,
-                   bool isInstrument)
-    : IPlugBase(nParams, channelIOString, nPresets, pluginName, productTitle, makerName, version, pluginCode, makerCode,
-                latencyFrames, wantsMidi, doesStateChunks, isInstrument, ApiAAX)
+PlugAAX::PlugAAX(const PlugInstanceInfo&, int32_t nParams, const char* channelIOString, int32_t nPresets,
+                 const char* pluginName, const char* productTitle, const char* makerName, int32_t version,
+                 int32_t pluginCode, int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks,
+                 bool isInstrument)
+    : PlugBase(nParams, channelIOString, nPresets, pluginName, productTitle, makerName, version, pluginCode, makerCode,
+               latencyFrames, wantsMidi, doesStateChunks, isInstrument, ApiAAX)
 {
-  WriteTrace(QO_TRACE_NAME("IPlugAAX::IPlugAAX", "IPlugAAX"), 127, "%s%s", pluginName, channelIOString);
+  WriteTrace(QO_TRACE_NAME("PlugAAX::PlugAAX", "PlugAAX"), 127, "%s%s", pluginName, channelIOString);
   const int32_t nIn = mInputChannels.GetSize();
   const int32_t nOut = mOutputChannels.GetSize();
   SetInputConnections(0, nIn, true);
@@ -31,55 +31,55 @@ IPlugAAX::IPlugAAX(const IPlugInstanceInfo&, int32_t nParams, const char* channe
   mSliceOutputs.Resize(nOut);
 }
 
-IPlugAAX::~IPlugAAX()
+PlugAAX::~PlugAAX()
 {
   for (int32_t i = mParamIds.GetSize() - 1; i >= 0; --i) delete mParamIds.Get(i);
   mParamIds.Empty();
 }
 
-const char* IPlugAAX::HostParamId(int32_t paramIdx) const
+const char* PlugAAX::HostParamId(int32_t paramIdx) const
 {
   const WDL_String* id = mParamIds.Get(paramIdx);
   return id ? id->Get() : nullptr;
 }
 
-void IPlugAAX::BeginInformHostOfParamChange(int32_t paramIdx)
+void PlugAAX::BeginInformHostOfParamChange(int32_t paramIdx)
 {
   if (const char* id = HostParamId(paramIdx)) TouchParameter(id);
 }
 
-void IPlugAAX::InformHostOfParamChange(int32_t paramIdx, double normalized)
+void PlugAAX::InformHostOfParamChange(int32_t paramIdx, double normalized)
 {
   if (const char* id = HostParamId(paramIdx)) SetParameterNormalizedValue(id, normalized);
 }
 
-void IPlugAAX::EndInformHostOfParamChange(int32_t paramIdx)
+void PlugAAX::EndInformHostOfParamChange(int32_t paramIdx)
 {
   if (const char* id = HostParamId(paramIdx)) ReleaseParameter(id);
 }
 
-int32_t IPlugAAX::HostSamplePosition()
+int32_t PlugAAX::HostSamplePosition()
 {
   int64_t location = 0;
   if (mTransport) mTransport->GetCurrentNativeSampleLocation(&location);
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(location)));
 }
 
-double IPlugAAX::HostTempo()
+double PlugAAX::HostTempo()
 {
   double bpm = 0.0;
   if (mTransport) mTransport->GetCurrentTempo(&bpm);
   return bpm;
 }
 
-void IPlugAAX::HostTimeSignature(int32_t* numerator, int32_t* denominator)
+void PlugAAX::HostTimeSignature(int32_t* numerator, int32_t* denominator)
 {
   *numerator = 4;
   *denominator = 4;
   if (mTransport) mTransport->GetCurrentMeter(numerator, denominator);
 }
 
-void IPlugAAX::HostTransport(TransportInfo* info)
+void PlugAAX::HostTransport(TransportInfo* info)
 {
   info->mBeatsPerMinute = HostTempo();
   bool playing = false;
@@ -104,7 +104,7 @@ void IPlugAAX::HostTransport(TransportInfo* info)
   info->mLoopEndPos = static_cast<double>(loopEnd) / AAX_kTicksPerQuarter;
 }
 
-void IPlugAAX::ResizeEditor(int32_t width, int32_t height)
+void PlugAAX::ResizeEditor(int32_t width, int32_t height)
 {
   if (mEditorGraphics && mEditorGraphics->mViewContainer)
   {
@@ -113,13 +113,13 @@ void IPlugAAX::ResizeEditor(int32_t width, int32_t height)
   EditorResizeDone();
 }
 
-void IPlugAAX::SetLatencySamples(int32_t frames)
+void PlugAAX::SetLatencySamples(int32_t frames)
 {
   if (Controller()) Controller()->SetSignalLatency(frames);
-  IPlugBase::SetLatencySamples(frames);
+  PlugBase::SetLatencySamples(frames);
 }
 
-AAX_IParameter* IPlugAAX::MakeHostParameter(const IParam* param, const char* id) const
+AAX_IParameter* PlugAAX::MakeHostParameter(const IParam* param, const char* id) const
 {
   const char* name = param->Name();
   const bool automatable = param->mAutomatable;
@@ -162,7 +162,7 @@ AAX_IParameter* IPlugAAX::MakeHostParameter(const IParam* param, const char* id)
     case DoubleParam: {
       auto* p = new (std::nothrow) AAX_CParameter<double>(
         id, name, param->mDefaultValue,
-        AAX_CIPlugTaperDelegate<double>(param->mLowerBound, param->mUpperBound, param->mShapeExponent),
+        AAX_CPlugTaperDelegate<double>(param->mLowerBound, param->mUpperBound, param->mShapeExponent),
         AAX_CUnitDisplayDelegateDecorator<double>(AAX_CNumberDisplayDelegate<double, 2, 0>(), param->UnitLabel()),
         automatable);
       if (p)
@@ -176,7 +176,7 @@ AAX_IParameter* IPlugAAX::MakeHostParameter(const IParam* param, const char* id)
   }
 }
 
-AAX_Result IPlugAAX::DeclareHostParameters()
+AAX_Result PlugAAX::DeclareHostParameters()
 {
   auto* bypass =
     new (std::nothrow) AAX_CParameter<bool>(MasterBypassID(), "Master Bypass", false, AAX_CBinaryTaperDelegate<bool>(),
@@ -213,7 +213,7 @@ int32_t ParamIndexFromId(const char* id)
 }
 }  // namespace
 
-AAX_Result IPlugAAX::ApplyHostParameterChange(const char* id, double normalized)
+AAX_Result PlugAAX::ApplyHostParameterChange(const char* id, double normalized)
 {
   AAX_IParameter* host = id ? mParameterManager.GetParameterByID(id) : nullptr;
   if (!host) return AAX_ERROR_INVALID_PARAMETER_ID;
@@ -231,7 +231,7 @@ AAX_Result IPlugAAX::ApplyHostParameterChange(const char* id, double normalized)
   return result;
 }
 
-void IPlugAAX::ProcessAAXBlock(AAXRenderRecord* record)
+void PlugAAX::ProcessAAXBlock(AAXRenderRecord* record)
 {
   WDL_MutexLock lock(&mPlugLock);
   bool bypassed = false;
@@ -256,8 +256,8 @@ void IPlugAAX::ProcessAAXBlock(AAXRenderRecord* record)
   } while (offset < frames);
 }
 
-void IPlugAAX::ProcessSlice(const AAXRenderRecord* record, int32_t hostInputs, int32_t hostOutputs, int32_t offset,
-                            int32_t frames, bool bypassed)
+void PlugAAX::ProcessSlice(const AAXRenderRecord* record, int32_t hostInputs, int32_t hostOutputs, int32_t offset,
+                           int32_t frames, bool bypassed)
 {
   const int32_t nIn = mInputChannels.GetSize();
   const int32_t nOut = mOutputChannels.GetSize();
@@ -285,7 +285,7 @@ void IPlugAAX::ProcessSlice(const AAXRenderRecord* record, int32_t hostInputs, i
     ProcessBoundBuffers(0.0f, frames);
 }
 
-AAX_Result IPlugAAX::StateChunkId(int32_t index, AAX_CTypeID* id)
+AAX_Result PlugAAX::StateChunkId(int32_t index, AAX_CTypeID* id)
 {
   if (index != 0)
   {
@@ -296,7 +296,7 @@ AAX_Result IPlugAAX::StateChunkId(int32_t index, AAX_CTypeID* id)
   return AAX_SUCCESS;
 }
 
-AAX_Result IPlugAAX::StateChunkSize(AAX_CTypeID id, int32_t* size)
+AAX_Result PlugAAX::StateChunkSize(AAX_CTypeID id, int32_t* size)
 {
   if (id != static_cast<AAX_CTypeID>(mPluginCode))
   {
@@ -309,7 +309,7 @@ AAX_Result IPlugAAX::StateChunkSize(AAX_CTypeID id, int32_t* size)
   return AAX_SUCCESS;
 }
 
-AAX_Result IPlugAAX::WriteStateChunk(AAX_CTypeID id, AAX_SPlugInChunk* chunk)
+AAX_Result PlugAAX::WriteStateChunk(AAX_CTypeID id, AAX_SPlugInChunk* chunk)
 {
   if (id != static_cast<AAX_CTypeID>(mPluginCode)) return AAX_ERROR_INVALID_CHUNK_ID;
   ChunkBuffer state;
@@ -319,7 +319,7 @@ AAX_Result IPlugAAX::WriteStateChunk(AAX_CTypeID id, AAX_SPlugInChunk* chunk)
   return AAX_SUCCESS;
 }
 
-AAX_Result IPlugAAX::ReadStateChunk(AAX_CTypeID id, const AAX_SPlugInChunk* chunk)
+AAX_Result PlugAAX::ReadStateChunk(AAX_CTypeID id, const AAX_SPlugInChunk* chunk)
 {
   if (id != static_cast<AAX_CTypeID>(mPluginCode)) return AAX_ERROR_INVALID_CHUNK_ID;
   // Values the data does not hold would take 0: such a chunk is refused whole.
@@ -339,7 +339,7 @@ AAX_Result IPlugAAX::ReadStateChunk(AAX_CTypeID id, const AAX_SPlugInChunk* chun
   return AAX_SUCCESS;
 }
 
-AAX_Result IPlugAAX::CompareStateChunk(const AAX_SPlugInChunk* chunk, bool* equal)
+AAX_Result PlugAAX::CompareStateChunk(const AAX_SPlugInChunk* chunk, bool* equal)
 {
   if (chunk->fChunkID != static_cast<AAX_CTypeID>(mPluginCode))
     *equal = true;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "rtas/IPlugProcess.h"
+#include "rtas/PlugProcess.h"
 
 // The real-time process the effect types create.
-class IPlugProcessRTAS : public IPlugProcess, public rtas::CEffectProcessRTAS
+class PlugProcessRTAS : public PlugProcess, public rtas::CEffectProcessRTAS
 {
 public:
-  explicit IPlugProcessRTAS(int32_t plugInId);
+  explicit PlugProcessRTAS(int32_t plugInId);
 
   // The host's maximum real-time block.
   int32_t BlockSize() override;
@@ -26,11 +26,11 @@ public:
 };
 
 // The offline process: present for offline types, which the group declares none of.
-class IPlugProcessAS : public IPlugProcess, public rtas::CEffectProcessAS
+class PlugProcessAS : public PlugProcess, public rtas::CEffectProcessAS
 {
 public:
-  explicit IPlugProcessAS(int32_t plugInId);
-  ~IPlugProcessAS() override;
+  explicit PlugProcessAS(int32_t plugInId);
+  ~PlugProcessAS() override;
 
   int32_t BlockSize() override { return 8192; }
   double Tempo() override { return 120.0; }

@@ -1,4 +1,4 @@
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 
 #include "core/ConsistencyCheck.h"
 #include "core/LatencyDelayLine.h"
@@ -32,15 +32,15 @@ void FormatVersion(int32_t version, char* text)
                 static_cast<int>(revision));
 }
 
-IPlugBase::IPlugBase(int32_t nParams, const char* channelIOString, int32_t nPresets, const char* pluginName,
-                     const char* productTitle, const char* makerName, int32_t version, int32_t pluginCode,
-                     int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks, bool isInstrument,
-                     int32_t apiId)
+PlugBase::PlugBase(int32_t nParams, const char* channelIOString, int32_t nPresets, const char* pluginName,
+                   const char* productTitle, const char* makerName, int32_t version, int32_t pluginCode,
+                   int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks, bool isInstrument,
+                   int32_t apiId)
     : mPluginCode(pluginCode), mMakerCode(makerCode), mPluginVersion(version), mApiId(apiId),
       mDoesStateChunks(doesStateChunks), mIsInstrument(isInstrument), mWantsMidi(wantsMidi),
       mLatencyFrames(latencyFrames > 0 ? latencyFrames : 0)
 {
-  WriteTrace(QO_TRACE_NAME("IPlugBase::IPlugBase", "IPlugBase"), 88, "%s:%s", pluginName, LocalTimeStamp());
+  WriteTrace(QO_TRACE_NAME("PlugBase::PlugBase", "PlugBase"), 88, "%s:%s", pluginName, LocalTimeStamp());
 
   for (int32_t i = 0; i < nParams; ++i) mParamList.Add(new IParam);
   for (int32_t i = 0; i < nPresets; ++i) mPresetSlots.Add(new PresetSlot);
@@ -70,7 +70,7 @@ IPlugBase::IPlugBase(int32_t nParams, const char* channelIOString, int32_t nPres
   }
 }
 
-IPlugBase::~IPlugBase()
+PlugBase::~PlugBase()
 {
   delete mEditorGraphics;
   mEditorGraphics = nullptr;
@@ -85,7 +85,7 @@ IPlugBase::~IPlugBase()
   mParamGroupNames.Empty();
 }
 
-void IPlugBase::ParseChannelIOString(const char* channelIOString, int32_t* maxInputs, int32_t* maxOutputs)
+void PlugBase::ParseChannelIOString(const char* channelIOString, int32_t* maxInputs, int32_t* maxOutputs)
 {
   const char* position = channelIOString;
   while (position)
@@ -106,37 +106,37 @@ void IPlugBase::ParseChannelIOString(const char* channelIOString, int32_t* maxIn
   }
 }
 
-void IPlugBase::ResetProcessing()
+void PlugBase::ResetProcessing()
 {
   WDL_MutexLock lock(&mPlugLock);
 }
 
-void IPlugBase::ParamChanged(int32_t, bool)
+void PlugBase::ParamChanged(int32_t, bool)
 {
   WDL_MutexLock lock(&mPlugLock);
 }
 
-void IPlugBase::ActiveStateChanged(bool)
+void PlugBase::ActiveStateChanged(bool)
 {
   WDL_MutexLock lock(&mPlugLock);
 }
 
-void IPlugBase::ReceiveMidi(const MidiMessage* message)
+void PlugBase::ReceiveMidi(const MidiMessage* message)
 {
   SendMidiToHost(message);
 }
 
-bool IPlugBase::SpareTextQuery(int32_t, char* text)
+bool PlugBase::SpareTextQuery(int32_t, char* text)
 {
   text[0] = '\0';
   return false;
 }
 
-void IPlugBase::SetParameterFromGUI(int32_t paramIdx, double normalized)
+void PlugBase::SetParameterFromGUI(int32_t paramIdx, double normalized)
 {
   IParam* param = Param(paramIdx);
   if (!param) return;
-  WriteTrace(QO_TRACE_NAME("IPlugBase::SetParameterFromGUI", "SetParameterFromGUI"), 537, "%d:%f",
+  WriteTrace(QO_TRACE_NAME("PlugBase::SetParameterFromGUI", "SetParameterFromGUI"), 537, "%d:%f",
              static_cast<int>(paramIdx), normalized);
   WDL_MutexLock lock(&mPlugLock);
   param->SetFromNormalized(normalized);
@@ -144,17 +144,17 @@ void IPlugBase::SetParameterFromGUI(int32_t paramIdx, double normalized)
   ParamChanged(paramIdx, false);
 }
 
-int32_t IPlugBase::CurrentHost()
+int32_t PlugBase::CurrentHost()
 {
   return mHostId;
 }
 
-int32_t IPlugBase::CurrentApi()
+int32_t PlugBase::CurrentApi()
 {
   return mApiId;
 }
 
-void IPlugBase::AttachEditor(IGraphics* graphics)
+void PlugBase::AttachEditor(IGraphics* graphics)
 {
   if (!graphics) return;
   WDL_MutexLock lock(&mPlugLock);
@@ -167,7 +167,7 @@ void IPlugBase::AttachEditor(IGraphics* graphics)
   mEditorGraphics = graphics;
 }
 
-void IPlugBase::RefreshParamControls()
+void PlugBase::RefreshParamControls()
 {
   if (!mEditorGraphics) return;
   for (int32_t i = 0; i < ParamCount(); ++i)
@@ -176,7 +176,7 @@ void IPlugBase::RefreshParamControls()
   }
 }
 
-bool IPlugBase::LegalIO(int32_t nIn, int32_t nOut)
+bool PlugBase::LegalIO(int32_t nIn, int32_t nOut)
 {
   bool legal = false;
   for (int i = 0; i < mChannelIOPairs.GetSize() && !legal; ++i)
@@ -184,12 +184,12 @@ bool IPlugBase::LegalIO(int32_t nIn, int32_t nOut)
     const ChannelIOPair* pair = mChannelIOPairs.Get(i);
     legal = (nIn < 0 || nIn == pair->mInputs) && (nOut < 0 || nOut == pair->mOutputs);
   }
-  WriteTrace(QO_TRACE_NAME("IPlugBase::LegalIO", "LegalIO"), 198, "%d:%d:%s", static_cast<int>(nIn),
+  WriteTrace(QO_TRACE_NAME("PlugBase::LegalIO", "LegalIO"), 198, "%d:%d:%s", static_cast<int>(nIn),
              static_cast<int>(nOut), legal ? "legal" : "illegal");
   return legal;
 }
 
-void IPlugBase::SetInputConnections(int32_t first, int32_t count, bool connected)
+void PlugBase::SetInputConnections(int32_t first, int32_t count, bool connected)
 {
   const int64_t end = static_cast<int64_t>(first) + count;
   for (int32_t i = first > 0 ? first : 0; i < mInputChannels.GetSize() && i < end; ++i)
@@ -200,7 +200,7 @@ void IPlugBase::SetInputConnections(int32_t first, int32_t count, bool connected
   }
 }
 
-void IPlugBase::SetOutputConnections(int32_t first, int32_t count, bool connected)
+void PlugBase::SetOutputConnections(int32_t first, int32_t count, bool connected)
 {
   const int64_t end = static_cast<int64_t>(first) + count;
   for (int32_t i = first > 0 ? first : 0; i < mOutputChannels.GetSize() && i < end; ++i)
@@ -211,30 +211,30 @@ void IPlugBase::SetOutputConnections(int32_t first, int32_t count, bool connecte
   }
 }
 
-bool IPlugBase::InputConnected(int32_t idx) const
+bool PlugBase::InputConnected(int32_t idx) const
 {
   const InputChannel* channel = mInputChannels.Get(idx);
   return channel && channel->mIsConnected;
 }
 
-bool IPlugBase::OutputConnected(int32_t idx) const
+bool PlugBase::OutputConnected(int32_t idx) const
 {
   const OutputChannel* channel = mOutputChannels.Get(idx);
   return channel && channel->mIsConnected;
 }
 
-void IPlugBase::ResetExtraChannelConnections()
+void PlugBase::ResetExtraChannelConnections()
 {
   SetInputConnections(2, mInputChannels.GetSize(), false);
   for (int32_t i = 2; i < mOutputChannels.GetSize(); ++i) mOutputChannels.Get(i)->mIsConnected = true;
 }
 
-void IPlugBase::SetInputChannelName(int32_t idx, const char* name)
+void PlugBase::SetInputChannelName(int32_t idx, const char* name)
 {
   if (InputChannel* channel = mInputChannels.Get(idx)) channel->mChannelName.Set(name);
 }
 
-void IPlugBase::SetOutputChannelName(int32_t idx, const char* name)
+void PlugBase::SetOutputChannelName(int32_t idx, const char* name)
 {
   if (OutputChannel* channel = mOutputChannels.Get(idx)) channel->mChannelName.Set(name);
 }
@@ -255,49 +255,49 @@ void ReplaceOrAppendName(WDL_PtrList<WDL_String>* names, int32_t idx, const char
 }
 }  // namespace
 
-void IPlugBase::SetInputBusName(int32_t idx, const char* name)
+void PlugBase::SetInputBusName(int32_t idx, const char* name)
 {
   if (idx == 0 || idx == 1) ReplaceOrAppendName(&mInputBusNames, idx, name);
 }
 
-void IPlugBase::SetOutputBusName(int32_t idx, const char* name)
+void PlugBase::SetOutputBusName(int32_t idx, const char* name)
 {
   if (idx >= 0) ReplaceOrAppendName(&mOutputBusNames, idx, name);
 }
 
-void IPlugBase::SetHost(const char* hostName, int32_t hostVersion)
+void PlugBase::SetHost(const char* hostName, int32_t hostVersion)
 {
   mHostId = DetectHost(hostName);
   mHostVersionCode = hostVersion;
   char versionText[kVersionTextSize];
   FormatVersion(hostVersion, versionText);
-  WriteTrace(QO_TRACE_NAME("IPlugBase::SetHost", "SetHost"), 224, "host_%sknown:%s:%s",
+  WriteTrace(QO_TRACE_NAME("PlugBase::SetHost", "SetHost"), 224, "host_%sknown:%s:%s",
              mHostId == HostUnknown ? "un" : "", hostName, versionText);
 }
 
-int32_t IPlugBase::HostVersion(bool decimal)
+int32_t PlugBase::HostVersion(bool decimal)
 {
   CurrentHost();
   return decimal ? VersionToDecimal(mHostVersionCode) : mHostVersionCode;
 }
 
-void IPlugBase::FormatHostVersion(char* text)
+void PlugBase::FormatHostVersion(char* text)
 {
   CurrentHost();
   FormatVersion(mHostVersionCode, text);
 }
 
-int32_t IPlugBase::PluginVersion(bool decimal) const
+int32_t PlugBase::PluginVersion(bool decimal) const
 {
   return decimal ? VersionToDecimal(mPluginVersion) : mPluginVersion;
 }
 
-void IPlugBase::FormatPluginVersion(char* text) const
+void PlugBase::FormatPluginVersion(char* text) const
 {
   FormatVersion(mPluginVersion, text);
 }
 
-const char* IPlugBase::ApiName()
+const char* PlugBase::ApiName()
 {
   switch (CurrentApi())
   {
@@ -311,29 +311,29 @@ const char* IPlugBase::ApiName()
   }
 }
 
-const char* IPlugBase::ArchitectureName()
+const char* PlugBase::ArchitectureName()
 {
   return sizeof(void*) == 8 ? "x64" : "x86";
 }
 
-double IPlugBase::BeatLengthInSamples()
+double PlugBase::BeatLengthInSamples()
 {
   const double tempo = HostTempo();
   return tempo > 0.0 ? mSampleRateHz * 60.0 / tempo : 0.0;
 }
 
-void IPlugBase::NotifyAllParamsChanged(bool fromStateRestore)
+void PlugBase::NotifyAllParamsChanged(bool fromStateRestore)
 {
   for (int32_t i = 0; i < ParamCount(); ++i) ParamChanged(i, fromStateRestore);
 }
 
-void IPlugBase::InformHostOfAllParams()
+void PlugBase::InformHostOfAllParams()
 {
   WDL_MutexLock lock(&mPlugLock);
   for (int32_t i = 0; i < ParamCount(); ++i) InformHostOfParamChange(i, Param(i)->NormalizedValue());
 }
 
-bool IPlugBase::SendMidiList(const MidiMessage* messages, int32_t count)
+bool PlugBase::SendMidiList(const MidiMessage* messages, int32_t count)
 {
   bool allSent = true;
   for (int32_t i = 0; i < count; ++i)

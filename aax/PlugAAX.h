@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 #include "platform/aaxsdk/AAX_CEffectParameters.h"
 #include "platform/wdl/WdlPtrList.h"
 #include "platform/wdl/WdlString.h"
@@ -18,7 +18,7 @@ struct AAXRenderRecord
   void* mInputMidiNode;           // 5: 4 bytes of private data here
   void* mGlobalMidiNode;          // 6: 4 bytes of private data here
   AAX_IMIDINode* mTransportNode;  // 7
-  void* mPrivateData;             // 8: holds the instance's AAX_CIPlugParameters*
+  void* mPrivateData;             // 8: holds the instance's AAX_CPlugParameters*
   void* mMeters;                  // 9: 4 bytes of private data here
 };
 
@@ -42,7 +42,7 @@ struct AAXEffectSetup;
 
 // The framework's parameters object: the description and render procedures
 // and the private-data field that leads a render record to its instance.
-class AAX_CIPlugParameters : public AAX_CEffectParameters
+class AAX_CPlugParameters : public AAX_CEffectParameters
 {
 public:
   static AAX_Result DescribeComponent(AAX_IEffectDescriptor* effect, const AAXEffectSetup& setup);
@@ -55,13 +55,13 @@ public:
 
 // Maps normalised values onto [min, max] with IParam's power law.
 template <class T>
-class AAX_CIPlugTaperDelegate : public AAX_ITaperDelegate<T>
+class AAX_CPlugTaperDelegate : public AAX_ITaperDelegate<T>
 {
 public:
-  AAX_CIPlugTaperDelegate(T minValue, T maxValue, T shape)
+  AAX_CPlugTaperDelegate(T minValue, T maxValue, T shape)
       : mMinValue(minValue), mMaxValue(maxValue), mShapeExponent(shape)
   {}
-  AAX_ITaperDelegate<T>* Duplicate() const override { return new AAX_CIPlugTaperDelegate(*this); }
+  AAX_ITaperDelegate<T>* Duplicate() const override { return new AAX_CPlugTaperDelegate(*this); }
   T UpperBound() const override { return mMaxValue; }
   T LowerBound() const override { return mMinValue; }
   T Clamp(T value) const override;
@@ -76,17 +76,17 @@ public:
 };
 
 // The empty instance information of the AAX constructor.
-struct IPlugInstanceInfo
+struct PlugInstanceInfo
 {};
 
 // The host interface of the AAX module.
-class IPlugAAX : public IPlugBase, public AAX_CIPlugParameters
+class PlugAAX : public PlugBase, public AAX_CPlugParameters
 {
 public:
-  IPlugAAX(const IPlugInstanceInfo& info, int32_t nParams, const char* channelIOString, int32_t nPresets,
-           const char* pluginName, const char* productTitle, const char* makerName, int32_t version, int32_t pluginCode,
-           int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks, bool isInstrument);
-  ~IPlugAAX() override;
+  PlugAAX(const PlugInstanceInfo& info, int32_t nParams, const char* channelIOString, int32_t nPresets,
+          const char* pluginName, const char* productTitle, const char* makerName, int32_t version, int32_t pluginCode,
+          int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks, bool isInstrument);
+  ~PlugAAX() override;
 
   // Core hooks.
   void BeginInformHostOfParamChange(int32_t paramIdx) override;
@@ -139,5 +139,5 @@ private:
 
 // The instance factory of the AAX module, under a process-wide lock; null
 // when the effect cannot be made. The module source defines MakePlug.
-IPlugAAX* CreatePlugInstance();
-IPlugAAX* MakePlug();
+PlugAAX* CreatePlugInstance();
+PlugAAX* MakePlug();

@@ -1,8 +1,8 @@
-#include "vst3/IPlugVST3.h"
+#include "vst3/PlugVST3.h"
 
 #include "core/LatencyDelayLine.h"
 #include "graphics/IGraphics.h"
-#include "vst3/IPlugVST3View.h"
+#include "vst3/PlugVST3View.h"
 #include "vst3/Utf16Text.h"
 
 #include <cmath>
@@ -24,12 +24,12 @@ SpeakerArrangement SpeakerArrangementForChannels(int32_t channels)
   }
 }
 
-IPlugVST3::IPlugVST3(int32_t nParams, const char* channelIOString, int32_t nPresets, const char* pluginName,
-                     const char* productTitle, const char* makerName, int32_t version, int32_t pluginCode,
-                     int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks, bool isInstrument,
-                     int32_t sideChainChannels)
-    : IPlugBase(nParams, channelIOString, nPresets, pluginName, productTitle, makerName, version, pluginCode, makerCode,
-                latencyFrames, wantsMidi, doesStateChunks, isInstrument, ApiVST3),
+PlugVST3::PlugVST3(int32_t nParams, const char* channelIOString, int32_t nPresets, const char* pluginName,
+                   const char* productTitle, const char* makerName, int32_t version, int32_t pluginCode,
+                   int32_t makerCode, int32_t latencyFrames, bool wantsMidi, bool doesStateChunks, bool isInstrument,
+                   int32_t sideChainChannels)
+    : PlugBase(nParams, channelIOString, nPresets, pluginName, productTitle, makerName, version, pluginCode, makerCode,
+               latencyFrames, wantsMidi, doesStateChunks, isInstrument, ApiVST3),
       mSideChainChannels(sideChainChannels)
 {
   const int32_t nIn = mInputChannels.GetSize();
@@ -55,14 +55,14 @@ IPlugVST3::IPlugVST3(int32_t nParams, const char* channelIOString, int32_t nPres
   }
 }
 
-IPlugVST3::~IPlugVST3() = default;
+PlugVST3::~PlugVST3() = default;
 
-bool IPlugVST3::isTypeOf(const char8* name, bool askBaseClass) const
+bool PlugVST3::isTypeOf(const char8* name, bool askBaseClass) const
 {
-  return SameClassName(name, "IPlugVST3") || (askBaseClass && SingleComponentEffect::isTypeOf(name, true));
+  return SameClassName(name, "PlugVST3") || (askBaseClass && SingleComponentEffect::isTypeOf(name, true));
 }
 
-tresult PLUGIN_API IPlugVST3::queryInterface(const TUID iid, void** obj)
+tresult PLUGIN_API PlugVST3::queryInterface(const TUID iid, void** obj)
 {
   if (obj && AnswerQuery<IUnitInfo>(iid, this, obj)) return kResultOk;
   return SingleComponentEffect::queryInterface(iid, obj);
@@ -76,7 +76,7 @@ const char* BusName(const WDL_PtrList<WDL_String>& names, int32_t idx)
 }
 }  // namespace
 
-void IPlugVST3::PublishAudioBuses()
+void PlugVST3::PublishAudioBuses()
 {
   const int32_t nIn = mInputChannels.GetSize();
   const int32_t nOut = mOutputChannels.GetSize();
@@ -104,7 +104,7 @@ void IPlugVST3::PublishAudioBuses()
   }
 }
 
-void IPlugVST3::MatchBus(BusList& list, int32_t index, int32_t channels, const TChar* name, BusType type, int32_t flags)
+void PlugVST3::MatchBus(BusList& list, int32_t index, int32_t channels, const TChar* name, BusType type, int32_t flags)
 {
   Bus* bus = list.at(index);
   if (!bus || ChannelCount(static_cast<AudioBus*>(bus)->getArrangement()) == channels) return;
@@ -115,8 +115,8 @@ void IPlugVST3::MatchBus(BusList& list, int32_t index, int32_t channels, const T
     addAudioOutput(name, SpeakerArrangementForChannels(channels), type, flags);
 }
 
-tresult PLUGIN_API IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32_t numIns,
-                                                 SpeakerArrangement* outputs, int32_t numOuts)
+tresult PLUGIN_API PlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32_t numIns, SpeakerArrangement* outputs,
+                                                int32_t numOuts)
 {
   SetInputConnections(0, mInputChannels.GetSize(), false);
   SetOutputConnections(0, mOutputChannels.GetSize(), false);
@@ -133,44 +133,44 @@ tresult PLUGIN_API IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int
   return kResultOk;
 }
 
-tresult PLUGIN_API IPlugVST3::setActive(TBool state)
+tresult PLUGIN_API PlugVST3::setActive(TBool state)
 {
   ActiveStateChanged(state != 0);
   return kResultOk;
 }
 
-tresult PLUGIN_API IPlugVST3::canProcessSampleSize(int32_t symbolicSampleSize)
+tresult PLUGIN_API PlugVST3::canProcessSampleSize(int32_t symbolicSampleSize)
 {
   return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64 ? kResultTrue : kResultFalse;
 }
 
-tresult PLUGIN_API IPlugVST3::setupProcessing(ProcessSetup& setup)
+tresult PLUGIN_API PlugVST3::setupProcessing(ProcessSetup& setup)
 {
   if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue) return kResultFalse;
   // Bypass stays as the host set it: hosts set up again on every rate or block-size change.
   mSampleRateHz = setup.sampleRate;
-  IPlugBase::SetMaxBlockSize(setup.maxSamplesPerBlock);
+  PlugBase::SetMaxBlockSize(setup.maxSamplesPerBlock);
   ResetProcessing();
   return SingleComponentEffect::setupProcessing(setup);
 }
 
-uint32_t PLUGIN_API IPlugVST3::getLatencySamples()
+uint32_t PLUGIN_API PlugVST3::getLatencySamples()
 {
   return static_cast<uint32_t>(mLatencyFrames);
 }
 
-uint32_t PLUGIN_API IPlugVST3::getTailSamples()
+uint32_t PLUGIN_API PlugVST3::getTailSamples()
 {
   return static_cast<uint32_t>(mTailFrames);
 }
 
-tresult PLUGIN_API IPlugVST3::terminate()
+tresult PLUGIN_API PlugVST3::terminate()
 {
   mViews.removeAll();
   return SingleComponentEffect::terminate();
 }
 
-void IPlugVST3::ApplyParameterChanges(IParameterChanges* changes)
+void PlugVST3::ApplyParameterChanges(IParameterChanges* changes)
 {
   const int32_t queues = changes ? changes->getParameterCount() : 0;
   for (int32_t q = 0; q < queues; ++q)
@@ -201,7 +201,7 @@ void IPlugVST3::ApplyParameterChanges(IParameterChanges* changes)
   }
 }
 
-void IPlugVST3::ReceiveEvents(IEventList* events)
+void PlugVST3::ReceiveEvents(IEventList* events)
 {
   const int32_t count = events->getEventCount();
   for (int32_t i = 0; i < count; ++i)
@@ -244,14 +244,14 @@ int32_t BusChannels(const AudioBusBuffers& bus)
 }
 }  // namespace
 
-bool IPlugVST3::AudioBusActive(const BusList& list, int32_t index) const
+bool PlugVST3::AudioBusActive(const BusList& list, int32_t index) const
 {
   const Bus* bus = list.at(index);
   return bus && bus->isActive();
 }
 
 template <class Sample>
-void IPlugVST3::BindInputBuses(ProcessData& data)
+void PlugVST3::BindInputBuses(ProcessData& data)
 {
   const int32_t nIn = mInputChannels.GetSize();
   if (data.numInputs <= 0 || !data.inputs)
@@ -295,7 +295,7 @@ void IPlugVST3::BindInputBuses(ProcessData& data)
 }
 
 template <class Sample>
-void IPlugVST3::BindOutputBuses(ProcessData& data)
+void PlugVST3::BindOutputBuses(ProcessData& data)
 {
   const int32_t nOut = mOutputChannels.GetSize();
   const int32_t buses = data.outputs && data.numOutputs > 0 ? data.numOutputs : 0;
@@ -314,7 +314,7 @@ void IPlugVST3::BindOutputBuses(ProcessData& data)
 }
 
 template <class Sample>
-void IPlugVST3::ProcessBuses(ProcessData& data)
+void PlugVST3::ProcessBuses(ProcessData& data)
 {
   BindInputBuses<Sample>(data);
   BindOutputBuses<Sample>(data);
@@ -324,7 +324,7 @@ void IPlugVST3::ProcessBuses(ProcessData& data)
     ProcessBoundBuffers(Sample(), data.numSamples);
 }
 
-tresult PLUGIN_API IPlugVST3::process(ProcessData& data)
+tresult PLUGIN_API PlugVST3::process(ProcessData& data)
 {
   WDL_MutexLock lock(&mPlugLock);
   if (!canProcessBlock(data)) return kResultFalse;
@@ -339,28 +339,28 @@ tresult PLUGIN_API IPlugVST3::process(ProcessData& data)
   return kResultOk;
 }
 
-bool IPlugVST3::IsOfflineRendering()
+bool PlugVST3::IsOfflineRendering()
 {
   return getProcessSetup().processMode == kOffline;
 }
 
-int32_t IPlugVST3::HostSamplePosition()
+int32_t PlugVST3::HostSamplePosition()
 {
   return static_cast<int32_t>(static_cast<uint32_t>(mLastContext.projectTimeSamples));
 }
 
-double IPlugVST3::HostTempo()
+double PlugVST3::HostTempo()
 {
   return mLastContext.tempo;
 }
 
-void IPlugVST3::HostTimeSignature(int32_t* numerator, int32_t* denominator)
+void PlugVST3::HostTimeSignature(int32_t* numerator, int32_t* denominator)
 {
   *numerator = mLastContext.timeSigNumerator;
   *denominator = mLastContext.timeSigDenominator;
 }
 
-void IPlugVST3::HostTransport(TransportInfo* info)
+void PlugVST3::HostTransport(TransportInfo* info)
 {
   info->mBeatsPerMinute = mLastContext.tempo;
   info->mSamplePosition = static_cast<double>(mLastContext.projectTimeSamples);
@@ -374,9 +374,9 @@ void IPlugVST3::HostTransport(TransportInfo* info)
   info->mIsLooping = (mLastContext.state & ProcessContext::kCycleActive) != 0;
 }
 
-void IPlugVST3::SetLatencySamples(int32_t frames)
+void PlugVST3::SetLatencySamples(int32_t frames)
 {
-  IPlugBase::SetLatencySamples(frames);
+  PlugBase::SetLatencySamples(frames);
   IComponentHandler* handler = getComponentHandler();
   void* obj = nullptr;
   if (handler && handler->queryInterface(IComponentHandler::iid.bytes, &obj) == kResultOk && obj)
@@ -387,9 +387,9 @@ void IPlugVST3::SetLatencySamples(int32_t frames)
   }
 }
 
-void IPlugVST3::ResizeEditor(int32_t width, int32_t height)
+void PlugVST3::ResizeEditor(int32_t width, int32_t height)
 {
-  IPlugVST3View* view = mViews.at(0);
+  PlugVST3View* view = mViews.at(0);
   if (!mEditorGraphics || !view || !view->getFrame()) return;
   view->mResizePending = true;
   ViewRect rect{0, 0, width, height};

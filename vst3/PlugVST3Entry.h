@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vst3/IPlugVST3.h"
+#include "vst3/PlugVST3.h"
 
 #if defined(QO_MAC)
 #include "platform/macos/MacSystem.h"
@@ -33,14 +33,14 @@ struct PlugVST3Class
 
 extern const PlugVST3Class kPlugVST3Class;
 // Allocates and constructs the module's effect.
-IPlugVST3* MakePlug();
+PlugVST3* MakePlug();
 
 // The factory's records for a class, the identifier in the platform's byte order.
 Vst::PFactoryInfo MakeFactoryInfo(const PlugVST3Class& plug);
 Vst::PClassInfo2 MakeClassInfo(const PlugVST3Class& plug);
 
 // A new effect, constructed under the process-wide instance lock.
-IPlugVST3* CreatePlugInstance();
+PlugVST3* CreatePlugInstance();
 // The factory's create function: the new instance's audio processor, or null.
 Vst::FUnknown* PLUGIN_API CreateEffectComponent(void* context);
 

@@ -1,7 +1,7 @@
 // The state a host saves and restores through the edit controller: the
 // parameter state, then the bypass flag as a little-endian int32.
 
-#include "vst3/IPlugVST3.h"
+#include "vst3/PlugVST3.h"
 
 using namespace Vst;
 
@@ -27,7 +27,7 @@ bool ReadAll(IBStream* stream, uint8_t* bytes, int32_t n)
 }
 }  // namespace
 
-tresult PLUGIN_API IPlugVST3::getState(IBStream* stream)
+tresult PLUGIN_API PlugVST3::getState(IBStream* stream)
 {
   if (!stream) return kInvalidArgument;
   WDL_MutexLock lock(&mPlugLock);
@@ -39,7 +39,7 @@ tresult PLUGIN_API IPlugVST3::getState(IBStream* stream)
   return written ? kResultOk : kResultFalse;
 }
 
-tresult PLUGIN_API IPlugVST3::setState(IBStream* stream)
+tresult PLUGIN_API PlugVST3::setState(IBStream* stream)
 {
   if (!stream) return kInvalidArgument;
   WDL_MutexLock lock(&mPlugLock);

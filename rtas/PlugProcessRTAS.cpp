@@ -1,40 +1,40 @@
-#include "rtas/IPlugProcessRTAS.h"
+#include "rtas/PlugProcessRTAS.h"
 
 #include "core/MidiMessage.h"
-#include "rtas/IPlugRTAS.h"
+#include "rtas/PlugRTAS.h"
 
 #include <cstring>
 
 using namespace rtas;
 
-IPlugProcessRTAS::IPlugProcessRTAS(int32_t plugInId) : IPlugProcess(plugInId)
+PlugProcessRTAS::PlugProcessRTAS(int32_t plugInId) : PlugProcess(plugInId)
 {
   if (mPlug) mPlug->AttachProcess(this);
 }
 
-int32_t IPlugProcessRTAS::BlockSize()
+int32_t PlugProcessRTAS::BlockSize()
 {
   return MaximumRTBlock();
 }
 
-double IPlugProcessRTAS::Tempo()
+double PlugProcessRTAS::Tempo()
 {
   return mMidiClient ? mMidiClient->Tempo() : 0.0;
 }
 
-void IPlugProcessRTAS::TimeSignature(int32_t* numerator, int32_t* denominator)
+void PlugProcessRTAS::TimeSignature(int32_t* numerator, int32_t* denominator)
 {
   if (mMidiClient) mMidiClient->Meter(numerator, denominator);
 }
 
-int32_t IPlugProcessRTAS::SamplePosition()
+int32_t PlugProcessRTAS::SamplePosition()
 {
   return mMidiClient ? static_cast<int32_t>(mMidiClient->CurrentLocation() & 0xFFFFFFFF) : 0;
 }
 
-void IPlugProcessRTAS::Transport(double* samplePosition, double* tempo, double* quarterNotePos, double* barStartPos,
-                                 int32_t* numerator, int32_t* denominator, double* loopStartPos, double* loopEndPos,
-                                 bool* playing, bool* looping)
+void PlugProcessRTAS::Transport(double* samplePosition, double* tempo, double* quarterNotePos, double* barStartPos,
+                                int32_t* numerator, int32_t* denominator, double* loopStartPos, double* loopEndPos,
+                                bool* playing, bool* looping)
 {
   if (!mMidiClient) return;
   const int64_t current = mMidiClient->CurrentLocation();
@@ -50,7 +50,7 @@ void IPlugProcessRTAS::Transport(double* samplePosition, double* tempo, double* 
   *loopEndPos = 0.0;
 }
 
-void IPlugProcessRTAS::RenderAudio(float** inputs, float** outputs, int32_t frames)
+void PlugProcessRTAS::RenderAudio(float** inputs, float** outputs, int32_t frames)
 {
   if (!mPlug) return;
   mPlug->SetNumConnections(InputCount(), OutputCount());
@@ -60,20 +60,20 @@ void IPlugProcessRTAS::RenderAudio(float** inputs, float** outputs, int32_t fram
     mPlug->ProcessAudio(inputs, outputs, frames);
 }
 
-int32_t IPlugProcessRTAS::IsControlAutomatable(int32_t controlIndex, int16_t* result)
+int32_t PlugProcessRTAS::IsControlAutomatable(int32_t controlIndex, int16_t* result)
 {
   IParam* param = mPlug ? mPlug->Param(controlIndex - kFirstParamControl) : nullptr;
   *result = controlIndex == kMasterBypassControl || (param && param->mAutomatable) ? 1 : 0;
   return kNoErr;
 }
 
-int32_t IPlugProcessRTAS::LatencySamples(int32_t* samples)
+int32_t PlugProcessRTAS::LatencySamples(int32_t* samples)
 {
   *samples = mPlug ? mPlug->LatencyFrames() : 0;
   return kNoErr;
 }
 
-void IPlugProcessRTAS::DeliverMidi()
+void PlugProcessRTAS::DeliverMidi()
 {
   if (!mMidiClient || !mPlug) return;
   int32_t count = 0;
@@ -90,28 +90,28 @@ void IPlugProcessRTAS::DeliverMidi()
   }
 }
 
-IPlugProcessAS::IPlugProcessAS(int32_t plugInId) : IPlugProcess(plugInId)
+PlugProcessAS::PlugProcessAS(int32_t plugInId) : PlugProcess(plugInId)
 {
   if (mPlug) mPlug->AttachProcess(this);
   mInputs = new float*[kMaxChannels]();
   mOutputs = new float*[kMaxChannels]();
 }
 
-IPlugProcessAS::~IPlugProcessAS()
+PlugProcessAS::~PlugProcessAS()
 {
   delete[] mInputs;
   delete[] mOutputs;
 }
 
-void IPlugProcessAS::TimeSignature(int32_t* numerator, int32_t* denominator)
+void PlugProcessAS::TimeSignature(int32_t* numerator, int32_t* denominator)
 {
   *numerator = 4;
   *denominator = 4;
 }
 
-void IPlugProcessAS::Transport(double* samplePosition, double* tempo, double* quarterNotePos, double* barStartPos,
-                               int32_t* numerator, int32_t* denominator, double* loopStartPos, double* loopEndPos,
-                               bool* playing, bool* looping)
+void PlugProcessAS::Transport(double* samplePosition, double* tempo, double* quarterNotePos, double* barStartPos,
+                              int32_t* numerator, int32_t* denominator, double* loopStartPos, double* loopEndPos,
+                              bool* playing, bool* looping)
 {
   *samplePosition = 0.0;
   *tempo = 120.0;
@@ -125,7 +125,7 @@ void IPlugProcessAS::Transport(double* samplePosition, double* tempo, double* qu
   *looping = false;
 }
 
-int32_t IPlugProcessAS::RenderAudio(bool bypassed)
+int32_t PlugProcessAS::RenderAudio(bool bypassed)
 {
   AudioConnection* first = InputConnection(0);
   const int32_t frames = first ? first->length : 0;

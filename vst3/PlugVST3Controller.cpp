@@ -1,9 +1,9 @@
-// The edit-controller side of IPlugVST3: publication at initialize, value
+// The edit-controller side of PlugVST3: publication at initialize, value
 // calls, units and the program list, edits passed to the host, the view.
 
 #include "core/Trace.h"
-#include "vst3/IPlugVST3.h"
-#include "vst3/IPlugVST3View.h"
+#include "vst3/PlugVST3.h"
+#include "vst3/PlugVST3View.h"
 #include "vst3/ShapedRangeParameter.h"
 #include "vst3/Utf16Text.h"
 
@@ -20,7 +20,7 @@ bool IsParamIndex(ParamID id, int32_t count)
 }
 }  // namespace
 
-void IPlugVST3::TakeHostName(FUnknown* context)
+void PlugVST3::TakeHostName(FUnknown* context)
 {
   void* obj = nullptr;
   if (!context || context->queryInterface(IHostApplication::iid.bytes, &obj) != kResultOk || !obj) return;
@@ -34,7 +34,7 @@ void IPlugVST3::TakeHostName(FUnknown* context)
   application->release();
 }
 
-UnitID IPlugVST3::UnitForGroup(const char* group)
+UnitID PlugVST3::UnitForGroup(const char* group)
 {
   if (!*group) return kRootUnitId;
   for (int32_t i = 0; i < mParamGroupNames.GetSize(); ++i)
@@ -45,7 +45,7 @@ UnitID IPlugVST3::UnitForGroup(const char* group)
   return mParamGroupNames.GetSize();
 }
 
-void IPlugVST3::PublishParameters()
+void PlugVST3::PublishParameters()
 {
   if (PresetCount() > 0)
   {
@@ -100,7 +100,7 @@ void IPlugVST3::PublishParameters()
   }
 }
 
-tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context)
+tresult PLUGIN_API PlugVST3::initialize(FUnknown* context)
 {
   const tresult result = SingleComponentEffect::initialize(context);
   // A refused initialize (the instance is initialized already) leaves the user's settings alone.
@@ -114,27 +114,27 @@ tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context)
   return result;
 }
 
-tresult PLUGIN_API IPlugVST3::setParamNormalized(ParamID id, ParamValue value)
+tresult PLUGIN_API PlugVST3::setParamNormalized(ParamID id, ParamValue value)
 {
   if (!IsParamIndex(id, ParamCount()) || !std::isfinite(value)) return kResultFalse;
   Param(static_cast<int32_t>(id))->SetFromNormalized(value);
   return kResultOk;
 }
 
-ParamValue PLUGIN_API IPlugVST3::getParamNormalized(ParamID id)
+ParamValue PLUGIN_API PlugVST3::getParamNormalized(ParamID id)
 {
   if (id == kBypassParamId) return mBypassed ? 1.0 : 0.0;
   if (IsParamIndex(id, ParamCount())) return Param(static_cast<int32_t>(id))->NormalizedValue();
   return 0.0;
 }
 
-ParamValue PLUGIN_API IPlugVST3::plainParamToNormalized(ParamID id, ParamValue plainValue)
+ParamValue PLUGIN_API PlugVST3::plainParamToNormalized(ParamID id, ParamValue plainValue)
 {
   if (IsParamIndex(id, ParamCount())) return Param(static_cast<int32_t>(id))->Normalize(plainValue);
   return plainValue;
 }
 
-tresult PLUGIN_API IPlugVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string)
+tresult PLUGIN_API PlugVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string)
 {
   if (!IsParamIndex(id, ParamCount()) || !string) return kResultFalse;
   const IParam* param = Param(static_cast<int32_t>(id));
@@ -151,12 +151,12 @@ tresult PLUGIN_API IPlugVST3::getParamStringByValue(ParamID id, ParamValue value
   return kResultOk;
 }
 
-int32_t PLUGIN_API IPlugVST3::getUnitCount()
+int32_t PLUGIN_API PlugVST3::getUnitCount()
 {
   return mParamGroupNames.GetSize() + 1;
 }
 
-tresult PLUGIN_API IPlugVST3::getUnitInfo(int32_t unitIndex, UnitInfo& info)
+tresult PLUGIN_API PlugVST3::getUnitInfo(int32_t unitIndex, UnitInfo& info)
 {
   if (unitIndex == 0)
   {
@@ -175,12 +175,12 @@ tresult PLUGIN_API IPlugVST3::getUnitInfo(int32_t unitIndex, UnitInfo& info)
   return kResultOk;
 }
 
-int32_t PLUGIN_API IPlugVST3::getProgramListCount()
+int32_t PLUGIN_API PlugVST3::getProgramListCount()
 {
   return 0;
 }
 
-tresult PLUGIN_API IPlugVST3::getProgramListInfo(int32_t listIndex, ProgramListInfo& info)
+tresult PLUGIN_API PlugVST3::getProgramListInfo(int32_t listIndex, ProgramListInfo& info)
 {
   if (listIndex != 0) return kResultFalse;
   info.id = static_cast<ProgramListID>(kPresetParamId);
@@ -189,86 +189,86 @@ tresult PLUGIN_API IPlugVST3::getProgramListInfo(int32_t listIndex, ProgramListI
   return kResultOk;
 }
 
-tresult PLUGIN_API IPlugVST3::getProgramName(ProgramListID listId, int32_t programIndex, String128 name)
+tresult PLUGIN_API PlugVST3::getProgramName(ProgramListID listId, int32_t programIndex, String128 name)
 {
   if (listId != static_cast<ProgramListID>(kPresetParamId) || !name) return kResultFalse;
   Str8ToStr16(name, PresetName(programIndex));
   return kResultOk;
 }
 
-tresult PLUGIN_API IPlugVST3::getProgramInfo(ProgramListID, int32_t, CString, String128)
+tresult PLUGIN_API PlugVST3::getProgramInfo(ProgramListID, int32_t, CString, String128)
 {
   return kNotImplemented;
 }
 
-tresult PLUGIN_API IPlugVST3::hasProgramPitchNames(ProgramListID, int32_t)
+tresult PLUGIN_API PlugVST3::hasProgramPitchNames(ProgramListID, int32_t)
 {
   return kNotImplemented;
 }
 
-tresult PLUGIN_API IPlugVST3::getProgramPitchName(ProgramListID, int32_t, int16_t, String128)
+tresult PLUGIN_API PlugVST3::getProgramPitchName(ProgramListID, int32_t, int16_t, String128)
 {
   return kNotImplemented;
 }
 
-tresult PLUGIN_API IPlugVST3::selectUnit(UnitID)
+tresult PLUGIN_API PlugVST3::selectUnit(UnitID)
 {
   return kNotImplemented;
 }
 
-tresult PLUGIN_API IPlugVST3::getUnitByBus(MediaType, BusDirection, int32_t, int32_t, UnitID&)
+tresult PLUGIN_API PlugVST3::getUnitByBus(MediaType, BusDirection, int32_t, int32_t, UnitID&)
 {
   return kNotImplemented;
 }
 
-tresult PLUGIN_API IPlugVST3::setUnitProgramData(int32_t, int32_t, IBStream*)
+tresult PLUGIN_API PlugVST3::setUnitProgramData(int32_t, int32_t, IBStream*)
 {
   return kNotImplemented;
 }
 
-tresult IPlugVST3::beginEdit(ParamID id)
+tresult PlugVST3::beginEdit(ParamID id)
 {
   IComponentHandler* handler = getComponentHandler();
   return handler ? handler->beginEdit(id) : kResultFalse;
 }
 
-tresult IPlugVST3::performEdit(ParamID id, ParamValue valueNormalized)
+tresult PlugVST3::performEdit(ParamID id, ParamValue valueNormalized)
 {
   IComponentHandler* handler = getComponentHandler();
   return handler ? handler->performEdit(id, valueNormalized) : kResultFalse;
 }
 
-tresult IPlugVST3::endEdit(ParamID id)
+tresult PlugVST3::endEdit(ParamID id)
 {
   IComponentHandler* handler = getComponentHandler();
   return handler ? handler->endEdit(id) : kResultFalse;
 }
 
-void IPlugVST3::BeginInformHostOfParamChange(int32_t paramIdx)
+void PlugVST3::BeginInformHostOfParamChange(int32_t paramIdx)
 {
-  WriteTrace(QO_TRACE_NAME("IPlugVST3::BeginInformHostOfParamChange", "BeginInformHostOfParamChange"), __LINE__, "%d",
+  WriteTrace(QO_TRACE_NAME("PlugVST3::BeginInformHostOfParamChange", "BeginInformHostOfParamChange"), __LINE__, "%d",
              static_cast<int>(paramIdx));
   beginEdit(static_cast<ParamID>(paramIdx));
 }
 
-void IPlugVST3::InformHostOfParamChange(int32_t paramIdx, double normalized)
+void PlugVST3::InformHostOfParamChange(int32_t paramIdx, double normalized)
 {
-  WriteTrace(QO_TRACE_NAME("IPlugVST3::InformHostOfParamChange", "InformHostOfParamChange"), __LINE__, "%d:%f",
+  WriteTrace(QO_TRACE_NAME("PlugVST3::InformHostOfParamChange", "InformHostOfParamChange"), __LINE__, "%d:%f",
              static_cast<int>(paramIdx), normalized);
   performEdit(static_cast<ParamID>(paramIdx), normalized);
 }
 
-void IPlugVST3::EndInformHostOfParamChange(int32_t paramIdx)
+void PlugVST3::EndInformHostOfParamChange(int32_t paramIdx)
 {
-  WriteTrace(QO_TRACE_NAME("IPlugVST3::EndInformHostOfParamChange", "EndInformHostOfParamChange"), __LINE__, "%d",
+  WriteTrace(QO_TRACE_NAME("PlugVST3::EndInformHostOfParamChange", "EndInformHostOfParamChange"), __LINE__, "%d",
              static_cast<int>(paramIdx));
   endEdit(static_cast<ParamID>(paramIdx));
 }
 
-void IPlugVST3::ShowHostContextMenu(int32_t paramIdx, int32_t x, int32_t y)
+void PlugVST3::ShowHostContextMenu(int32_t paramIdx, int32_t x, int32_t y)
 {
   IComponentHandler* handler = getComponentHandler();
-  IPlugVST3View* view = mViews.at(0);
+  PlugVST3View* view = mViews.at(0);
   void* obj = nullptr;
   if (!handler || !view || handler->queryInterface(IComponentHandler3::iid.bytes, &obj) != kResultOk || !obj) return;
   auto* handler3 = static_cast<IComponentHandler3*>(obj);
@@ -281,10 +281,10 @@ void IPlugVST3::ShowHostContextMenu(int32_t paramIdx, int32_t x, int32_t y)
   handler3->release();
 }
 
-IPlugView* PLUGIN_API IPlugVST3::createView(FIDString name)
+IPlugView* PLUGIN_API PlugVST3::createView(FIDString name)
 {
   if (!name || std::strcmp(name, kEditorViewType) != 0) return nullptr;
-  auto* view = new (std::nothrow) IPlugVST3View(this);
+  auto* view = new (std::nothrow) PlugVST3View(this);
   if (!view) return nullptr;
   if (!mViews.append(view))
   {

@@ -1,6 +1,6 @@
 // Program and bank files: big-endian records of normalised float32 values,
 // or of an opaque state block in the chunk variants.
-#include "core/IPlugBase.h"
+#include "core/PlugBase.h"
 
 #include "core/TextCopy.h"
 
@@ -227,12 +227,12 @@ int32_t ReadChunkHeader(const ChunkBuffer* chunk, int32_t* pos)
   return version;
 }
 
-void IPlugBase::SetNormalizedValues(const double* normalized)
+void PlugBase::SetNormalizedValues(const double* normalized)
 {
   for (int32_t i = 0; i < ParamCount(); ++i) Param(i)->SetFromNormalized(normalized[i]);
 }
 
-bool IPlugBase::ReadStateOrRestore(const ChunkBuffer* chunk, int32_t pos)
+bool PlugBase::ReadStateOrRestore(const ChunkBuffer* chunk, int32_t pos)
 {
   WDL_MutexLock lock(&mPlugLock);
   ChunkBuffer saved;
@@ -242,7 +242,7 @@ bool IPlugBase::ReadStateOrRestore(const ChunkBuffer* chunk, int32_t pos)
   return false;
 }
 
-bool IPlugBase::WriteProgramImage(ChunkBuffer* image)
+bool PlugBase::WriteProgramImage(ChunkBuffer* image)
 {
   WDL_MutexLock lock(&mPlugLock);
   const int32_t fxVersion = VersionToDecimal(mPluginVersion);
@@ -272,7 +272,7 @@ bool IPlugBase::WriteProgramImage(ChunkBuffer* image)
   return image->Size() > 0;
 }
 
-bool IPlugBase::ReadProgramImage(const ChunkBuffer* image)
+bool PlugBase::ReadProgramImage(const ChunkBuffer* image)
 {
   ProgramHeader header;
   int32_t pos = ReadProgramHeader(image, 0, &header);
@@ -309,7 +309,7 @@ bool IPlugBase::ReadProgramImage(const ChunkBuffer* image)
   return true;
 }
 
-bool IPlugBase::WriteBankImage(ChunkBuffer* image)
+bool PlugBase::WriteBankImage(ChunkBuffer* image)
 {
   WDL_MutexLock lock(&mPlugLock);
   const int32_t fxVersion = VersionToDecimal(mPluginVersion);
@@ -352,7 +352,7 @@ bool IPlugBase::WriteBankImage(ChunkBuffer* image)
   return image->Size() > 0;
 }
 
-bool IPlugBase::ReadBankImage(const ChunkBuffer* image)
+bool PlugBase::ReadBankImage(const ChunkBuffer* image)
 {
   int32_t chunkMagic = 0, fxMagic = 0, fxId = 0, programCount = 0, currentProgram = 0;
   if (image->Size() < kBankHeaderSize) return false;
@@ -415,25 +415,25 @@ bool IPlugBase::ReadBankImage(const ChunkBuffer* image)
   return true;
 }
 
-bool IPlugBase::SaveProgramFile(const WDL_String* path)
+bool PlugBase::SaveProgramFile(const WDL_String* path)
 {
   ChunkBuffer image;
   return WriteProgramImage(&image) && WriteWholeFile(path, image);
 }
 
-bool IPlugBase::LoadProgramFile(const WDL_String* path)
+bool PlugBase::LoadProgramFile(const WDL_String* path)
 {
   ChunkBuffer image;
   return ReadWholeFile(path, &image) && ReadProgramImage(&image);
 }
 
-bool IPlugBase::SaveBankFile(const WDL_String* path)
+bool PlugBase::SaveBankFile(const WDL_String* path)
 {
   ChunkBuffer image;
   return WriteBankImage(&image) && WriteWholeFile(path, image);
 }
 
-bool IPlugBase::LoadBankFile(const WDL_String* path)
+bool PlugBase::LoadBankFile(const WDL_String* path)
 {
   ChunkBuffer image;
   return ReadWholeFile(path, &image) && ReadBankImage(&image);

@@ -1,7 +1,7 @@
-#include "vst3/IPlugVST3View.h"
+#include "vst3/PlugVST3View.h"
 
 #include "graphics/IGraphics.h"
-#include "vst3/IPlugVST3.h"
+#include "vst3/PlugVST3.h"
 
 #include <cstring>
 
@@ -23,24 +23,24 @@ bool IsEditorWindowType(FIDString type)
 
 }  // namespace
 
-IPlugVST3View::IPlugVST3View(IPlugVST3* plug) : CPluginView(nullptr), mPlug(plug)
+PlugVST3View::PlugVST3View(PlugVST3* plug) : CPluginView(nullptr), mPlug(plug)
 {
   mPlug->addRef();
 }
 
-IPlugVST3View::~IPlugVST3View()
+PlugVST3View::~PlugVST3View()
 {
   const int32 at = mPlug->mViews.find(this);
   if (at >= 0) mPlug->mViews.removeAt(at);
   mPlug->release();
 }
 
-tresult PLUGIN_API IPlugVST3View::isPlatformTypeSupported(FIDString type)
+tresult PLUGIN_API PlugVST3View::isPlatformTypeSupported(FIDString type)
 {
   return mPlug->Editor() && IsEditorWindowType(type) ? kResultTrue : kResultFalse;
 }
 
-tresult PLUGIN_API IPlugVST3View::attached(void* parent, FIDString type)
+tresult PLUGIN_API PlugVST3View::attached(void* parent, FIDString type)
 {
   IGraphics* editor = mPlug->Editor();
   if (!editor || !IsEditorWindowType(type)) return kResultFalse;
@@ -49,7 +49,7 @@ tresult PLUGIN_API IPlugVST3View::attached(void* parent, FIDString type)
   return kResultOk;
 }
 
-tresult PLUGIN_API IPlugVST3View::removed()
+tresult PLUGIN_API PlugVST3View::removed()
 {
   if (IGraphics* editor = mPlug->Editor())
   {
@@ -59,7 +59,7 @@ tresult PLUGIN_API IPlugVST3View::removed()
   return CPluginView::removed();
 }
 
-tresult PLUGIN_API IPlugVST3View::getSize(ViewRect* size)
+tresult PLUGIN_API PlugVST3View::getSize(ViewRect* size)
 {
   IGraphics* editor = mPlug->Editor();
   if (!editor || !size) return kResultFalse;
@@ -67,7 +67,7 @@ tresult PLUGIN_API IPlugVST3View::getSize(ViewRect* size)
   return kResultOk;
 }
 
-tresult PLUGIN_API IPlugVST3View::onSize(ViewRect* newSize)
+tresult PLUGIN_API PlugVST3View::onSize(ViewRect* newSize)
 {
   if (!newSize) return kResultOk;
   setRect(*newSize);
