@@ -39,7 +39,7 @@ PlugAAX::~PlugAAX()
 
 const char* PlugAAX::HostParamId(int32_t paramIdx) const
 {
-  const WDL_String* id = mParamIds.Get(paramIdx);
+  const CoreString* id = mParamIds.Get(paramIdx);
   return id ? id->Get() : nullptr;
 }
 
@@ -192,7 +192,7 @@ AAX_Result PlugAAX::DeclareHostParameters()
   {
     char text[32];
     std::snprintf(text, sizeof text, "%i", static_cast<int>(i + 1));
-    auto* id = new WDL_String(text);
+    auto* id = new CoreString(text);
     mParamIds.Add(id);
     if (AAX_IParameter* host = MakeHostParameter(Param(i), id->Get())) mParameterManager.AddParameter(host);
   }
@@ -221,7 +221,7 @@ AAX_Result PlugAAX::ApplyHostParameterChange(const char* id, double normalized)
   const int32_t idx = ParamIndexFromId(id);
   if (idx >= 0 && idx < ParamCount())
   {
-    WDL_MutexLock lock(&mPlugLock);
+    CoreMutexLock lock(&mPlugLock);
     Param(idx)->SetFromNormalized(normalized);
     if (mEditorGraphics) mEditorGraphics->PushParamToControls(idx, normalized, true);
     ParamChanged(idx, false);
@@ -233,7 +233,7 @@ AAX_Result PlugAAX::ApplyHostParameterChange(const char* id, double normalized)
 
 void PlugAAX::ProcessAAXBlock(AAXRenderRecord* record)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   bool bypassed = false;
   if (mMasterBypass) mMasterBypass->GetValueAsBool(&bypassed);
   int32_t inputFormat = AAX_eStemFormat_None;

@@ -2,8 +2,8 @@
 
 #include "core/PlugBase.h"
 #include "platform/aaxsdk/AAX_CEffectParameters.h"
-#include "platform/wdl/WdlPtrList.h"
-#include "platform/wdl/WdlString.h"
+#include "platform/containers/CorePtrList.h"
+#include "platform/containers/CoreString.h"
 
 #include <cstdint>
 
@@ -124,7 +124,7 @@ public:
 protected:
   AAX_IParameter* mMasterBypass = nullptr;
   AAX_ITransport* mTransport = nullptr;
-  WDL_PtrList<WDL_String> mParamIds;
+  CorePtrList<CoreString> mParamIds;
 
 private:
   AAX_IParameter* MakeHostParameter(const IParam* param, const char* id) const;
@@ -133,8 +133,8 @@ private:
                     int32_t frames, bool bypassed);
 
   // The host's buffers from a slice's offset on.
-  WDL_TypedBuf<float*> mSliceInputs;
-  WDL_TypedBuf<float*> mSliceOutputs;
+  CoreTypedBuf<float*> mSliceInputs;
+  CoreTypedBuf<float*> mSliceOutputs;
 };
 
 // The instance factory of the AAX module, under a process-wide lock; null

@@ -1,6 +1,6 @@
 #include "core/Base64.h"
 
-#include "platform/wdl/WdlString.h"
+#include "platform/containers/CoreString.h"
 
 namespace {
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -39,7 +39,7 @@ int32_t DecodeBase64(const char* text, uint8_t* out, int32_t capacity)
   return written;
 }
 
-void EncodeBase64(const uint8_t* bytes, int32_t n, WDL_String* text)
+void EncodeBase64(const uint8_t* bytes, int32_t n, CoreString* text)
 {
   text->Set("");
   for (int32_t i = 0; i < n; i += 3)

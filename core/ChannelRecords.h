@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/wdl/WdlHeapBuf.h"
-#include "platform/wdl/WdlString.h"
+#include "platform/containers/CoreHeapBuf.h"
+#include "platform/containers/CoreString.h"
 
 #include <cstdint>
 
@@ -18,8 +18,8 @@ struct InputChannel
 {
   bool mIsConnected = false;
   double** mSlot = nullptr;
-  WDL_TypedBuf<double> mScratchBuffer;
-  WDL_String mChannelName;
+  CoreTypedBuf<double> mScratchBuffer;
+  CoreString mChannelName;
 };
 
 // Binding record of one output channel; mHostFloatBuffer receives converted
@@ -29,6 +29,6 @@ struct OutputChannel
   bool mIsConnected = false;
   double** mSlot = nullptr;
   float* mHostFloatBuffer = nullptr;
-  WDL_TypedBuf<double> mScratchBuffer;
-  WDL_String mChannelName;
+  CoreTypedBuf<double> mScratchBuffer;
+  CoreString mChannelName;
 };

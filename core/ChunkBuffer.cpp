@@ -1,6 +1,6 @@
 #include "core/ChunkBuffer.h"
 
-#include "platform/wdl/WdlString.h"
+#include "platform/containers/CoreString.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -94,7 +94,7 @@ int32_t ChunkBuffer::GetBytes(void* out, int32_t n, int32_t pos) const
   return end;
 }
 
-int32_t ChunkBuffer::GetStr(WDL_String* out, int32_t pos) const
+int32_t ChunkBuffer::GetStr(CoreString* out, int32_t pos) const
 {
   int32_t length = 0;
   const int32_t start = Get(&length, pos);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <type_traits>
 
-class WDL_String;
+class CoreString;
 
 // Growable byte buffer for serialized state and preset data, in the
 // machine's byte order (little-endian in every build). Readers take a start
@@ -40,7 +40,7 @@ public:
   // An int32 length L, then L bytes; out takes them up to the first zero
   // byte when L > 0. A negative L or one that does not fit gives -1 and
   // leaves out alone.
-  int32_t GetStr(WDL_String* out, int32_t pos) const;
+  int32_t GetStr(CoreString* out, int32_t pos) const;
 
   void Clear() { Resize(0); }
   // Bytes added are not initialised. False when the buffer could not grow.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/RelaxedAtomic.h"
-#include "platform/wdl/WdlHeapBuf.h"
+#include "platform/containers/CoreHeapBuf.h"
 
 #include <cstdint>
 
@@ -89,5 +89,5 @@ public:
   bool mAutomatable = true;
 
 private:
-  WDL_TypedBuf<DisplayText> mValueTexts;
+  CoreTypedBuf<DisplayText> mValueTexts;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/wdl/WdlHeapBuf.h"
+#include "platform/containers/CoreHeapBuf.h"
 
 #include <cstdint>
 
@@ -20,7 +20,7 @@ public:
   int32_t OutputCount() const { return mOutputCount; }
 
 private:
-  WDL_TypedBuf<double> mSamples;
+  CoreTypedBuf<double> mSamples;
   unsigned long mWritePos = 0;
   int32_t mInputCount;
   int32_t mOutputCount;

@@ -108,17 +108,17 @@ void PlugBase::ParseChannelIOString(const char* channelIOString, int32_t* maxInp
 
 void PlugBase::ResetProcessing()
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
 }
 
 void PlugBase::ParamChanged(int32_t, bool)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
 }
 
 void PlugBase::ActiveStateChanged(bool)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
 }
 
 void PlugBase::ReceiveMidi(const MidiMessage* message)
@@ -138,7 +138,7 @@ void PlugBase::SetParameterFromGUI(int32_t paramIdx, double normalized)
   if (!param) return;
   WriteTrace(QO_TRACE_NAME("PlugBase::SetParameterFromGUI", "SetParameterFromGUI"), 537, "%d:%f",
              static_cast<int>(paramIdx), normalized);
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   param->SetFromNormalized(normalized);
   InformHostOfParamChange(paramIdx, normalized);
   ParamChanged(paramIdx, false);
@@ -157,7 +157,7 @@ int32_t PlugBase::CurrentApi()
 void PlugBase::AttachEditor(IGraphics* graphics)
 {
   if (!graphics) return;
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   for (int32_t i = 0; i < ParamCount(); ++i)
   {
     graphics->PushParamToControls(i, Param(i)->NormalizedValue(), true);
@@ -241,16 +241,16 @@ void PlugBase::SetOutputChannelName(int32_t idx, const char* name)
 
 namespace {
 // Replaces entry idx in place, or appends when the list has no entry idx.
-void ReplaceOrAppendName(WDL_PtrList<WDL_String>* names, int32_t idx, const char* name)
+void ReplaceOrAppendName(CorePtrList<CoreString>* names, int32_t idx, const char* name)
 {
   if (idx < names->GetSize())
   {
     names->Delete(idx, true);
-    names->Insert(idx, new WDL_String(name));
+    names->Insert(idx, new CoreString(name));
   }
   else
   {
-    names->Add(new WDL_String(name));
+    names->Add(new CoreString(name));
   }
 }
 }  // namespace
@@ -329,7 +329,7 @@ void PlugBase::NotifyAllParamsChanged(bool fromStateRestore)
 
 void PlugBase::InformHostOfAllParams()
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   for (int32_t i = 0; i < ParamCount(); ++i) InformHostOfParamChange(i, Param(i)->NormalizedValue());
 }
 

@@ -7,10 +7,10 @@
 #include "core/MidiMessage.h"
 #include "core/PresetSlot.h"
 #include "core/RelaxedAtomic.h"
-#include "platform/wdl/WdlHeapBuf.h"
-#include "platform/wdl/WdlMutex.h"
-#include "platform/wdl/WdlPtrList.h"
-#include "platform/wdl/WdlString.h"
+#include "platform/containers/CoreHeapBuf.h"
+#include "platform/containers/CoreMutex.h"
+#include "platform/containers/CorePtrList.h"
+#include "platform/containers/CoreString.h"
 
 #include <cstdint>
 
@@ -179,10 +179,10 @@ public:
   void WriteAllPresetBlobsSource(const char* path);
 
   // Program and bank files (big-endian records). A refused file changes nothing.
-  bool SaveProgramFile(const WDL_String* path);
-  bool LoadProgramFile(const WDL_String* path);
-  bool SaveBankFile(const WDL_String* path);
-  bool LoadBankFile(const WDL_String* path);
+  bool SaveProgramFile(const CoreString* path);
+  bool LoadProgramFile(const CoreString* path);
+  bool SaveBankFile(const CoreString* path);
+  bool LoadBankFile(const CoreString* path);
 
   // Binding host buffers and processing a block; every block is cut to
   // mMaxBlockFrames frames.
@@ -198,8 +198,8 @@ public:
   void ClearScratchBuffers();
 
 protected:
-  WDL_PtrList<ChannelIOPair> mChannelIOPairs;
-  WDL_Mutex mPlugLock;
+  CorePtrList<ChannelIOPair> mChannelIOPairs;
+  CoreMutex mPlugLock;
   char mPluginName[kPlugNameSize];
   char mProductTitle[kPlugNameSize];
   char mMakerName[kPlugNameSize];
@@ -220,16 +220,16 @@ protected:
   int32_t mLatencyFrames;
   int32_t mTailFrames = 0;
   LatencyDelayLine* mLatencyDelay = nullptr;
-  WDL_PtrList<const char> mParamGroupNames;
+  CorePtrList<const char> mParamGroupNames;
   IGraphics* mEditorGraphics = nullptr;
-  WDL_PtrList<IParam> mParamList;
-  WDL_PtrList<PresetSlot> mPresetSlots;
-  WDL_TypedBuf<double*> mInputPointers;
-  WDL_TypedBuf<double*> mOutputPointers;
-  WDL_PtrList<InputChannel> mInputChannels;
-  WDL_PtrList<OutputChannel> mOutputChannels;
-  WDL_PtrList<WDL_String> mInputBusNames;
-  WDL_PtrList<WDL_String> mOutputBusNames;
+  CorePtrList<IParam> mParamList;
+  CorePtrList<PresetSlot> mPresetSlots;
+  CoreTypedBuf<double*> mInputPointers;
+  CoreTypedBuf<double*> mOutputPointers;
+  CorePtrList<InputChannel> mInputChannels;
+  CorePtrList<OutputChannel> mOutputChannels;
+  CorePtrList<CoreString> mInputBusNames;
+  CorePtrList<CoreString> mOutputBusNames;
 
   // The images of program and bank files, as the file operations write and read them.
   bool WriteProgramImage(ChunkBuffer* image);

@@ -48,7 +48,7 @@ void CopyInputsToOutputs(Sample** inputs, Sample** outputs, int32_t nInputs, int
   ZeroChannels(outputs, shared, nOutputs, nFrames);
 }
 
-void ClearScratch(WDL_TypedBuf<double>* scratch)
+void ClearScratch(CoreTypedBuf<double>* scratch)
 {
   if (scratch->GetSize() > 0) std::memset(scratch->Get(), 0, sizeof(double) * static_cast<size_t>(scratch->GetSize()));
 }

@@ -142,7 +142,7 @@ int32_t SkipToChunkState(const ChunkBuffer* image, int32_t pos)
   return pos;
 }
 
-bool WriteWholeFile(const WDL_String* path, const ChunkBuffer& image)
+bool WriteWholeFile(const CoreString* path, const ChunkBuffer& image)
 {
   if (!path || path->GetLength() == 0) return false;
   FILE* file = std::fopen(path->Get(), "wb");
@@ -152,7 +152,7 @@ bool WriteWholeFile(const WDL_String* path, const ChunkBuffer& image)
   return std::fclose(file) == 0 && written;
 }
 
-bool ReadWholeFile(const WDL_String* path, ChunkBuffer* image)
+bool ReadWholeFile(const CoreString* path, ChunkBuffer* image)
 {
   if (!path || path->GetLength() == 0) return false;
   FILE* file = std::fopen(path->Get(), "rb");
@@ -185,7 +185,7 @@ struct SavedSlot
   std::vector<uint8_t> state;
 };
 
-std::vector<SavedSlot> SaveSlots(const WDL_PtrList<PresetSlot>& slots)
+std::vector<SavedSlot> SaveSlots(const CorePtrList<PresetSlot>& slots)
 {
   std::vector<SavedSlot> saved;
   for (int i = 0; i < slots.GetSize(); ++i)
@@ -197,7 +197,7 @@ std::vector<SavedSlot> SaveSlots(const WDL_PtrList<PresetSlot>& slots)
   return saved;
 }
 
-void RestoreSlots(const std::vector<SavedSlot>& saved, WDL_PtrList<PresetSlot>* slots)
+void RestoreSlots(const std::vector<SavedSlot>& saved, CorePtrList<PresetSlot>* slots)
 {
   for (int i = 0; i < slots->GetSize(); ++i)
   {
@@ -234,7 +234,7 @@ void PlugBase::SetNormalizedValues(const double* normalized)
 
 bool PlugBase::ReadStateOrRestore(const ChunkBuffer* chunk, int32_t pos)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   ChunkBuffer saved;
   WriteState(&saved);
   if (ReadState(chunk, pos) >= 0) return true;
@@ -244,7 +244,7 @@ bool PlugBase::ReadStateOrRestore(const ChunkBuffer* chunk, int32_t pos)
 
 bool PlugBase::WriteProgramImage(ChunkBuffer* image)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   const int32_t fxVersion = VersionToDecimal(mPluginVersion);
   const char* name = PresetName(mCurrentPreset);
   if (!mDoesStateChunks)
@@ -297,7 +297,7 @@ bool PlugBase::ReadProgramImage(const ChunkBuffer* image)
   }
 
   {
-    WDL_MutexLock lock(&mPlugLock);
+    CoreMutexLock lock(&mPlugLock);
     if (floats)
       SetNormalizedValues(normalized.data());
     else if (!ReadStateOrRestore(image, pos))
@@ -311,7 +311,7 @@ bool PlugBase::ReadProgramImage(const ChunkBuffer* image)
 
 bool PlugBase::WriteBankImage(ChunkBuffer* image)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   const int32_t fxVersion = VersionToDecimal(mPluginVersion);
   ChunkBuffer presets;
   if (mDoesStateChunks)
@@ -367,7 +367,7 @@ bool PlugBase::ReadBankImage(const ChunkBuffer* image)
   {
     const int32_t pos = SkipToChunkState(image, kBankHeaderSize);
     if (pos < 0) return false;
-    WDL_MutexLock lock(&mPlugLock);
+    CoreMutexLock lock(&mPlugLock);
     const std::vector<SavedSlot> saved = SaveSlots(mPresetSlots);
     ChunkBuffer savedState;
     WriteState(&savedState);
@@ -398,7 +398,7 @@ bool PlugBase::ReadBankImage(const ChunkBuffer* image)
       pos = ReadNormalizedValues(image, pos, ParamCount(), &values[i]);
       if (pos < 0) return false;
     }
-    WDL_MutexLock lock(&mPlugLock);
+    CoreMutexLock lock(&mPlugLock);
     for (int32_t i = 0; i < count; ++i)
     {
       ApplyPreset(i);
@@ -415,25 +415,25 @@ bool PlugBase::ReadBankImage(const ChunkBuffer* image)
   return true;
 }
 
-bool PlugBase::SaveProgramFile(const WDL_String* path)
+bool PlugBase::SaveProgramFile(const CoreString* path)
 {
   ChunkBuffer image;
   return WriteProgramImage(&image) && WriteWholeFile(path, image);
 }
 
-bool PlugBase::LoadProgramFile(const WDL_String* path)
+bool PlugBase::LoadProgramFile(const CoreString* path)
 {
   ChunkBuffer image;
   return ReadWholeFile(path, &image) && ReadProgramImage(&image);
 }
 
-bool PlugBase::SaveBankFile(const WDL_String* path)
+bool PlugBase::SaveBankFile(const CoreString* path)
 {
   ChunkBuffer image;
   return WriteBankImage(&image) && WriteWholeFile(path, image);
 }
 
-bool PlugBase::LoadBankFile(const WDL_String* path)
+bool PlugBase::LoadBankFile(const CoreString* path)
 {
   ChunkBuffer image;
   return ReadWholeFile(path, &image) && ReadBankImage(&image);

@@ -3,7 +3,7 @@
 
 #include "core/Base64.h"
 #include "core/Trace.h"
-#include "platform/wdl/WdlString.h"
+#include "platform/containers/CoreString.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -64,7 +64,7 @@ void AppendFormat(std::string* text, const char* format, ...)
 // The base64 of a slot's state and its size, closing a MakePresetFromBlob line.
 void AppendBlobSource(std::string* text, const PresetSlot* slot)
 {
-  WDL_String encoded;
+  CoreString encoded;
   EncodeBase64(slot->mChunk.Data(), slot->mChunk.Size(), &encoded);
   AppendFormat(text, "%s\", %i);\n", encoded.Get(), static_cast<int>(slot->mChunk.Size()));
 }
@@ -105,7 +105,7 @@ bool PlugBase::StateMatches(const uint8_t* data, int32_t dataSize, int32_t first
 
 bool PlugBase::SerializeParamValues(ChunkBuffer* chunk)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   bool ok = true;
   for (int32_t i = 0; i < ParamCount() && ok; ++i)
   {
@@ -117,7 +117,7 @@ bool PlugBase::SerializeParamValues(ChunkBuffer* chunk)
 
 int32_t PlugBase::UnserializeParams(const ChunkBuffer* chunk, int32_t startPos)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   int32_t pos = startPos;
   for (int32_t i = 0; i < ParamCount() && pos >= 0; ++i)
   {
@@ -146,7 +146,7 @@ PresetSlot* PlugBase::TakeFreeSlot(const char* name)
 
 void PlugBase::AddCurrentStatePresets(const char* name, int32_t count)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   for (int32_t i = 0; i < count; ++i)
   {
     if (PresetSlot* slot = TakeFreeSlot(name ? name : "Empty")) WriteState(&slot->mChunk);
@@ -155,7 +155,7 @@ void PlugBase::AddCurrentStatePresets(const char* name, int32_t count)
 
 void PlugBase::MakePresetFromBlob(const char* name, const char* base64Text, int32_t chunkSize)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   PresetSlot* slot = TakeFreeSlot(name);
   if (!slot || chunkSize <= 0 || !slot->mChunk.Resize(chunkSize)) return;
   // Bytes beyond the decoded ones stay zero.
@@ -165,13 +165,13 @@ void PlugBase::MakePresetFromBlob(const char* name, const char* base64Text, int3
 
 void PlugBase::AddPresetFromChunk(const char* name, const ChunkBuffer* chunk)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   if (PresetSlot* slot = TakeFreeSlot(name)) slot->mChunk.PutChunk(chunk);
 }
 
 void PlugBase::AddPresetFromValues(const char* name, ...)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   PresetSlot* slot = TakeFreeSlot(name);
   if (!slot) return;
   va_list args;
@@ -186,7 +186,7 @@ void PlugBase::AddPresetFromValues(const char* name, ...)
 
 void PlugBase::MakePresetFromNamedParams(const char* name, int32_t nPairs, ...)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   PresetSlot* slot = TakeFreeSlot(name);
   if (!slot) return;
   // Parameters no pair names keep their current values.
@@ -212,13 +212,13 @@ void PlugBase::MakePresetFromNamedParams(const char* name, int32_t nPairs, ...)
 
 void PlugBase::FillUnusedPresets()
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   while (PresetSlot* slot = TakeFreeSlot("Empty")) WriteState(&slot->mChunk);
 }
 
 void PlugBase::RemoveUnusedPresets()
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   for (int32_t i = PresetCount() - 1; i >= 0; --i)
   {
     if (!mPresetSlots.Get(i)->mInUse) mPresetSlots.Delete(i, true);
@@ -227,7 +227,7 @@ void PlugBase::RemoveUnusedPresets()
 
 bool PlugBase::ApplyPreset(int32_t idx)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   PresetSlot* slot = mPresetSlots.Get(idx);
   if (!slot) return false;
   if (slot->mInUse)
@@ -252,7 +252,7 @@ bool PlugBase::ApplyPreset(int32_t idx)
 bool PlugBase::ApplyPresetByName(const char* name)
 {
   if (!name || !*name) return false;
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   for (int32_t i = 0; i < PresetCount(); ++i)
   {
     if (std::strcmp(mPresetSlots.Get(i)->mPresetName, name) == 0) return ApplyPreset(i);
@@ -268,7 +268,7 @@ const char* PlugBase::PresetName(int32_t idx) const
 
 void PlugBase::ModifyCurrentPreset(const char* name)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   PresetSlot* slot = mPresetSlots.Get(mCurrentPreset);
   if (!slot) return;
   slot->mChunk.Clear();
@@ -280,7 +280,7 @@ void PlugBase::ModifyCurrentPreset(const char* name)
 
 bool PlugBase::SerializePresets(ChunkBuffer* chunk)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   bool ok = true;
   for (int32_t i = 0; i < PresetCount() && ok; ++i)
   {
@@ -297,12 +297,12 @@ bool PlugBase::SerializePresets(ChunkBuffer* chunk)
 
 int32_t PlugBase::UnserializePresets(const ChunkBuffer* chunk, int32_t startPos)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   int32_t pos = startPos;
   for (int32_t i = 0; i < PresetCount() && pos >= 0; ++i)
   {
     PresetSlot* slot = mPresetSlots.Get(i);
-    WDL_String name;
+    CoreString name;
     const int32_t end = chunk->GetStr(&name, pos);
     // A name field that cannot be read keeps the slot's name.
     if (end >= 0) slot->SetName(name.Get(), static_cast<size_t>(name.GetLength()));
@@ -329,7 +329,7 @@ void PlugBase::WriteNamedParamsSource(const char* path, const char** paramIdName
 {
   std::string text;
   {
-    WDL_MutexLock lock(&mPlugLock);
+    CoreMutexLock lock(&mPlugLock);
     AppendFormat(&text, "  MakePresetFromNamedParams(\"name\", %d", static_cast<int>(ParamCount()));
     for (int32_t i = 0; i < ParamCount(); ++i)
     {
@@ -353,7 +353,7 @@ void PlugBase::WriteCurrentPresetBlobSource(const char* path)
 {
   std::string text;
   {
-    WDL_MutexLock lock(&mPlugLock);
+    CoreMutexLock lock(&mPlugLock);
     const PresetSlot* slot = mPresetSlots.Get(mCurrentPreset);
     if (!slot) return;
     text = "MakePresetFromBlob(\"name\", \"";
@@ -366,7 +366,7 @@ void PlugBase::WriteAllPresetBlobsSource(const char* path)
 {
   std::string text;
   {
-    WDL_MutexLock lock(&mPlugLock);
+    CoreMutexLock lock(&mPlugLock);
     for (int32_t i = 0; i < PresetCount(); ++i)
     {
       const PresetSlot* slot = mPresetSlots.Get(i);

@@ -20,7 +20,7 @@ void PresetSlot::SetName(const char* name, size_t length)
   CopyUtf8ToField(mPresetName, kPresetNameSize, name, length);
 }
 
-PresetSlot* FirstUnusedPreset(const WDL_PtrList<PresetSlot>* presets)
+PresetSlot* FirstUnusedPreset(const CorePtrList<PresetSlot>* presets)
 {
   for (int i = 0; i < presets->GetSize(); ++i)
   {
@@ -29,7 +29,7 @@ PresetSlot* FirstUnusedPreset(const WDL_PtrList<PresetSlot>* presets)
   return nullptr;
 }
 
-void NextUserPresetName(const WDL_PtrList<PresetSlot>* presets, char* text)
+void NextUserPresetName(const CorePtrList<PresetSlot>* presets, char* text)
 {
   static const char kUserPreset[] = "user preset";
   int count = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ChunkBuffer.h"
-#include "platform/wdl/WdlPtrList.h"
+#include "platform/containers/CorePtrList.h"
 
 #include <cstddef>
 
@@ -23,8 +23,8 @@ struct PresetSlot
 };
 
 // The first slot not in use, or null.
-PresetSlot* FirstUnusedPreset(const WDL_PtrList<PresetSlot>* presets);
+PresetSlot* FirstUnusedPreset(const CorePtrList<PresetSlot>* presets);
 
 // "user preset N", N one more than the slots whose name contains
 // "user preset"; text holds kPresetNameSize characters.
-void NextUserPresetName(const WDL_PtrList<PresetSlot>* presets, char* text);
+void NextUserPresetName(const CorePtrList<PresetSlot>* presets, char* text);

@@ -1,6 +1,6 @@
 #include "core/Trace.h"
 
-#include "platform/wdl/WdlString.h"
+#include "platform/containers/CoreString.h"
 
 #include <cctype>
 #include <cstdio>
@@ -56,7 +56,7 @@ bool IntervalTimer::HasElapsed(double seconds)
   return false;
 }
 
-void FormatBuildStamp(const char* date, const char* time, WDL_String* out)
+void FormatBuildStamp(const char* date, const char* time, CoreString* out)
 {
   out->Set("[");
   out->Append(date);
@@ -70,8 +70,8 @@ void FormatBuildStamp(const char* date, const char* time, WDL_String* out)
 
 const char* BuildStampText(const char* date, const char* time, const char* prefix)
 {
-  static WDL_String text;
-  WDL_String stamp;
+  static CoreString text;
+  CoreString stamp;
   FormatBuildStamp(date, time, &stamp);
   text.Set(prefix);
   text.Append(" ");

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <ctime>
 
-class WDL_String;
+class CoreString;
 
 // The trace sink: does nothing in every build. Callers still evaluate their
 // arguments.
@@ -46,6 +46,6 @@ private:
 
 // Build-date stamp from the compiler's date ("Apr 14 2016") and time
 // ("10:23:45"): "[Apr14 10:23]".
-void FormatBuildStamp(const char* date, const char* time, WDL_String* out);
+void FormatBuildStamp(const char* date, const char* time, CoreString* out);
 // prefix, a blank and the stamp, in a process-wide string valid until the next call.
 const char* BuildStampText(const char* date, const char* time, const char* prefix);

@@ -11,7 +11,7 @@ constexpr int32_t kLoadEntry = 2;
 
 // The text after the last slash or backslash, without the extension that
 // follows the last dot of that part.
-void SetToBaseName(WDL_String* out, const char* file)
+void SetToBaseName(CoreString* out, const char* file)
 {
   const char* start = file;
   const char* dot = nullptr;
@@ -54,7 +54,7 @@ bool PresetFunctionsMenu::Render(IGraphics* graphics)
 
 void PresetFunctionsMenu::ShowMenu()
 {
-  WDL_MutexLock lock(&mMenuLock);
+  CoreMutexLock lock(&mMenuLock);
   IGraphics* editor = Editor();
   if (!editor) return;
   const int32_t slots = mOwnerPlug->PresetCount();
@@ -76,16 +76,16 @@ void PresetFunctionsMenu::ShowMenu()
   const bool save = choice == slots + kSaveEntry;
   if (!save && choice != slots + kLoadEntry) return;
 
-  WDL_String file;
+  CoreString file;
   if (!RunProgramFileDialog(save, &file)) return;
-  WDL_String baseName;
+  CoreString baseName;
   SetToBaseName(&baseName, file.Get());
   mOwnerPlug->ModifyCurrentPreset(baseName.Get());
   mChosenPreset = mOwnerPlug->CurrentPresetIndex();
   MarkDirty(true);
 }
 
-bool PresetFunctionsMenu::RunProgramFileDialog(bool save, WDL_String* file)
+bool PresetFunctionsMenu::RunProgramFileDialog(bool save, CoreString* file)
 {
   IGraphics* editor = Editor();
   // The save dialog proposes the current preset's name.

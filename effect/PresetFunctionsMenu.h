@@ -1,8 +1,8 @@
 #pragma once
 
 #include "graphics/IControls.h"
-#include "platform/wdl/WdlMutex.h"
-#include "platform/wdl/WdlString.h"
+#include "platform/containers/CoreMutex.h"
+#include "platform/containers/CoreString.h"
 
 #include <cstdint>
 
@@ -23,9 +23,9 @@ public:
 private:
   void ShowMenu();
   // Asks for a program file and saves or loads it; true when that succeeded.
-  bool RunProgramFileDialog(bool save, WDL_String* file);
+  bool RunProgramFileDialog(bool save, CoreString* file);
 
-  WDL_String mPresetFolder;
+  CoreString mPresetFolder;
   int32_t mChosenPreset = 0;
-  WDL_Mutex mMenuLock;
+  CoreMutex mMenuLock;
 };

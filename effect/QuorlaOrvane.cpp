@@ -105,7 +105,7 @@ void QuorlaOrvane::ReleaseDelayLines()
 
 void QuorlaOrvane::ResetProcessing()
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   if (mSampleRateHz == static_cast<double>(mBufferRate)) return;
   ReleaseDelayLines();
   mBufferRate = 0;
@@ -146,7 +146,7 @@ void QuorlaOrvane::ResetProcessing()
 
 void QuorlaOrvane::ParamChanged(int32_t paramIdx, bool)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   switch (paramIdx)
   {
     case LeftDelayTime: ChangeDelayTime(LeftDelayTime, RightDelayTime); break;

@@ -2,7 +2,7 @@
 
 #include "core/RelaxedAtomic.h"
 #include "graphics/IGraphicsTypes.h"
-#include "platform/wdl/WdlHeapBuf.h"
+#include "platform/containers/CoreHeapBuf.h"
 
 #include <atomic>
 #include <cstdint>
@@ -129,7 +129,7 @@ protected:
   IRECT mArea;
   IRECT mClickArea;
   int32_t mBoundParam;
-  WDL_TypedBuf<AuxParam> mAuxParams;
+  CoreTypedBuf<AuxParam> mAuxParams;
   RelaxedAtomic<double> mNormValue{0.0};
   RelaxedAtomic<double> mResetValue{-1.0};  // the first push may come from the audio thread
   double mLowLimit = 0.0;

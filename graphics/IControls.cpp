@@ -21,7 +21,7 @@ bool FineKeys(const IMouseKeys* keys)
 
 // The parameter's display text, with a blank and the unit label when asked;
 // false when the display text itself is empty.
-bool FormatParamText(const IParam* param, bool withLabel, WDL_String* out)
+bool FormatParamText(const IParam* param, bool withLabel, CoreString* out)
 {
   char value[kParamTextSize];
   param->FormatValue(param->mPlainValue, false, value, true);
@@ -56,7 +56,7 @@ double WheelChange(const IMouseKeys* keys, int32_t delta)
   return delta * (FineKeys(keys) ? kWheelStep / kFineFactor : kWheelStep);
 }
 
-void TakeTextInto(IControl* control, WDL_String* string, const char* text)
+void TakeTextInto(IControl* control, CoreString* string, const char* text)
 {
   if (std::strcmp(string->Get(), text ? text : "") == 0) return;
   control->MarkDirty(false);

@@ -4,7 +4,7 @@
 // background image or colour.
 
 #include "graphics/IControl.h"
-#include "platform/wdl/WdlString.h"
+#include "platform/containers/CoreString.h"
 
 enum ControlDirection : int32_t
 {
@@ -32,7 +32,7 @@ IRECT FrameArea(int32_t x, int32_t y, const IFrameBitmap* bitmap);
 // The change of value a wheel turn makes; finer with Shift or Control.
 double WheelChange(const IMouseKeys* keys, int32_t delta);
 // A text control's text takes a new text; a change marks the control dirty.
-void TakeTextInto(IControl* control, WDL_String* string, const char* text);
+void TakeTextInto(IControl* control, CoreString* string, const char* text);
 
 // An image strip showing the frame that the value selects.
 class IBitmapControl : public IControl
@@ -102,7 +102,7 @@ public:
 protected:
   IRECT mTextRect;
   IRECT mImageRect;
-  WDL_String mDisplayString;
+  CoreString mDisplayString;
   bool mShowParamLabel;
 };
 
@@ -118,7 +118,7 @@ public:
   const char* Text() const { return mString.Get(); }
 
 protected:
-  WDL_String mString;
+  CoreString mString;
 };
 
 // The display text of a parameter; a click opens its menu or text entry.

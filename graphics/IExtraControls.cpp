@@ -13,7 +13,7 @@ namespace {
 // The value of the first of n choice rectangles that contains the point:
 // i / (n - 1). False when none does, and when fewer than two choices leave
 // no value to give, so the control keeps its own.
-bool ChoiceAt(const WDL_TypedBuf<IRECT>& rects, int32_t x, int32_t y, double* value)
+bool ChoiceAt(const CoreTypedBuf<IRECT>& rects, int32_t x, int32_t y, double* value)
 {
   const int32_t n = rects.GetSize();
   if (n < 2) return false;
@@ -399,7 +399,7 @@ bool IFileSelectorControl::NeedsRedraw()
   return true;
 }
 
-void IFileSelectorControl::GetLastFile(WDL_String* out) const
+void IFileSelectorControl::GetLastFile(CoreString* out) const
 {
   out->Set(mFile.Get());
 }

@@ -6,8 +6,8 @@
 // drawn from a bitmap font.
 
 #include "graphics/IControls.h"
-#include "platform/wdl/WdlHeapBuf.h"
-#include "platform/wdl/WdlString.h"
+#include "platform/containers/CoreHeapBuf.h"
+#include "platform/containers/CoreString.h"
 
 // A switch whose press asks for a value (a menu of the display texts or a
 // text entry) and then sends it.
@@ -34,7 +34,7 @@ protected:
   // Splits the area into count equal click rectangles, one per frame.
   void LayOutFrames(int32_t count);
 
-  WDL_TypedBuf<IRECT> mFrameRects;
+  CoreTypedBuf<IRECT> mFrameRects;
   bool mFramesHorizontal;
 };
 
@@ -60,7 +60,7 @@ public:
   bool Render(IGraphics* graphics) override;
 
 protected:
-  WDL_TypedBuf<IRECT> mButtonRects;
+  CoreTypedBuf<IRECT> mButtonRects;
   IFrameBitmap mBitmap;
 };
 
@@ -201,15 +201,15 @@ public:
   // A chosen file asks for one redraw more, which hides the image.
   bool NeedsRedraw() override;
 
-  void GetLastFile(WDL_String* out) const;
+  void GetLastFile(CoreString* out) const;
   void SetLastFile(const char* file);
   FileSelectorState State() const { return static_cast<FileSelectorState>(mSelectorState); }
 
 protected:
   IFrameBitmap mBitmap;
-  WDL_String mFolder;
-  WDL_String mFile;
-  WDL_String mExtensions;
+  CoreString mFolder;
+  CoreString mFile;
+  CoreString mExtensions;
   int32_t mFileAction;
   int32_t mSelectorState = FileSelectorIdle;
 };
@@ -228,7 +228,7 @@ public:
   const char* Text() const { return mString.Get(); }
 
 protected:
-  WDL_String mString;
+  CoreString mString;
   int32_t mCharWidth, mCharHeight;
   int32_t mCharOffset;
   IFrameBitmap mFontBitmap;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "graphics/IGraphicsTypes.h"
-#include "platform/wdl/WdlMutex.h"
-#include "platform/wdl/WdlPtrList.h"
+#include "platform/containers/CoreMutex.h"
+#include "platform/containers/CorePtrList.h"
 
 #include <cstdint>
 
@@ -14,7 +14,7 @@ class IPopupMenu;
 class LICE_CachedFont;
 class LICE_MemBitmap;
 class LICE_SysBitmap;
-class WDL_String;
+class CoreString;
 
 // The platform-neutral editor of one plug-in instance: its controls, the back
 // buffer they draw into, the dirty-region redraw, and the image and font
@@ -37,13 +37,13 @@ public:
   virtual int32_t ShowAlert(const char* text, const char* caption, int32_t type) = 0;
   virtual IPopupMenu* RunPopupMenu(IPopupMenu* menu, IRECT* at) = 0;
   virtual void StartTextEntry(IControl* control, IText* text, IRECT* r, const char* initialText, IParam* param) = 0;
-  virtual void GetHostFolder(WDL_String* out) = 0;
-  virtual void GetPluginFolder(WDL_String* out) = 0;
-  virtual void GetDesktopFolder(WDL_String* out) = 0;
-  virtual void GetSettingsFolder(WDL_String* out, bool systemWide) = 0;
-  virtual void GetSandboxFolder(WDL_String* out) = 0;
+  virtual void GetHostFolder(CoreString* out) = 0;
+  virtual void GetPluginFolder(CoreString* out) = 0;
+  virtual void GetDesktopFolder(CoreString* out) = 0;
+  virtual void GetSettingsFolder(CoreString* out, bool systemWide) = 0;
+  virtual void GetSandboxFolder(CoreString* out) = 0;
   // action 1 saves, anything else opens.
-  virtual void AskForFile(WDL_String* file, int32_t action, WDL_String* folder, const char* extensions) = 0;
+  virtual void AskForFile(CoreString* file, int32_t action, CoreString* folder, const char* extensions) = 0;
   virtual bool AskForColor(IColor* color, const char* prompt) = 0;
   virtual bool OpenWebPage(const char* url, const char* title, const char* confirmText, const char* errorText) = 0;
   virtual void* OpenEditor(void* parent) = 0;
@@ -52,7 +52,7 @@ public:
   virtual void CloseEditorInWindowRef();
   virtual void CloseEditor() = 0;
   virtual void* GetNativeView() = 0;
-  virtual bool ReadClipboardText(WDL_String* out) = 0;
+  virtual bool ReadClipboardText(CoreString* out) = 0;
   virtual ~IGraphics();
   virtual void HidePointer();
   virtual void ShowPointer();
@@ -174,8 +174,8 @@ protected:
   // True when the host's view container takes the press on a control bound to paramIdx.
   bool HostTakesParamPress(int32_t paramIdx, const IMouseKeys* keys);
 
-  WDL_Mutex mLock;
-  WDL_PtrList<IControl> mControlList;
+  CoreMutex mLock;
+  CorePtrList<IControl> mControlList;
   PlugBase* mOwnerPlug;
   IRECT mRegion;
   bool mPointerHidden = false;

@@ -6,8 +6,8 @@
 #include "core/ConsistencyCheck.h"
 #include "graphics/RasterModes.h"
 #include "platform/lice/lice_text.h"
-#include "platform/wdl/WdlMutex.h"
-#include "platform/wdl/WdlPtrList.h"
+#include "platform/containers/CoreMutex.h"
+#include "platform/containers/CorePtrList.h"
 
 #include <algorithm>
 #include <cstring>
@@ -56,10 +56,10 @@ public:
     }
   }
 
-  WDL_Mutex mLock;
+  CoreMutex mLock;
 
 private:
-  WDL_PtrList<ImageEntry> mEntries;
+  CorePtrList<ImageEntry> mEntries;
 };
 
 constexpr int kFontFaceSize = 36;
@@ -104,10 +104,10 @@ public:
     mEntries.Add(entry);
   }
 
-  WDL_Mutex mLock;
+  CoreMutex mLock;
 
 private:
-  WDL_PtrList<FontEntry> mEntries;
+  CorePtrList<FontEntry> mEntries;
 };
 
 // Made on first use, so after the platform's own font registry, and torn
@@ -178,7 +178,7 @@ private:
 IFrameBitmap IGraphics::LoadBitmapResource(int32_t id, const char* name, int32_t frameCount, bool stripIsHorizontal)
 {
   LoadedImageCache& cache = ImageCache();
-  WDL_MutexLock lock(&cache.mLock);
+  CoreMutexLock lock(&cache.mLock);
   LICE_IBitmap* image = cache.Find(id);
   if (!image)
   {
@@ -195,14 +195,14 @@ void IGraphics::KeepBitmap(IFrameBitmap* bitmap)
 {
   if (!bitmap->mImage) return;
   LoadedImageCache& cache = ImageCache();
-  WDL_MutexLock lock(&cache.mLock);
+  CoreMutexLock lock(&cache.mLock);
   cache.Add(-1, bitmap->mImage);
 }
 
 void IGraphics::ForgetBitmap(IFrameBitmap* bitmap)
 {
   LoadedImageCache& cache = ImageCache();
-  WDL_MutexLock lock(&cache.mLock);
+  CoreMutexLock lock(&cache.mLock);
   cache.Forget(bitmap->mImage);
 }
 
@@ -230,7 +230,7 @@ IFrameBitmap IGraphics::MakeCroppedBitmap(IFrameBitmap* source, IRECT* r)
 LICE_CachedFont* IGraphics::FindOrCreateFont(IText* text)
 {
   LoadedFontCache& cache = FontCache();
-  WDL_MutexLock lock(&cache.mLock);
+  CoreMutexLock lock(&cache.mLock);
   LICE_CachedFont* font = cache.Find(text);
   if (!font)
   {

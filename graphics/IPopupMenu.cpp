@@ -25,7 +25,7 @@ const char* IPopupMenu::ItemTextAt(int32_t index) const
   return item ? item->Text() : "";
 }
 
-void IPopupMenu::FormatItemText(int32_t index, WDL_String* out) const
+void IPopupMenu::FormatItemText(int32_t index, CoreString* out) const
 {
   static const char* const kPrefixes[] = {"", "%1d: ", "%02d: ", "%03d: "};
   char prefix[24] = "";
@@ -37,7 +37,7 @@ void IPopupMenu::FormatItemText(int32_t index, WDL_String* out) const
 IPopupMenuItem* IPopupMenu::InsertItem(IPopupMenuItem* item, int32_t position)
 {
   if (!item) return nullptr;
-  // WDL_PtrList::Insert clamps to 0..count, which also appends for -1.
+  // CorePtrList::Insert clamps to 0..count, which also appends for -1.
   const int32_t at = position == -1 ? mItems.GetSize() : position;
   if (!mItems.Insert(at, item))
   {

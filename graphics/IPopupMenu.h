@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/wdl/WdlPtrList.h"
-#include "platform/wdl/WdlString.h"
+#include "platform/containers/CorePtrList.h"
+#include "platform/containers/CoreString.h"
 
 #include <cstdint>
 
@@ -31,7 +31,7 @@ public:
   void SetTicked(bool ticked);
 
 private:
-  WDL_String mLabel;
+  CoreString mLabel;
   IPopupMenu* mChildMenu;
   int32_t mItemFlags;
 };
@@ -53,7 +53,7 @@ public:
   // "" for an index outside the list.
   const char* ItemTextAt(int32_t index) const;
   // The item's text as a backend shows it: with the numbering prefix.
-  void FormatItemText(int32_t index, WDL_String* out) const;
+  void FormatItemText(int32_t index, CoreString* out) const;
 
   // Position -1 appends; any other position is clamped to 0..count.
   IPopupMenuItem* InsertItem(IPopupMenuItem* item, int32_t position);
@@ -75,5 +75,5 @@ public:
 private:
   int32_t mNumbering = 0;
   int32_t mPickedIndex = -1;
-  WDL_PtrList<IPopupMenuItem> mItems;
+  CorePtrList<IPopupMenuItem> mItems;
 };

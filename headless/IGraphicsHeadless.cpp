@@ -46,7 +46,7 @@ bool HasPngExtension(const char* fileName)
 }
 
 // The folder part of a file path (without the last separator).
-void SetToFolderOf(WDL_String* out, const char* path)
+void SetToFolderOf(CoreString* out, const char* path)
 {
   const int length = static_cast<int>(LastPathComponent(path) - path);
   out->Set(length > 0 ? path : "", length);
@@ -54,7 +54,7 @@ void SetToFolderOf(WDL_String* out, const char* path)
 }
 
 // An environment variable with a sub-folder appended; "" when it is unset.
-void SetFromEnvironment(WDL_String* out, const char* variable, const char* subFolder)
+void SetFromEnvironment(CoreString* out, const char* variable, const char* subFolder)
 {
   const char* value = std::getenv(variable);
   out->Set(value && *value ? value : "");
@@ -66,7 +66,7 @@ void SetFromEnvironment(WDL_String* out, const char* variable, const char* subFo
 
 #ifdef _WIN32
 
-void SetToModuleFolder(WDL_String* out, HMODULE module)
+void SetToModuleFolder(CoreString* out, HMODULE module)
 {
   char path[MAX_PATH] = {};
   const DWORD length = GetModuleFileNameA(module, path, MAX_PATH);
@@ -77,7 +77,7 @@ void SetToModuleFolder(WDL_String* out, HMODULE module)
 #else
 
 // Falls back to the second variable plus a sub-folder, as the XDG folders do.
-void SetFromEnvironmentOr(WDL_String* out, const char* variable, const char* fallback, const char* subFolder)
+void SetFromEnvironmentOr(CoreString* out, const char* variable, const char* fallback, const char* subFolder)
 {
   SetFromEnvironment(out, variable, nullptr);
   if (out->GetLength() == 0) SetFromEnvironment(out, fallback, subFolder);
@@ -136,7 +136,7 @@ IPopupMenu* IGraphicsHeadless::RunPopupMenu(IPopupMenu* menu, IRECT* at)
   for (int32_t i = 0; i < menu->ItemCount(); ++i)
   {
     const IPopupMenuItem* item = menu->ItemAt(i);
-    WDL_String text;
+    CoreString text;
     if (!item->IsSeparator()) menu->FormatItemText(i, &text);
     shown.mItems.push_back({text.Get(), item->Flags(), item->ChildMenu() != nullptr});
   }
@@ -187,7 +187,7 @@ void IGraphicsHeadless::CancelTextEntry()
   mEntryOpen = false;
 }
 
-void IGraphicsHeadless::GetHostFolder(WDL_String* out)
+void IGraphicsHeadless::GetHostFolder(CoreString* out)
 {
 #ifdef _WIN32
   SetToModuleFolder(out, nullptr);
@@ -199,12 +199,12 @@ void IGraphicsHeadless::GetHostFolder(WDL_String* out)
 #endif
 }
 
-void IGraphicsHeadless::GetPluginFolder(WDL_String* out)
+void IGraphicsHeadless::GetPluginFolder(CoreString* out)
 {
   ModuleFolder(out);
 }
 
-void IGraphicsHeadless::ModuleFolder(WDL_String* out)
+void IGraphicsHeadless::ModuleFolder(CoreString* out)
 {
 #ifdef _WIN32
   HMODULE module = nullptr;
@@ -221,7 +221,7 @@ void IGraphicsHeadless::ModuleFolder(WDL_String* out)
 #endif
 }
 
-void IGraphicsHeadless::GetDesktopFolder(WDL_String* out)
+void IGraphicsHeadless::GetDesktopFolder(CoreString* out)
 {
 #ifdef _WIN32
   SetFromEnvironment(out, "USERPROFILE", "Desktop");
@@ -230,7 +230,7 @@ void IGraphicsHeadless::GetDesktopFolder(WDL_String* out)
 #endif
 }
 
-void IGraphicsHeadless::GetSettingsFolder(WDL_String* out, bool systemWide)
+void IGraphicsHeadless::GetSettingsFolder(CoreString* out, bool systemWide)
 {
 #ifdef _WIN32
   SetFromEnvironment(out, systemWide ? "ProgramData" : "APPDATA", nullptr);
@@ -240,7 +240,7 @@ void IGraphicsHeadless::GetSettingsFolder(WDL_String* out, bool systemWide)
 #endif
 }
 
-void IGraphicsHeadless::GetSandboxFolder(WDL_String* out)
+void IGraphicsHeadless::GetSandboxFolder(CoreString* out)
 {
 #ifdef _WIN32
   SetFromEnvironment(out, "LOCALAPPDATA", nullptr);
@@ -249,7 +249,7 @@ void IGraphicsHeadless::GetSandboxFolder(WDL_String* out)
 #endif
 }
 
-void IGraphicsHeadless::AskForFile(WDL_String* file, int32_t action, WDL_String* folder, const char* extensions)
+void IGraphicsHeadless::AskForFile(CoreString* file, int32_t action, CoreString* folder, const char* extensions)
 {
   if (!file) return;
   mFileDialogs.push_back({file->Get(), action, folder ? folder->Get() : "", extensions ? extensions : ""});
@@ -292,7 +292,7 @@ void* IGraphicsHeadless::GetNativeView()
   return mOpen ? this : nullptr;
 }
 
-bool IGraphicsHeadless::ReadClipboardText(WDL_String* out)
+bool IGraphicsHeadless::ReadClipboardText(CoreString* out)
 {
   out->Set("");
   return false;
@@ -303,7 +303,7 @@ LICE_IBitmap* IGraphicsHeadless::LoadPlatformBitmap(int32_t, const char* name)
   // Only the base name counts, so a name cannot reach outside the folder.
   const char* fileName = LastPathComponent(name ? name : "");
   if (mImageFolder.GetLength() == 0 || !HasPngExtension(fileName)) return nullptr;
-  WDL_String path(mImageFolder.Get());
+  CoreString path(mImageFolder.Get());
   const char separator[2] = {kSeparator, '\0'};
   path.Append(separator);
   path.Append(fileName);

@@ -2,7 +2,7 @@
 
 #include "graphics/IGraphics.h"
 #include "platform/lice/lice.h"
-#include "platform/wdl/WdlString.h"
+#include "platform/containers/CoreString.h"
 
 #include <cstdint>
 #include <string>
@@ -24,7 +24,7 @@ public:
 
   // The folder of the binary this backend is linked into (the plug-in module
   // or the program); empty when it cannot be found.
-  static void ModuleFolder(WDL_String* out);
+  static void ModuleFolder(CoreString* out);
 
   bool BlitToScreen(IRECT* r) override;
   // Closes an open text entry without applying it.
@@ -35,15 +35,15 @@ public:
   int32_t ShowAlert(const char* text, const char* caption, int32_t type) override;
   IPopupMenu* RunPopupMenu(IPopupMenu* menu, IRECT* at) override;
   void StartTextEntry(IControl* control, IText* text, IRECT* r, const char* initialText, IParam* param) override;
-  void GetHostFolder(WDL_String* out) override;
-  void GetPluginFolder(WDL_String* out) override;
-  void GetDesktopFolder(WDL_String* out) override;
-  void GetSettingsFolder(WDL_String* out, bool systemWide) override;
-  void GetSandboxFolder(WDL_String* out) override;
+  void GetHostFolder(CoreString* out) override;
+  void GetPluginFolder(CoreString* out) override;
+  void GetDesktopFolder(CoreString* out) override;
+  void GetSettingsFolder(CoreString* out, bool systemWide) override;
+  void GetSandboxFolder(CoreString* out) override;
   // Answered by script: takes the next queued answer and leaves its folder
   // in folder; with none queued the dialog is cancelled (file empty, folder
   // unchanged).
-  void AskForFile(WDL_String* file, int32_t action, WDL_String* folder, const char* extensions) override;
+  void AskForFile(CoreString* file, int32_t action, CoreString* folder, const char* extensions) override;
   bool AskForColor(IColor* color, const char* prompt) override;
   bool OpenWebPage(const char* url, const char* title, const char* confirmText, const char* errorText) override;
   // Opening makes the editor count as open; no window is made. Closing ends
@@ -51,7 +51,7 @@ public:
   void* OpenEditor(void* parent) override;
   void CloseEditor() override;
   void* GetNativeView() override;
-  bool ReadClipboardText(WDL_String* out) override;
+  bool ReadClipboardText(CoreString* out) override;
   void RefreshTooltips() override {}
   LICE_IBitmap* LoadPlatformBitmap(int32_t id, const char* name) override;
 
@@ -110,7 +110,7 @@ public:
   void CommitTextEntry(const char* text);
 
 private:
-  WDL_String mImageFolder;
+  CoreString mImageFolder;
   bool mOpen = false;
   LICE_MemBitmap mScreen;
   std::vector<IRECT> mScreenCopies;

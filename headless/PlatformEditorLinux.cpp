@@ -6,7 +6,7 @@
 // <bundle>/Contents/Resources.
 IGraphics* MakePlatformEditor(PlugBase* plug, int32_t width, int32_t height, int32_t frameRate)
 {
-  WDL_String images;
+  CoreString images;
   IGraphicsHeadless::ModuleFolder(&images);
   if (images.GetLength() > 0) images.Append("/../Resources");
   return new IGraphicsHeadless(plug, width, height, frameRate, images.Get());

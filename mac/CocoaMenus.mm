@@ -15,7 +15,7 @@
   for (int32_t i = 0; i < menu->ItemCount(); ++i)
   {
     const IPopupMenuItem* item = menu->ItemAt(i);
-    WDL_String text;
+    CoreString text;
     menu->FormatItemText(i, &text);
     NSMutableString* title = [NSMutableString stringWithUTF8String:text.Get()];
     const MacMenuItemLook look = MenuItemLookOf(*item);

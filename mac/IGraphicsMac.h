@@ -2,8 +2,8 @@
 
 #include "graphics/IGraphics.h"
 #include "platform/macos/MacSystem.h"
-#include "platform/wdl/WdlHeapBuf.h"
-#include "platform/wdl/WdlString.h"
+#include "platform/containers/CoreHeapBuf.h"
+#include "platform/containers/CoreString.h"
 
 #include <cstdint>
 
@@ -37,12 +37,12 @@ public:
   int32_t ShowAlert(const char* text, const char* caption, int32_t type) override;
   IPopupMenu* RunPopupMenu(IPopupMenu* menu, IRECT* at) override;
   void StartTextEntry(IControl* control, IText* text, IRECT* r, const char* initialText, IParam* param) override;
-  void GetHostFolder(WDL_String* out) override;
-  void GetPluginFolder(WDL_String* out) override;
-  void GetDesktopFolder(WDL_String* out) override;
-  void GetSettingsFolder(WDL_String* out, bool systemWide) override;
-  void GetSandboxFolder(WDL_String* out) override;
-  void AskForFile(WDL_String* file, int32_t action, WDL_String* folder, const char* extensions) override;
+  void GetHostFolder(CoreString* out) override;
+  void GetPluginFolder(CoreString* out) override;
+  void GetDesktopFolder(CoreString* out) override;
+  void GetSettingsFolder(CoreString* out, bool systemWide) override;
+  void GetSandboxFolder(CoreString* out) override;
+  void AskForFile(CoreString* file, int32_t action, CoreString* folder, const char* extensions) override;
   bool AskForColor(IColor* color, const char* prompt) override;
   bool OpenWebPage(const char* url, const char* title, const char* confirmText, const char* errorText) override;
   // parent is an NSView; the editor keeps one reference on its view until it closes.
@@ -51,7 +51,7 @@ public:
   void CloseEditorInWindowRef() override;
   void CloseEditor() override;
   void* GetNativeView() override;
-  bool ReadClipboardText(WDL_String* out) override;
+  bool ReadClipboardText(CoreString* out) override;
   void HidePointer() override;
   void ShowPointer() override;
   void RefreshTooltips() override;
@@ -73,9 +73,9 @@ private:
   void CloseView();
 
   IGraphicsCocoaRef mCocoaView = nullptr;
-  WDL_String mBundleId;
+  CoreString mBundleId;
   CGColorSpaceRef mColorSpace = nullptr;
-  WDL_HeapBuf mRetinaBuffer;
+  CoreHeapBuf mRetinaBuffer;
   NSWindowRef mHostWindow = nullptr;
 };
 

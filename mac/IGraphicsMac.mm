@@ -38,12 +38,12 @@ NSString* StringOf(const char* text)
   return [NSString stringWithUTF8String:text];
 }
 
-void SetFromString(WDL_String* out, NSString* text)
+void SetFromString(CoreString* out, NSString* text)
 {
   out->Set(text ? [text UTF8String] : "");
 }
 
-void SetToFirstFolder(WDL_String* out, NSSearchPathDirectory directory, NSSearchPathDomainMask domain)
+void SetToFirstFolder(CoreString* out, NSSearchPathDirectory directory, NSSearchPathDomainMask domain)
 {
   NSArray* folders = NSSearchPathForDirectoriesInDomains(directory, domain, YES);
   SetFromString(out, [folders count] ? (NSString*)[folders objectAtIndex:0] : nil);
@@ -191,7 +191,7 @@ void IGraphicsMac::StartTextEntry(IControl* control, IText* text, IRECT* r, cons
   [mCocoaView createTextEntry:(control):(param):(text):(initialText):(NSRectOf(ViewRectOf(*r, mEditorHeight)))];
 }
 
-void IGraphicsMac::GetHostFolder(WDL_String* out)
+void IGraphicsMac::GetHostFolder(CoreString* out)
 {
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
   NSString* path = [[NSBundle bundleWithIdentifier:StringOf(mBundleId.Get())] executablePath];
@@ -199,7 +199,7 @@ void IGraphicsMac::GetHostFolder(WDL_String* out)
   [pool release];
 }
 
-void IGraphicsMac::GetPluginFolder(WDL_String* out)
+void IGraphicsMac::GetPluginFolder(CoreString* out)
 {
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
   NSString* path = [[NSBundle bundleWithIdentifier:StringOf(mBundleId.Get())] bundlePath];
@@ -211,28 +211,28 @@ void IGraphicsMac::GetPluginFolder(WDL_String* out)
   [pool release];
 }
 
-void IGraphicsMac::GetDesktopFolder(WDL_String* out)
+void IGraphicsMac::GetDesktopFolder(CoreString* out)
 {
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
   SetToFirstFolder(out, NSDesktopDirectory, NSUserDomainMask);
   [pool release];
 }
 
-void IGraphicsMac::GetSettingsFolder(WDL_String* out, bool systemWide)
+void IGraphicsMac::GetSettingsFolder(CoreString* out, bool systemWide)
 {
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
   SetToFirstFolder(out, NSApplicationSupportDirectory, systemWide ? NSSystemDomainMask : NSUserDomainMask);
   [pool release];
 }
 
-void IGraphicsMac::GetSandboxFolder(WDL_String* out)
+void IGraphicsMac::GetSandboxFolder(CoreString* out)
 {
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
   SetFromString(out, [NSHomeDirectory() stringByAppendingString:@"/Music"]);
   [pool release];
 }
 
-void IGraphicsMac::AskForFile(WDL_String* file, int32_t action, WDL_String* folder, const char* extensions)
+void IGraphicsMac::AskForFile(CoreString* file, int32_t action, CoreString* folder, const char* extensions)
 {
   if (!mCocoaView) return file->Set("");
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
@@ -371,7 +371,7 @@ void* IGraphicsMac::GetNativeView()
   return mCocoaView;
 }
 
-bool IGraphicsMac::ReadClipboardText(WDL_String* out)
+bool IGraphicsMac::ReadClipboardText(CoreString* out)
 {
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
   NSString* text = [[NSPasteboard generalPasteboard] stringForType:NSStringPboardType];

@@ -133,7 +133,7 @@ void PlugRTAS::NoteStateChangeForHost()
 template <bool kBypassed>
 void PlugRTAS::RenderSlices(float** inputs, float** outputs, int32_t nFrames)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   const int32_t slice = BlockSize();
   if (slice <= 0) return;
   const int32_t nIn = mConnectedInputs < mSliceInputs.GetSize() ? mConnectedInputs : mSliceInputs.GetSize();
@@ -177,7 +177,7 @@ void PlugRTAS::SetNumConnections(int32_t inputs, int32_t outputs)
 
 void PlugRTAS::SetSideChainConnected(bool connected)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   if (connected == mSideChainConnected) return;
   ClearScratchBuffers();
   mSideChainConnected = connected;
@@ -196,7 +196,7 @@ void PlugRTAS::SetParameterFromHost(int32_t controlIndex)
   else
     return;
   const int32_t p = controlIndex - kFirstParamControl;
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   if (mEditorGraphics) mEditorGraphics->PushParamToControls(p, value, false);
   if (value < param->mLowerBound) value = param->mLowerBound;
   if (value > param->mUpperBound) value = param->mUpperBound;

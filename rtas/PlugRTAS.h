@@ -59,6 +59,6 @@ private:
   int32_t mConnectedInputs = 0;
   int32_t mConnectedOutputs = 0;
   // The host's channel pointers advanced to the slice being processed.
-  WDL_TypedBuf<float*> mSliceInputs;
-  WDL_TypedBuf<float*> mSliceOutputs;
+  CoreTypedBuf<float*> mSliceInputs;
+  CoreTypedBuf<float*> mSliceOutputs;
 };

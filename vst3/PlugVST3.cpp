@@ -69,9 +69,9 @@ tresult PLUGIN_API PlugVST3::queryInterface(const TUID iid, void** obj)
 }
 
 namespace {
-const char* BusName(const WDL_PtrList<WDL_String>& names, int32_t idx)
+const char* BusName(const CorePtrList<CoreString>& names, int32_t idx)
 {
-  const WDL_String* name = names.Get(idx);
+  const CoreString* name = names.Get(idx);
   return name ? name->Get() : "";
 }
 }  // namespace
@@ -326,7 +326,7 @@ void PlugVST3::ProcessBuses(ProcessData& data)
 
 tresult PLUGIN_API PlugVST3::process(ProcessData& data)
 {
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   if (!canProcessBlock(data)) return kResultFalse;
   if (data.processContext) mLastContext = *data.processContext;
   ApplyParameterChanges(data.inputParameterChanges);

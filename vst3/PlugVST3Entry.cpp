@@ -2,8 +2,8 @@
 
 #include "platform/vst3sdk/CPluginFactory.h"
 #include "platform/vst3sdk/VstStrings.h"
-#include "platform/wdl/WdlMutex.h"
-#include "platform/wdl/WdlHeapBuf.h"
+#include "platform/containers/CoreMutex.h"
+#include "platform/containers/CoreHeapBuf.h"
 #include "vst3/BufferedConsole.h"
 
 #include <cstdio>
@@ -44,16 +44,16 @@ PClassInfo2 MakeClassInfo(const PlugVST3Class& plug)
 namespace {
 // Serialises the construction of instances across host threads; recursive, so a
 // constructor that makes another instance on the same thread goes on.
-WDL_Mutex& InstanceLock()
+CoreMutex& InstanceLock()
 {
-  static WDL_Mutex lock;
+  static CoreMutex lock;
   return lock;
 }
 }  // namespace
 
 PlugVST3* CreatePlugInstance()
 {
-  WDL_MutexLock lock(&InstanceLock());
+  CoreMutexLock lock(&InstanceLock());
   UseBufferedConsole();
   return MakePlug();
 }
@@ -93,7 +93,7 @@ IPluginFactory* PLUGIN_API GetPluginFactory()
 #if defined(QO_MAC)
 namespace {
 int gBundleEntryCount = 0;
-WDL_TypedBuf<CFBundleRef> gBundleRefs;
+CoreTypedBuf<CFBundleRef> gBundleRefs;
 }  // namespace
 
 bool bundleEntry(CFBundleRef ref)

@@ -30,7 +30,7 @@ bool ReadAll(IBStream* stream, uint8_t* bytes, int32_t n)
 tresult PLUGIN_API PlugVST3::getState(IBStream* stream)
 {
   if (!stream) return kInvalidArgument;
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   ChunkBuffer chunk;
   if (!WriteState(&chunk)) return kResultFalse;
   uint8_t flag[4] = {static_cast<uint8_t>(mBypassed ? 1 : 0), 0, 0, 0};
@@ -42,7 +42,7 @@ tresult PLUGIN_API PlugVST3::getState(IBStream* stream)
 tresult PLUGIN_API PlugVST3::setState(IBStream* stream)
 {
   if (!stream) return kInvalidArgument;
-  WDL_MutexLock lock(&mPlugLock);
+  CoreMutexLock lock(&mPlugLock);
   // The current state gives the size to read. A stream that ends inside the
   // values is refused before anything changes.
   ChunkBuffer chunk;

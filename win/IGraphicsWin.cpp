@@ -147,7 +147,7 @@ bool IGraphicsWin::IsChildStyle(HWND window)
          !(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_MDICHILD);
 }
 
-void IGraphicsWin::RememberClassName(HWND window, WDL_String* name)
+void IGraphicsWin::RememberClassName(HWND window, CoreString* name)
 {
   char text[kClassNameChars + 1] = {};
   GetClassNameA(window, text, sizeof(text));
@@ -160,7 +160,7 @@ BOOL CALLBACK IGraphicsWin::TopWindowEnumProc(HWND window, LPARAM object)
   DWORD processId = 0;
   GetWindowThreadProcessId(window, &processId);
   if (processId != editor->mProcessId) return TRUE;
-  WDL_String name;
+  CoreString name;
   RememberClassName(window, &name);
   if (std::strcmp(name.Get(), editor->mTopClassName.Get()) != 0) return TRUE;
   editor->mTopHwnd = window;

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "graphics/IGraphics.h"
-#include "platform/wdl/WdlString.h"
+#include "platform/containers/CoreString.h"
 
 #include <cstdint>
 
@@ -38,12 +38,12 @@ public:
   int32_t ShowAlert(const char* text, const char* caption, int32_t type) override;
   IPopupMenu* RunPopupMenu(IPopupMenu* menu, IRECT* at) override;
   void StartTextEntry(IControl* control, IText* text, IRECT* r, const char* initialText, IParam* param) override;
-  void GetHostFolder(WDL_String* out) override;
-  void GetPluginFolder(WDL_String* out) override;
-  void GetDesktopFolder(WDL_String* out) override;
-  void GetSettingsFolder(WDL_String* out, bool systemWide) override;
-  void GetSandboxFolder(WDL_String* out) override;
-  void AskForFile(WDL_String* file, int32_t action, WDL_String* folder, const char* extensions) override;
+  void GetHostFolder(CoreString* out) override;
+  void GetPluginFolder(CoreString* out) override;
+  void GetDesktopFolder(CoreString* out) override;
+  void GetSettingsFolder(CoreString* out, bool systemWide) override;
+  void GetSandboxFolder(CoreString* out) override;
+  void AskForFile(CoreString* file, int32_t action, CoreString* folder, const char* extensions) override;
   bool AskForColor(IColor* color, const char* prompt) override;
   bool OpenWebPage(const char* url, const char* title, const char* confirmText, const char* errorText) override;
   // parent is the host's window; the result is the editor window, null when
@@ -51,7 +51,7 @@ public:
   void* OpenEditor(void* parent) override;
   void CloseEditor() override;
   void* GetNativeView() override { return mEditorHwnd; }
-  bool ReadClipboardText(WDL_String* out) override;
+  bool ReadClipboardText(CoreString* out) override;
   void HidePointer() override;
   void ShowPointer() override;
   void RefreshTooltips() override {}
@@ -63,7 +63,7 @@ public:
   // The host's top-level window, found once and kept.
   HWND GetTopWindow();
   static bool IsChildStyle(HWND window);
-  static void RememberClassName(HWND window, WDL_String* name);
+  static void RememberClassName(HWND window, CoreString* name);
   static BOOL CALLBACK TopWindowEnumProc(HWND window, LPARAM object);
   // Null hides the tip.
   void SetTooltipText(const char* text);
@@ -78,7 +78,7 @@ public:
   static IPopupMenu* FindMenuById(int32_t id, int32_t* index, int32_t* nextId, IPopupMenu* menu);
   static UINT_PTR CALLBACK ColorDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   // The folder of a module's file, ending with a backslash; "" when unknown.
-  static void GetModuleFolder(HMODULE module, WDL_String* out);
+  static void GetModuleFolder(HMODULE module, CoreString* out);
 
   // Opens url in the user's browser when the system reports an internet
   // connection; true when the browser took it. Replaceable, so that tests
@@ -124,7 +124,7 @@ protected:
   uint32_t mProcessId;
   HWND mParentHwnd;
   HWND mTopHwnd;
-  WDL_String mTopClassName;
+  CoreString mTopClassName;
 
 private:
   // One per module, on the user-interface thread: the editor windows open,

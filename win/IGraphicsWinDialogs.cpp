@@ -68,7 +68,7 @@ std::string FolderOf(const char* path)
   return std::string();
 }
 
-void GetSpecialFolder(int csidl, WDL_String* out)
+void GetSpecialFolder(int csidl, CoreString* out)
 {
   char path[MAX_PATH] = {};
   if (FAILED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) path[0] = '\0';
@@ -123,7 +123,7 @@ HMENU IGraphicsWin::BuildNativeMenu(IPopupMenu* menu, int32_t* nextId)
   if (!native) return nullptr;
   const int32_t first = *nextId;
   *nextId += menu->ItemCount();
-  WDL_String text;
+  CoreString text;
   for (int32_t i = 0; i < menu->ItemCount(); ++i)
   {
     const IPopupMenuItem* item = menu->ItemAt(i);
@@ -169,7 +169,7 @@ IPopupMenu* IGraphicsWin::FindMenuById(int32_t id, int32_t* index, int32_t* next
   return nullptr;
 }
 
-void IGraphicsWin::AskForFile(WDL_String* file, int32_t action, WDL_String* folder, const char* extensions)
+void IGraphicsWin::AskForFile(CoreString* file, int32_t action, CoreString* folder, const char* extensions)
 {
   if (!IsEditorOpen())
   {
@@ -256,7 +256,7 @@ bool IGraphicsWin::OpenWebPage(const char* url, const char* title, const char* c
   return false;
 }
 
-void IGraphicsWin::GetModuleFolder(HMODULE module, WDL_String* out)
+void IGraphicsWin::GetModuleFolder(HMODULE module, CoreString* out)
 {
   out->Set("");
   char name[kModuleNameChars + 1] = {};
@@ -267,32 +267,32 @@ void IGraphicsWin::GetModuleFolder(HMODULE module, WDL_String* out)
   if (slash && slash[1]) out->Set(name, static_cast<int>(slash - name + 1));
 }
 
-void IGraphicsWin::GetHostFolder(WDL_String* out)
+void IGraphicsWin::GetHostFolder(CoreString* out)
 {
   GetModuleFolder(nullptr, out);
 }
 
-void IGraphicsWin::GetPluginFolder(WDL_String* out)
+void IGraphicsWin::GetPluginFolder(CoreString* out)
 {
   GetModuleFolder(mModuleHandle, out);
 }
 
-void IGraphicsWin::GetDesktopFolder(WDL_String* out)
+void IGraphicsWin::GetDesktopFolder(CoreString* out)
 {
   GetSpecialFolder(CSIDL_DESKTOP, out);
 }
 
-void IGraphicsWin::GetSettingsFolder(WDL_String* out, bool systemWide)
+void IGraphicsWin::GetSettingsFolder(CoreString* out, bool systemWide)
 {
   GetSpecialFolder(systemWide ? CSIDL_COMMON_APPDATA : CSIDL_LOCAL_APPDATA, out);
 }
 
-void IGraphicsWin::GetSandboxFolder(WDL_String* out)
+void IGraphicsWin::GetSandboxFolder(CoreString* out)
 {
   GetSettingsFolder(out, false);
 }
 
-bool IGraphicsWin::ReadClipboardText(WDL_String* out)
+bool IGraphicsWin::ReadClipboardText(CoreString* out)
 {
   bool read = false;
   if (IsClipboardFormatAvailable(CF_UNICODETEXT) && OpenClipboard(mEditorHwnd))

@@ -144,7 +144,7 @@ void IGraphicsWin::PasteNumber(HWND window)
 {
   // Pasted text is held to what could be typed, so the value read from the
   // entry is the number the user sees.
-  WDL_String clipboard;
+  CoreString clipboard;
   if (!ReadClipboardText(&clipboard)) return;
   const std::string text = TrimmedBlanks(clipboard.Get());
   if (text.empty() || !AcceptsText(mEntryParam, text)) return;

@@ -2,7 +2,7 @@
 #include "core/Base64.h"
 #include "core/ChunkBuffer.h"
 #include "core/PresetSlot.h"
-#include "platform/wdl/WdlString.h"
+#include "platform/containers/CoreString.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ TEST(ChunkBuffer, ValuesRoundTripLittleEndian)
   uint8_t u2 = 0;
   bool b2 = false;
   double d2 = 0;
-  WDL_String s;
+  CoreString s;
   EXPECT_EQ(chunk.Get(&i2, 0), 4);
   EXPECT_EQ(chunk.Get(&u2, 4), 5);
   EXPECT_EQ(chunk.Get(&b2, 5), 6);
@@ -112,7 +112,7 @@ TEST(ChunkBuffer, StringReadsRefuseLengthsThatDoNotFit)
   {
     ChunkBuffer chunk;
     Fill(&chunk, c.bytes);
-    WDL_String out("old");
+    CoreString out("old");
     EXPECT_EQ(chunk.GetStr(&out, 0), c.expected) << c.what;
     EXPECT_STREQ(out.Get(), c.text) << c.what;
   }
@@ -152,7 +152,7 @@ TEST(Base64, DecodesStandardTextUpToTheFirstForeignCharacter)
   std::mt19937 random(7);
   std::vector<uint8_t> data(3000);
   for (auto& byte : data) byte = static_cast<uint8_t>(random());
-  WDL_String text;
+  CoreString text;
   EncodeBase64(data.data(), static_cast<int32_t>(data.size()), &text);
   std::vector<uint8_t> decoded(data.size());
   EXPECT_EQ(DecodeBase64(text.Get(), decoded.data(), static_cast<int32_t>(decoded.size())), 3000);
@@ -165,7 +165,7 @@ TEST(Base64, EncodesWithPaddingToFourCharacters)
   const uint8_t bytes[] = {'f', 'o', 'o', 'b', 'a', 'r'};
   for (int32_t n = 0; n <= 6; ++n)
   {
-    WDL_String text("old");
+    CoreString text("old");
     EncodeBase64(bytes, n, &text);
     EXPECT_STREQ(text.Get(), expected[n]) << n;
   }

@@ -327,7 +327,7 @@ int32_t Read(const Row& row, StatePlug* plug)
 {
   ChunkBuffer chunk;
   SetBytes(&chunk, row.bytes);
-  const WDL_String path((testing::TempDir() + "malformed.fx").c_str());
+  const CoreString path((testing::TempDir() + "malformed.fx").c_str());
   if (row.reader == Reader::ProgramFile || row.reader == Reader::BankFile)
   {
     std::ofstream out(path.Get(), std::ios::binary | std::ios::trunc);

@@ -43,7 +43,7 @@ bool StatesAlike(const ChunkBuffer& list, int32_t slots)
   int32_t pos = 0;
   for (int32_t s = 0; s < slots; ++s)
   {
-    WDL_String name;
+    CoreString name;
     uint8_t inUse = 0;
     pos = list.Get(&inUse, list.GetStr(&name, pos));
     double first = 0, value = 0;
@@ -72,7 +72,7 @@ TEST(PresetThreads, AudioSideAppliesPresetsWhileTheEditorChangesThem)
   std::thread audio([&] {
     for (int round = 0; !editorDone || round < kRounds; ++round)
     {
-      WDL_MutexLock block(&plug.mPlugLock);
+      CoreMutexLock block(&plug.mPlugLock);
       plug.ApplyPreset(round % kSlots);
       if (!plug.ValuesAlike()) ++mixedAfterApply;
     }
@@ -105,8 +105,8 @@ TEST(PresetThreads, EveryPresetOperationWaitsForTheInstanceLock)
 {
   const std::string program = testing::TempDir() + "locked.fxp";
   const std::string bank = testing::TempDir() + "locked.fxb";
-  const WDL_String programPath(program.c_str());
-  const WDL_String bankPath(bank.c_str());
+  const CoreString programPath(program.c_str());
+  const CoreString bankPath(bank.c_str());
   StatePlug source(true, 4);
   source.AddCurrentStatePresets("Start", 2);
   ASSERT_TRUE(source.SaveProgramFile(&programPath));

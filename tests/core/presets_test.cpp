@@ -128,7 +128,7 @@ TEST(PresetSlots, FillInOrderFromTheFirstFreeSlot)
   plug.SetValues(kDefaults);
 
   plug.AddCurrentStatePresets("Default", 1);
-  WDL_String text;
+  CoreString text;
   EncodeBase64(state.Data(), state.Size(), &text);
   plug.MakePresetFromBlob("Blob", text.Get(), state.Size());
   plug.AddCurrentStatePresets(nullptr, 1);
@@ -155,7 +155,7 @@ TEST(PresetSlots, BlobStateIsPaddedToTheGivenSizeWithZeros)
 {
   StatePlug plug;
   const std::vector<uint8_t> values = StateBytes(kValues);
-  WDL_String text;
+  CoreString text;
   EncodeBase64(values.data(), 32, &text);
   plug.MakePresetFromBlob("Padded", text.Get(), 40);
   plug.MakePresetFromBlob("Exact", text.Get(), 32);

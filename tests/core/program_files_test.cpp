@@ -16,12 +16,12 @@ namespace {
 
 const std::vector<double> kOnSteps = {1234, 7, 1, -12.3};
 
-WDL_String TempFile(const char* name)
+CoreString TempFile(const char* name)
 {
-  return WDL_String((testing::TempDir() + name).c_str());
+  return CoreString((testing::TempDir() + name).c_str());
 }
 
-std::vector<uint8_t> ReadFile(const WDL_String& path)
+std::vector<uint8_t> ReadFile(const CoreString& path)
 {
   std::ifstream in(path.Get(), std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -90,7 +90,7 @@ TEST(ProgramFile, RoundTripsThroughAFile)
     StatePlug source(chunks);
     source.AddCurrentStatePresets("Prog", 1);
     source.SetValues(kOnSteps);
-    const WDL_String path = TempFile("program.fxp");
+    const CoreString path = TempFile("program.fxp");
     ASSERT_TRUE(source.SaveProgramFile(&path));
 
     StatePlug target(chunks);
@@ -116,7 +116,7 @@ TEST(ProgramFile, RoundTripsThroughAFile)
     EXPECT_EQ(std::count(target.mChanged.begin(), target.mChanged.end(), 3), 1 + chunks);
 
     // Saving what was loaded gives the same file.
-    const WDL_String again = TempFile("program-again.fxp");
+    const CoreString again = TempFile("program-again.fxp");
     ASSERT_TRUE(target.SaveProgramFile(&again));
     EXPECT_EQ(ReadFile(again), ReadFile(path));
   }
@@ -158,9 +158,9 @@ TEST(ProgramFile, LoadsWhatMatchesWhateverTheIgnoredFields)
   }
 
   StatePlug plug;
-  WDL_String empty;
-  const WDL_String missing = TempFile("no-such-folder/x.fxp");
-  const WDL_String folder(testing::TempDir().c_str());
+  CoreString empty;
+  const CoreString missing = TempFile("no-such-folder/x.fxp");
+  const CoreString folder(testing::TempDir().c_str());
   EXPECT_FALSE(plug.SaveProgramFile(nullptr));
   EXPECT_FALSE(plug.SaveProgramFile(&empty));
   EXPECT_FALSE(plug.SaveProgramFile(&missing));
@@ -204,7 +204,7 @@ TEST(BankFile, RoundTripsThroughAFile)
     source.AddPresetFromValues("B", 1234.0, 7, 1, -12.3);
     source.AddPresetFromValues("C", 5000.0, 9, 1, 5.9);
     ASSERT_TRUE(source.ApplyPreset(1));
-    const WDL_String path = TempFile("bank.fxb");
+    const CoreString path = TempFile("bank.fxb");
     ASSERT_TRUE(source.SaveBankFile(&path));
 
     StatePlug target(chunks);
@@ -234,7 +234,7 @@ TEST(BankFile, RoundTripsThroughAFile)
     EXPECT_EQ(target.PresetChangesToldToHost(), 1);
 
     target.ApplyPreset(1);
-    const WDL_String again = TempFile("bank-again.fxb");
+    const CoreString again = TempFile("bank-again.fxb");
     ASSERT_TRUE(target.SaveBankFile(&again));
     EXPECT_EQ(ReadFile(again), ReadFile(path));
   }

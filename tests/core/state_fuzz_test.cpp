@@ -3,7 +3,7 @@
 // so a read past the data fails the test even where storage exists.
 #include "core/Base64.h"
 #include "core/PlugBase.h"
-#include "platform/wdl/WdlString.h"
+#include "platform/containers/CoreString.h"
 #include "tests/core/FileBytes.h"
 #include "tests/core/StatePlug.h"
 
@@ -190,7 +190,7 @@ TEST(StateFuzz, ReadersSurviveRandomAndMutatedBytes)
   });
 
   // Base64 text into a buffer of exactly its capacity, then as a preset.
-  WDL_String encoded;
+  CoreString encoded;
   EncodeBase64(state.data(), static_cast<int32_t>(state.size()), &encoded);
   const std::vector<uint8_t> text(encoded.Get(), encoded.Get() + encoded.GetLength());
   total += Fuzz(&mutator, {text}, [&](const std::vector<uint8_t>& bytes) {

@@ -1,5 +1,5 @@
 #include "core/Trace.h"
-#include "platform/wdl/WdlString.h"
+#include "platform/containers/CoreString.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +124,7 @@ TEST(IntervalTimer, ZeroSecondsElapseWithTheFirstTick)
 
 TEST(BuildStamp, DropsTheBlankAfterTheMonthAndTheSeconds)
 {
-  WDL_String stamp;
+  CoreString stamp;
   FormatBuildStamp("Apr 14 2016", "10:23:45", &stamp);
   EXPECT_STREQ(stamp.Get(), "[Apr14 10:23]");
   FormatBuildStamp("Apr  4 2016", "10:23:45", &stamp);

@@ -234,7 +234,7 @@ TEST(EffectPresets, FactoryTextsAreTheExactEncodingsOfTheGeneratorsTable)
     ASSERT_EQ(DecodeBase64(preset.mStateBase64, decoded, sizeof decoded), 136);
     const std::vector<uint8_t> expected = StateOf(kGeneratorTable[i]);
     EXPECT_EQ(std::memcmp(decoded, expected.data(), 136), 0);
-    WDL_String text;
+    CoreString text;
     EncodeBase64(expected.data(), 136, &text);
     EXPECT_STREQ(text.Get(), preset.mStateBase64);
   }

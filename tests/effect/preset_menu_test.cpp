@@ -186,7 +186,7 @@ TEST_F(PresetMenu, SavingOrLoadingNamesTheCurrentSlotAfterTheFileAndStoresItsVal
     for (const int32_t command : {kSaveItem, kLoadItem})
     {
       const std::string what = std::string(row.what) + (command == kSaveItem ? ", save" : ", load");
-      const WDL_String file((folder / row.file).c_str());
+      const CoreString file((folder / row.file).c_str());
       MenuHarness harness;
       // A loaded file holds the default 50 %; a saved one the 81 % set before.
       if (command == kLoadItem)

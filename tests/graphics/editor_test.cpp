@@ -123,13 +123,13 @@ TEST(IGraphics, NativeServicesWithoutAWindow)
   editor.CloseEditor();
   EXPECT_FALSE(editor.IsEditorOpen());
   EXPECT_STREQ("Headless", editor.BackendName());
-  WDL_String file("proposed.fxp");
+  CoreString file("proposed.fxp");
   editor.AskForFile(&file, 1, nullptr, "fxp");
   EXPECT_STREQ("", file.Get()) << "a dialog nobody answers is cancelled";
   EXPECT_EQ(nullptr, editor.RunPopupMenu(nullptr, nullptr));
 
   // This test program is both the host and the module holding the editor.
-  WDL_String host, plugin;
+  CoreString host, plugin;
   editor.GetHostFolder(&host);
   editor.GetPluginFolder(&plugin);
   const std::string hostFolder = host.Get();

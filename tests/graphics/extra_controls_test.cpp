@@ -39,7 +39,7 @@ public:
     int32_t mAction;
   };
   // Each dialog chooses the next queued file, or is cancelled (an empty file).
-  void AskForFile(WDL_String* file, int32_t action, WDL_String* folder, const char* extensions) override
+  void AskForFile(CoreString* file, int32_t action, CoreString* folder, const char* extensions) override
   {
     mDialogs.push_back({file->Get(), folder->Get(), extensions ? extensions : "(null)", action});
     if (mDuringDialog) mDuringDialog();
@@ -681,7 +681,7 @@ TEST_F(ExtraControlsTest, AFileSelectorAlternatesWithEveryDialog)
   EXPECT_EQ(1, mScripted->mDialogs[0].mAction);
   EXPECT_EQ("/presets", mScripted->mDialogs[1].mFolder) << "the folder comes back from the dialog";
   EXPECT_EQ("/presets/a.fxp", mScripted->mDialogs[1].mFile);
-  WDL_String last;
+  CoreString last;
   selector->GetLastFile(&last);
   EXPECT_STREQ("/other/b.fxp", last.Get());
   selector->SetLastFile("/x.fxp");

@@ -544,8 +544,8 @@ TEST_F(CocoaEditor, FilePanelsOpenInTheExpandedDefaultFolderAndReturnTheChoice)
 {
   CocoaModalSteps saved = CocoaModal();
   CocoaModal().mRunFilePanel = ScriptedPanel;
-  WDL_String file("preset.fxp");
-  WDL_String folder;
+  CoreString file("preset.fxp");
+  CoreString folder;
   mEditor->AskForFile(&file, 1, &folder, "fxp fxb");
   EXPECT_STREQ(file.Get(), "");  // the editor is closed
 
@@ -613,7 +613,7 @@ TEST_F(CocoaEditor, BundleImagesAreFoundByBaseNameInTheModulesBundle)
   EXPECT_EQ(second->getHeight(), 128);
   EXPECT_EQ(0, std::memcmp(first->getBits(), second->getBits(), size_t(first->getRowSpan()) * 128 * 4));
 
-  WDL_String folder;
+  CoreString folder;
   mEditor->GetPluginFolder(&folder);
   const std::string bundlePath = [[(NSBundle*)bundle bundlePath] UTF8String];
   EXPECT_EQ(std::string(folder.Get()), bundlePath.substr(0, bundlePath.rfind('/') + 1));

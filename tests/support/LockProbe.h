@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/wdl/WdlMutex.h"
+#include "platform/containers/CoreMutex.h"
 
 #include <atomic>
 #include <functional>
@@ -15,7 +15,7 @@ enum class WhileLocked
   Waited,
 };
 
-inline WhileLocked RunWhileHolding(WDL_Mutex* lock, const std::function<void()>& call)
+inline WhileLocked RunWhileHolding(CoreMutex* lock, const std::function<void()>& call)
 {
   lock->Enter();
   std::atomic<bool> finished{false};

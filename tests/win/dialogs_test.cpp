@@ -100,8 +100,8 @@ protected:
   }
 
   std::string mFolder;
-  WDL_String mFile;
-  WDL_String mChosenFolder;
+  CoreString mFile;
+  CoreString mChosenFolder;
   std::string mNameShown;
   std::string mFilterShown;
   std::string mFolderShown;
@@ -315,7 +315,7 @@ TEST_F(DialogTest, AWebPageOpensOnlyWhenConfirmedAndTakenAndTellsWhyNot)
 
 TEST_F(DialogTest, FolderGettersNameTheSystemsFolders)
 {
-  WDL_String folder;
+  CoreString folder;
   mEditor->GetHostFolder(&folder);
   char program[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, program, sizeof(program));
@@ -335,15 +335,15 @@ TEST_F(DialogTest, FolderGettersNameTheSystemsFolders)
   {
     const char* name;
     std::string expected;
-    void (*get)(IGraphicsWin*, WDL_String*);
+    void (*get)(IGraphicsWin*, CoreString*);
   };
   const Case cases[] = {
     {"desktop", Environment("USERPROFILE") + "\\Desktop",
-     [](IGraphicsWin* e, WDL_String* o) { e->GetDesktopFolder(o); }},
-    {"settings", Environment("LOCALAPPDATA"), [](IGraphicsWin* e, WDL_String* o) { e->GetSettingsFolder(o, false); }},
+     [](IGraphicsWin* e, CoreString* o) { e->GetDesktopFolder(o); }},
+    {"settings", Environment("LOCALAPPDATA"), [](IGraphicsWin* e, CoreString* o) { e->GetSettingsFolder(o, false); }},
     {"shared settings", Environment("ProgramData"),
-     [](IGraphicsWin* e, WDL_String* o) { e->GetSettingsFolder(o, true); }},
-    {"sandbox", Environment("LOCALAPPDATA"), [](IGraphicsWin* e, WDL_String* o) { e->GetSandboxFolder(o); }},
+     [](IGraphicsWin* e, CoreString* o) { e->GetSettingsFolder(o, true); }},
+    {"sandbox", Environment("LOCALAPPDATA"), [](IGraphicsWin* e, CoreString* o) { e->GetSandboxFolder(o); }},
   };
   for (const Case& c : cases)
   {
@@ -397,7 +397,7 @@ TEST_F(ClipboardTest, TextComesAsUtf8AndAnythingElseAsNothing)
   {
     SCOPED_TRACE(c.name);
     Fill(c.format, c.data, c.bytes);
-    WDL_String out("stale");
+    CoreString out("stale");
     EXPECT_EQ(c.read, mEditor->ReadClipboardText(&out));
     EXPECT_STREQ(c.text, out.Get());
   }
@@ -409,7 +409,7 @@ TEST_F(ClipboardTest, AClipboardItCouldNotOpenIsNotClosed)
   const wchar_t text[] = L"held";
   Fill(CF_UNICODETEXT, text, sizeof(text));
   ASSERT_TRUE(OpenClipboard(mFrame));
-  WDL_String out;
+  CoreString out;
   EXPECT_FALSE(mEditor->ReadClipboardText(&out));
   EXPECT_EQ(mFrame, GetOpenClipboardWindow());
   CloseClipboard();

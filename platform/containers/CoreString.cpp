@@ -1,4 +1,4 @@
-#include "platform/wdl/WdlString.h"
+#include "platform/containers/CoreString.h"
 
 #include <cstring>
 
@@ -12,29 +12,29 @@ int BoundedLength(const char* text, int maxLength)
 }
 }  // namespace
 
-WDL_String::WDL_String(const char* text) : mBuffer(128)
+CoreString::CoreString(const char* text) : mBuffer(128)
 {
   Set(text);
 }
 
-const char* WDL_String::Get() const
+const char* CoreString::Get() const
 {
   const char* text = static_cast<const char*>(mBuffer.Get());
   return text ? text : "";
 }
 
-int WDL_String::GetLength() const
+int CoreString::GetLength() const
 {
   return mBuffer.GetSize() > 0 ? mBuffer.GetSize() - 1 : 0;
 }
 
-void WDL_String::Set(const char* text, int maxLength)
+void CoreString::Set(const char* text, int maxLength)
 {
   mBuffer.Resize(0);
   Append(text, maxLength);
 }
 
-void WDL_String::Append(const char* text, int maxLength)
+void CoreString::Append(const char* text, int maxLength)
 {
   const int add = BoundedLength(text, maxLength);
   if (add == 0) return;
@@ -46,7 +46,7 @@ void WDL_String::Append(const char* text, int maxLength)
   data[old + add] = '\0';
 }
 
-void WDL_String::SetLen(int length)
+void CoreString::SetLen(int length)
 {
   if (length < 0) length = 0;
   if (length >= GetLength()) return;
@@ -59,7 +59,7 @@ void WDL_String::SetLen(int length)
   data[length] = '\0';
 }
 
-void WDL_String::DeleteSub(int position, int count)
+void CoreString::DeleteSub(int position, int count)
 {
   const int length = GetLength();
   if (position < 0 || position >= length || count <= 0) return;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/wdl/WdlHeapBuf.h"
+#include "platform/containers/CoreHeapBuf.h"
 
 // Growable zero-terminated text. Get() gives "" while the text is empty.
-class WDL_String
+class CoreString
 {
 public:
-  explicit WDL_String(const char* text = nullptr);
+  explicit CoreString(const char* text = nullptr);
 
   const char* Get() const;
   int GetLength() const;
@@ -21,5 +21,5 @@ public:
   void DeleteSub(int position, int count);
 
 private:
-  WDL_HeapBuf mBuffer;
+  CoreHeapBuf mBuffer;
 };

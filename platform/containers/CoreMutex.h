@@ -4,7 +4,7 @@
 #include <mutex>
 
 // Recursive lock: a thread that holds it may take it again.
-class WDL_Mutex
+class CoreMutex
 {
 public:
   void Enter()
@@ -24,21 +24,21 @@ private:
   std::atomic<int> mWaiting{0};
 };
 
-// Holds a WDL_Mutex for its own lifetime; a null mutex is not taken.
-class WDL_MutexLock
+// Holds a CoreMutex for its own lifetime; a null mutex is not taken.
+class CoreMutexLock
 {
 public:
-  explicit WDL_MutexLock(WDL_Mutex* mutex) : mMutex(mutex)
+  explicit CoreMutexLock(CoreMutex* mutex) : mMutex(mutex)
   {
     if (mMutex) mMutex->Enter();
   }
-  ~WDL_MutexLock()
+  ~CoreMutexLock()
   {
     if (mMutex) mMutex->Leave();
   }
-  WDL_MutexLock(const WDL_MutexLock&) = delete;
-  WDL_MutexLock& operator=(const WDL_MutexLock&) = delete;
+  CoreMutexLock(const CoreMutexLock&) = delete;
+  CoreMutexLock& operator=(const CoreMutexLock&) = delete;
 
 private:
-  WDL_Mutex* mMutex;
+  CoreMutex* mMutex;
 };

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "platform/wdl/WdlHeapBuf.h"
+#include "platform/containers/CoreHeapBuf.h"
 
 #include <cstring>
 
 // List of pointers. The list never deletes its items by itself: Delete and
 // Empty delete them only when asked to (owners ask for it).
 template <class T>
-class WDL_PtrList
+class CorePtrList
 {
 public:
-  WDL_PtrList() : mItems(256) {}
+  CorePtrList() : mItems(256) {}
 
   int GetSize() const { return mItems.GetSize(); }
   T** GetList() const { return mItems.Get(); }
@@ -64,5 +64,5 @@ public:
   }
 
 private:
-  WDL_TypedBuf<T*> mItems;
+  CoreTypedBuf<T*> mItems;
 };

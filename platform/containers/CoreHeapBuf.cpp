@@ -1,16 +1,16 @@
-#include "platform/wdl/WdlHeapBuf.h"
+#include "platform/containers/CoreHeapBuf.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-WDL_HeapBuf::WDL_HeapBuf(int granularity) : mGranularity(granularity > 0 ? granularity : 1) {}
+CoreHeapBuf::CoreHeapBuf(int granularity) : mGranularity(granularity > 0 ? granularity : 1) {}
 
-WDL_HeapBuf::~WDL_HeapBuf()
+CoreHeapBuf::~CoreHeapBuf()
 {
   std::free(mData);
 }
 
-void* WDL_HeapBuf::Resize(int newSize)
+void* CoreHeapBuf::Resize(int newSize)
 {
   if (newSize < 0) newSize = 0;
   if (newSize > mCapacity)

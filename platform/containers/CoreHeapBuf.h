@@ -5,13 +5,13 @@
 // Growable byte buffer. Resizing keeps the existing prefix and reuses the
 // storage while the new size stays within the capacity; Get() is null while
 // the size is 0.
-class WDL_HeapBuf
+class CoreHeapBuf
 {
 public:
-  explicit WDL_HeapBuf(int granularity = 4096);
-  ~WDL_HeapBuf();
-  WDL_HeapBuf(const WDL_HeapBuf&) = delete;
-  WDL_HeapBuf& operator=(const WDL_HeapBuf&) = delete;
+  explicit CoreHeapBuf(int granularity = 4096);
+  ~CoreHeapBuf();
+  CoreHeapBuf(const CoreHeapBuf&) = delete;
+  CoreHeapBuf& operator=(const CoreHeapBuf&) = delete;
 
   void* Get() const { return mSize > 0 ? mData : nullptr; }
   int GetSize() const { return mSize; }
@@ -27,14 +27,14 @@ private:
   int mGranularity;
 };
 
-// Growable array of trivially copyable elements over WDL_HeapBuf.
+// Growable array of trivially copyable elements over CoreHeapBuf.
 template <class T>
-class WDL_TypedBuf
+class CoreTypedBuf
 {
-  static_assert(std::is_trivially_copyable<T>::value, "WDL_TypedBuf holds plain data only");
+  static_assert(std::is_trivially_copyable<T>::value, "CoreTypedBuf holds plain data only");
 
 public:
-  explicit WDL_TypedBuf(int granularityBytes = 4096) : mHeap(granularityBytes) {}
+  explicit CoreTypedBuf(int granularityBytes = 4096) : mHeap(granularityBytes) {}
 
   T* Get() const { return static_cast<T*>(mHeap.Get()); }
   int GetSize() const { return mHeap.GetSize() / static_cast<int>(sizeof(T)); }
@@ -57,5 +57,5 @@ public:
 
 private:
   static constexpr int kMaxCount = 0x7fffffff / static_cast<int>(sizeof(T));
-  WDL_HeapBuf mHeap;
+  CoreHeapBuf mHeap;
 };

@@ -1,16 +1,16 @@
 // The container behaviour the plug-in core relies on.
-#include "platform/wdl/WdlHeapBuf.h"
-#include "platform/wdl/WdlPtrList.h"
-#include "platform/wdl/WdlString.h"
+#include "platform/containers/CoreHeapBuf.h"
+#include "platform/containers/CorePtrList.h"
+#include "platform/containers/CoreString.h"
 #include "tests/support/LockProbe.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(WdlTypedBuf, ResizeKeepsThePrefixAndReusesStorage)
+TEST(CoreTypedBuf, ResizeKeepsThePrefixAndReusesStorage)
 {
-  WDL_TypedBuf<int> buf;
+  CoreTypedBuf<int> buf;
   EXPECT_EQ(buf.Get(), nullptr);
   ASSERT_NE(buf.Resize(3), nullptr);
   for (int i = 0; i < 3; ++i) buf.Get()[i] = i + 1;
@@ -45,10 +45,10 @@ struct Counted
   int* mDeletions;
 };
 
-TEST(WdlPtrList, InsertDeleteFindAndOwnership)
+TEST(CorePtrList, InsertDeleteFindAndOwnership)
 {
   int deletions = 0;
-  WDL_PtrList<Counted> list;
+  CorePtrList<Counted> list;
   Counted* a = list.Add(new Counted(&deletions));
   Counted* c = list.Add(new Counted(&deletions));
   Counted* b = list.Insert(1, new Counted(&deletions));
@@ -74,9 +74,9 @@ TEST(WdlPtrList, InsertDeleteFindAndOwnership)
   EXPECT_EQ(list.GetList(), nullptr);
 }
 
-TEST(WdlString, SetAppendCutAndDelete)
+TEST(CoreString, SetAppendCutAndDelete)
 {
-  WDL_String text;
+  CoreString text;
   EXPECT_STREQ(text.Get(), "");
   text.Set("[Apr  4 2016");
   text.SetLen(7);
@@ -98,9 +98,9 @@ TEST(WdlString, SetAppendCutAndDelete)
   EXPECT_EQ(text.GetLength(), 0);
 }
 
-TEST(WdlMutex, CountsTheThreadsThatWaitForIt)
+TEST(CoreMutex, CountsTheThreadsThatWaitForIt)
 {
-  WDL_Mutex lock;
+  CoreMutex lock;
   EXPECT_EQ(lock.WaitingThreads(), 0);
   // Taken again by its holder without waiting; a second thread waits until it is free.
   lock.Enter();
@@ -108,7 +108,7 @@ TEST(WdlMutex, CountsTheThreadsThatWaitForIt)
   EXPECT_EQ(lock.WaitingThreads(), 0);
   lock.Leave();
   lock.Leave();
-  EXPECT_EQ(RunWhileHolding(&lock, [&] { WDL_MutexLock taken(&lock); }), WhileLocked::Waited);
+  EXPECT_EQ(RunWhileHolding(&lock, [&] { CoreMutexLock taken(&lock); }), WhileLocked::Waited);
   EXPECT_EQ(RunWhileHolding(&lock, [] {}), WhileLocked::Finished);
   EXPECT_EQ(lock.WaitingThreads(), 0);
   EXPECT_TRUE(lock.TryEnter());
