@@ -3,7 +3,7 @@
 #include "core/PlugBase.h"
 #include "graphics/IControl.h"
 #include "graphics/IControls.h"
-#include "platform/lice/lice.h"
+#include "platform/raster/raster.h"
 
 #include <cstdio>
 
@@ -197,8 +197,8 @@ void IGraphics::CreateDrawBitmaps()
 {
   // Attaching the same editor twice must not leak the first pair.
   DeleteDrawBitmaps();
-  mBackBuffer = new LICE_SysBitmap(mEditorWidth, mEditorHeight);
-  mScratchBitmap = new LICE_MemBitmap(0, 0, 4);
+  mBackBuffer = new RasterSysBitmap(mEditorWidth, mEditorHeight);
+  mScratchBitmap = new RasterMemBitmap(0, 0, 4);
 }
 
 bool IGraphics::CollectDirtyRect(IRECT* r)
@@ -284,11 +284,11 @@ void IGraphics::DrawOutlines()
   for (int32_t i = 1; i < mControlList.GetSize(); ++i)
   {
     const IRECT* a = mControlList.Get(i)->Area();
-    const LICE_pixel green = LICE_RGBA(0, 255, 0, 255);
-    LICE_Line(mBackBuffer, a->mLeft, a->mTop, a->mRight, a->mTop, green, 1.0f, LICE_BLIT_MODE_COPY, false);
-    LICE_Line(mBackBuffer, a->mLeft, a->mBottom, a->mRight, a->mBottom, green, 1.0f, LICE_BLIT_MODE_COPY, false);
-    LICE_Line(mBackBuffer, a->mLeft, a->mTop, a->mLeft, a->mBottom, green, 1.0f, LICE_BLIT_MODE_COPY, false);
-    LICE_Line(mBackBuffer, a->mRight, a->mTop, a->mRight, a->mBottom, green, 1.0f, LICE_BLIT_MODE_COPY, false);
+    const RasterPixel green = RASTER_RGBA(0, 255, 0, 255);
+    RasterLine(mBackBuffer, a->mLeft, a->mTop, a->mRight, a->mTop, green, 1.0f, RASTER_BLIT_MODE_COPY, false);
+    RasterLine(mBackBuffer, a->mLeft, a->mBottom, a->mRight, a->mBottom, green, 1.0f, RASTER_BLIT_MODE_COPY, false);
+    RasterLine(mBackBuffer, a->mLeft, a->mTop, a->mLeft, a->mBottom, green, 1.0f, RASTER_BLIT_MODE_COPY, false);
+    RasterLine(mBackBuffer, a->mRight, a->mTop, a->mRight, a->mBottom, green, 1.0f, RASTER_BLIT_MODE_COPY, false);
   }
   char position[32];
   std::snprintf(position, sizeof(position), "x: %i, y: %i", static_cast<int>(mPointerX), static_cast<int>(mPointerY));

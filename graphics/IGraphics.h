@@ -11,9 +11,9 @@ class IControl;
 class IParam;
 class PlugBase;
 class IPopupMenu;
-class LICE_CachedFont;
-class LICE_MemBitmap;
-class LICE_SysBitmap;
+class RasterCachedFont;
+class RasterMemBitmap;
+class RasterSysBitmap;
 class CoreString;
 
 // The platform-neutral editor of one plug-in instance: its controls, the back
@@ -57,7 +57,7 @@ public:
   virtual void HidePointer();
   virtual void ShowPointer();
   virtual void RefreshTooltips() = 0;
-  virtual LICE_IBitmap* LoadPlatformBitmap(int32_t id, const char* name) = 0;
+  virtual RasterIBitmap* LoadPlatformBitmap(int32_t id, const char* name) = 0;
 
   // Values and states from the plug-in; the audio thread calls these four, so
   // they take no lock and allocate nothing. Virtual so that tests can watch them.
@@ -119,7 +119,7 @@ public:
   IFrameBitmap MakeCroppedBitmap(IFrameBitmap* source, IRECT* r);
 
   // Fonts and text.
-  LICE_CachedFont* FindOrCreateFont(IText* text);
+  RasterCachedFont* FindOrCreateFont(IText* text);
   bool RenderText(IText* text, const char* str, IRECT* r, bool measure);
 
   // Drawing into the back buffer; each returns true.
@@ -157,7 +157,7 @@ public:
   int32_t EditorHeight() const { return mEditorHeight; }
   int32_t FrameRate() const { return mFrameRate; }
   const IRECT* Region() const { return &mRegion; }
-  LICE_SysBitmap* BackBuffer() const { return mBackBuffer; }
+  RasterSysBitmap* BackBuffer() const { return mBackBuffer; }
 
   // The AAX host's view the editor is open in; the host is offered every
   // press on a parameter control first. Null in other hosts and while closed.
@@ -181,8 +181,8 @@ protected:
   bool mPointerHidden = false;
   int32_t mPointerSavedX = -1;
   int32_t mPointerSavedY = -1;
-  LICE_SysBitmap* mBackBuffer = nullptr;
-  LICE_MemBitmap* mScratchBitmap = nullptr;
+  RasterSysBitmap* mBackBuffer = nullptr;
+  RasterMemBitmap* mScratchBitmap = nullptr;
   int32_t mEditorWidth;
   int32_t mEditorHeight;
   int32_t mFrameRate;

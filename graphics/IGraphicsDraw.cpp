@@ -11,9 +11,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void PlainLine(LICE_IBitmap* dest, const IColor* color, int x1, int y1, int x2, int y2)
+void PlainLine(RasterIBitmap* dest, const IColor* color, int x1, int y1, int x2, int y2)
 {
-  LICE_Line(dest, x1, y1, x2, y2, ColorToPixel(color), 1.0f, LICE_BLIT_MODE_COPY, false);
+  RasterLine(dest, x1, y1, x2, y2, ColorToPixel(color), 1.0f, RASTER_BLIT_MODE_COPY, false);
 }
 
 float ClampFraction(float f)
@@ -28,8 +28,8 @@ bool IGraphics::BlitBitmap(IFrameBitmap* bitmap, IRECT* dest, int32_t srcX, int3
   if (!bitmap->mImage) return true;
   const IRECT c = dest->OverlapWith(mRegion);
   if (c.IsEmpty()) return true;
-  LICE_Blit(mBackBuffer, bitmap->mImage, c.mLeft, c.mTop, srcX + c.mLeft - dest->mLeft, srcY + c.mTop - dest->mTop,
-            c.Width(), c.Height(), BlendOpacity(blend), BlendRasterMode(blend));
+  RasterBlit(mBackBuffer, bitmap->mImage, c.mLeft, c.mTop, srcX + c.mLeft - dest->mLeft, srcY + c.mTop - dest->mTop,
+             c.Width(), c.Height(), BlendOpacity(blend), BlendRasterMode(blend));
   return true;
 }
 
@@ -46,9 +46,9 @@ bool IGraphics::BlitRotated(IFrameBitmap* bitmap, int32_t centreX, int32_t centr
   if (!bitmap->mImage) return true;
   const int32_t w = bitmap->mWidth;
   const int32_t h = bitmap->mHeight;
-  LICE_RotatedBlit(mBackBuffer, bitmap->mImage, centreX - w / 2, centreY - h / 2, w, h, 0.0f, 0.0f,
-                   static_cast<float>(w), static_cast<float>(h), static_cast<float>(angle), false, BlendOpacity(blend),
-                   BlendRasterMode(blend) | LICE_BLIT_FILTER_BILINEAR, 0.0f, static_cast<float>(yOffset));
+  RasterRotatedBlit(mBackBuffer, bitmap->mImage, centreX - w / 2, centreY - h / 2, w, h, 0.0f, 0.0f,
+                    static_cast<float>(w), static_cast<float>(h), static_cast<float>(angle), false, BlendOpacity(blend),
+                    BlendRasterMode(blend) | RASTER_BLIT_FILTER_BILINEAR, 0.0f, static_cast<float>(yOffset));
   return true;
 }
 
@@ -56,33 +56,33 @@ bool IGraphics::BlitRotatedMask(IFrameBitmap* base, IFrameBitmap* mask, IFrameBi
                                 double angleDegrees, IChannelBlend* blend)
 {
   if (!base->mImage) return true;
-  if (!mScratchBitmap) mScratchBitmap = new LICE_MemBitmap(0, 0, 4);
-  LICE_Copy(mScratchBitmap, base->mImage);
+  if (!mScratchBitmap) mScratchBitmap = new RasterMemBitmap(0, 0, 4);
+  RasterCopy(mScratchBitmap, base->mImage);
   const int32_t w = base->mWidth;
   const int32_t h = base->mHeight;
   const float angle = static_cast<float>(angleDegrees * kPi / 180.0);
   const float centreX = (w % 2) ? -0.5f : 0.0f;
-  const int filtered = LICE_BLIT_USE_ALPHA | LICE_BLIT_FILTER_BILINEAR;
+  const int filtered = RASTER_BLIT_USE_ALPHA | RASTER_BLIT_FILTER_BILINEAR;
   if (mask->mImage)
-    LICE_RotatedBlit(mScratchBitmap, mask->mImage, 0, 0, w, h, 0.0f, 0.0f, static_cast<float>(mask->mWidth),
-                     static_cast<float>(mask->mHeight), angle, true, 1.0f, LICE_BLIT_MODE_ADD | filtered, centreX,
-                     0.0f);
+    RasterRotatedBlit(mScratchBitmap, mask->mImage, 0, 0, w, h, 0.0f, 0.0f, static_cast<float>(mask->mWidth),
+                      static_cast<float>(mask->mHeight), angle, true, 1.0f, RASTER_BLIT_MODE_ADD | filtered, centreX,
+                      0.0f);
   if (top->mImage)
-    LICE_RotatedBlit(mScratchBitmap, top->mImage, 0, 0, w, h, 0.0f, 0.0f, static_cast<float>(top->mWidth),
-                     static_cast<float>(top->mHeight), angle, true, 1.0f, LICE_BLIT_MODE_COPY | filtered, centreX,
-                     0.0f);
+    RasterRotatedBlit(mScratchBitmap, top->mImage, 0, 0, w, h, 0.0f, 0.0f, static_cast<float>(top->mWidth),
+                      static_cast<float>(top->mHeight), angle, true, 1.0f, RASTER_BLIT_MODE_COPY | filtered, centreX,
+                      0.0f);
   IRECT dest(x, y, x + w, y + h);
   const IRECT c = dest.OverlapWith(mRegion);
   if (c.IsEmpty()) return true;
-  LICE_Blit(mBackBuffer, mScratchBitmap, c.mLeft, c.mTop, c.mLeft - x, c.mTop - y, c.Width(), c.Height(),
-            BlendOpacity(blend), BlendRasterMode(blend));
+  RasterBlit(mBackBuffer, mScratchBitmap, c.mLeft, c.mTop, c.mLeft - x, c.mTop - y, c.Width(), c.Height(),
+             BlendOpacity(blend), BlendRasterMode(blend));
   return true;
 }
 
 bool IGraphics::PlotPoint(const IColor* color, IChannelBlend* blend, float x, float y)
 {
-  LICE_PutPixel(mBackBuffer, static_cast<int>(x + 0.5f), static_cast<int>(y + 0.5f), ColorToPixel(color),
-                BlendOpacity(blend), BlendRasterMode(blend));
+  RasterPutPixel(mBackBuffer, static_cast<int>(x + 0.5f), static_cast<int>(y + 0.5f), ColorToPixel(color),
+                 BlendOpacity(blend), BlendRasterMode(blend));
   return true;
 }
 
@@ -99,91 +99,92 @@ bool IGraphics::WritePixel(const IColor* color, int32_t x, int32_t y)
 bool IGraphics::StrokeLine(const IColor* color, IChannelBlend* blend, bool antialias, float x1, float y1, float x2,
                            float y2)
 {
-  LICE_Line(mBackBuffer, static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2),
-            ColorToPixel(color), BlendOpacity(blend), BlendRasterMode(blend), antialias);
+  RasterLine(mBackBuffer, static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2),
+             ColorToPixel(color), BlendOpacity(blend), BlendRasterMode(blend), antialias);
   return true;
 }
 
 bool IGraphics::StrokeArc(const IColor* color, IChannelBlend* blend, bool antialias, float cx, float cy, float radius,
                           float fromAngle, float toAngle)
 {
-  LICE_Arc(mBackBuffer, cx, cy, radius, fromAngle, toAngle, ColorToPixel(color), BlendOpacity(blend),
-           BlendRasterMode(blend), antialias);
+  RasterArc(mBackBuffer, cx, cy, radius, fromAngle, toAngle, ColorToPixel(color), BlendOpacity(blend),
+            BlendRasterMode(blend), antialias);
   return true;
 }
 
 bool IGraphics::StrokeCircle(const IColor* color, IChannelBlend* blend, bool antialias, float cx, float cy,
                              float radius)
 {
-  LICE_Circle(mBackBuffer, cx, cy, radius, ColorToPixel(color), BlendOpacity(blend), BlendRasterMode(blend), antialias);
+  RasterCircle(mBackBuffer, cx, cy, radius, ColorToPixel(color), BlendOpacity(blend), BlendRasterMode(blend),
+               antialias);
   return true;
 }
 
 bool IGraphics::StrokeRoundedRect(const IColor* color, IRECT* r, IChannelBlend* blend, int32_t cornerRadius,
                                   bool antialias)
 {
-  LICE_RoundRect(mBackBuffer, r->mLeft, r->mTop, r->Width(), r->Height(), cornerRadius, ColorToPixel(color),
-                 BlendOpacity(blend), BlendRasterMode(blend), antialias);
+  RasterRoundRect(mBackBuffer, r->mLeft, r->mTop, r->Width(), r->Height(), cornerRadius, ColorToPixel(color),
+                  BlendOpacity(blend), BlendRasterMode(blend), antialias);
   return true;
 }
 
 bool IGraphics::FillRoundedRect(const IColor* color, IRECT* r, IChannelBlend* blend, int32_t cornerRadius,
                                 bool antialias)
 {
-  const LICE_pixel pixel = ColorToPixel(color);
+  const RasterPixel pixel = ColorToPixel(color);
   const float alpha = BlendOpacity(blend);
   const int mode = BlendRasterMode(blend);
   const int cr = cornerRadius;
   const int w = r->Width();
   const int h = r->Height();
-  LICE_FillRect(mBackBuffer, r->mLeft + cr, r->mTop, w - 2 * cr, h, pixel, alpha, mode);
-  LICE_FillRect(mBackBuffer, r->mLeft, r->mTop + cr, cr, h - 2 * cr, pixel, alpha, mode);
-  LICE_FillRect(mBackBuffer, r->mRight - cr, r->mTop + cr, cr, h - 2 * cr, pixel, alpha, mode);
+  RasterFillRect(mBackBuffer, r->mLeft + cr, r->mTop, w - 2 * cr, h, pixel, alpha, mode);
+  RasterFillRect(mBackBuffer, r->mLeft, r->mTop + cr, cr, h - 2 * cr, pixel, alpha, mode);
+  RasterFillRect(mBackBuffer, r->mRight - cr, r->mTop + cr, cr, h - 2 * cr, pixel, alpha, mode);
   const float radius = static_cast<float>(cr);
   const float left = static_cast<float>(r->mLeft + cr);
   const float top = static_cast<float>(r->mTop + cr);
   const float right = static_cast<float>(r->mRight - cr - 1);
   const float bottom = static_cast<float>(r->mBottom - cr - 1);
-  LICE_FillCircle(mBackBuffer, left, top, radius, pixel, alpha, mode, antialias);
-  LICE_FillCircle(mBackBuffer, right, bottom, radius, pixel, alpha, mode, antialias);
-  LICE_FillCircle(mBackBuffer, right, top, radius, pixel, alpha, mode, antialias);
-  LICE_FillCircle(mBackBuffer, left, bottom, radius, pixel, alpha, mode, antialias);
+  RasterFillCircle(mBackBuffer, left, top, radius, pixel, alpha, mode, antialias);
+  RasterFillCircle(mBackBuffer, right, bottom, radius, pixel, alpha, mode, antialias);
+  RasterFillCircle(mBackBuffer, right, top, radius, pixel, alpha, mode, antialias);
+  RasterFillCircle(mBackBuffer, left, bottom, radius, pixel, alpha, mode, antialias);
   return true;
 }
 
 bool IGraphics::FillArea(const IColor* color, IRECT* r, IChannelBlend* blend)
 {
-  LICE_FillRect(mBackBuffer, r->mLeft, r->mTop, r->Width(), r->Height(), ColorToPixel(color), BlendOpacity(blend),
-                BlendRasterMode(blend));
+  RasterFillRect(mBackBuffer, r->mLeft, r->mTop, r->Width(), r->Height(), ColorToPixel(color), BlendOpacity(blend),
+                 BlendRasterMode(blend));
   return true;
 }
 
 bool IGraphics::FillDisc(const IColor* color, int32_t cx, int32_t cy, float radius, IChannelBlend* blend,
                          bool antialias)
 {
-  LICE_FillCircle(mBackBuffer, static_cast<float>(cx), static_cast<float>(cy), radius, ColorToPixel(color),
-                  BlendOpacity(blend), BlendRasterMode(blend), antialias);
+  RasterFillCircle(mBackBuffer, static_cast<float>(cx), static_cast<float>(cy), radius, ColorToPixel(color),
+                   BlendOpacity(blend), BlendRasterMode(blend), antialias);
   return true;
 }
 
 bool IGraphics::FillTriangleShape(const IColor* color, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
                                   int32_t y3, IChannelBlend* blend)
 {
-  LICE_FillTriangle(mBackBuffer, x1, y1, x2, y2, x3, y3, ColorToPixel(color), BlendOpacity(blend),
-                    BlendRasterMode(blend));
+  RasterFillTriangle(mBackBuffer, x1, y1, x2, y2, x3, y3, ColorToPixel(color), BlendOpacity(blend),
+                     BlendRasterMode(blend));
   return true;
 }
 
 bool IGraphics::FillConvexShape(const IColor* color, int32_t* xs, int32_t* ys, int32_t count, IChannelBlend* blend)
 {
-  LICE_FillConvexPolygon(mBackBuffer, xs, ys, count, ColorToPixel(color), BlendOpacity(blend), BlendRasterMode(blend));
+  RasterFillConvexPolygon(mBackBuffer, xs, ys, count, ColorToPixel(color), BlendOpacity(blend), BlendRasterMode(blend));
   return true;
 }
 
 IColor IGraphics::ReadPixel(int32_t x, int32_t y)
 {
   // Outside the buffer the raster kit reads transparent.
-  return PixelToColor(LICE_GetPixel(mBackBuffer, x, y));
+  return PixelToColor(RasterGetPixel(mBackBuffer, x, y));
 }
 
 bool IGraphics::StrokeVerticalSpan(const IColor* color, int32_t x, int32_t y1, int32_t y2)

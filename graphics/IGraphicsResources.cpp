@@ -5,7 +5,7 @@
 
 #include "core/ConsistencyCheck.h"
 #include "graphics/RasterModes.h"
-#include "platform/lice/lice_text.h"
+#include "platform/raster/raster_text.h"
 #include "platform/containers/CoreMutex.h"
 #include "platform/containers/CorePtrList.h"
 
@@ -17,7 +17,7 @@ namespace {
 struct ImageEntry
 {
   int32_t mId;  // -1 for images kept for other reasons than their number
-  LICE_IBitmap* mImage;
+  RasterIBitmap* mImage;
 };
 
 // Both caches hold their lock while they load, so that editors constructed on
@@ -31,7 +31,7 @@ public:
     mEntries.Empty(true);
   }
 
-  LICE_IBitmap* Find(int32_t id) const
+  RasterIBitmap* Find(int32_t id) const
   {
     for (int i = 0; i < mEntries.GetSize(); ++i)
     {
@@ -41,9 +41,9 @@ public:
     return nullptr;
   }
 
-  void Add(int32_t id, LICE_IBitmap* image) { mEntries.Add(new ImageEntry{id, image}); }
+  void Add(int32_t id, RasterIBitmap* image) { mEntries.Add(new ImageEntry{id, image}); }
 
-  void Forget(const LICE_IBitmap* image)
+  void Forget(const RasterIBitmap* image)
   {
     for (int i = 0; i < mEntries.GetSize(); ++i)
     {
@@ -71,7 +71,7 @@ struct FontEntry
   int32_t mStyle;
   int32_t mSmoothing;  // fonts of one face and size differ by their quality
   char mFace[kFontFaceSize];
-  LICE_CachedFont* mFont;
+  RasterCachedFont* mFont;
 };
 
 class LoadedFontCache
@@ -83,7 +83,7 @@ public:
     mEntries.Empty(true);
   }
 
-  LICE_CachedFont* Find(const IText* text) const
+  RasterCachedFont* Find(const IText* text) const
   {
     for (int i = 0; i < mEntries.GetSize(); ++i)
     {
@@ -96,7 +96,7 @@ public:
     return nullptr;
   }
 
-  void Add(const IText* text, LICE_CachedFont* font)
+  void Add(const IText* text, RasterCachedFont* font)
   {
     FontEntry* entry = new FontEntry{text->mPointSize, text->mAngle, text->mFontStyle, text->mSmoothing, {}, font};
     std::memcpy(entry->mFace, text->mFaceName, kFaceNameSize);
@@ -124,7 +124,7 @@ LoadedFontCache& FontCache()
   return cache;
 }
 
-IFrameBitmap MakeFrameBitmap(LICE_IBitmap* image, int32_t frameCount, bool stripIsHorizontal)
+IFrameBitmap MakeFrameBitmap(RasterIBitmap* image, int32_t frameCount, bool stripIsHorizontal)
 {
   IFrameBitmap bitmap;
   bitmap.mImage = image;
@@ -152,22 +152,22 @@ DWORD FontQuality(int32_t smoothing)
 
 // A window onto part of a bitmap, so that text drawn through it is clipped
 // to that part.
-class BitmapWindow : public LICE_IBitmap
+class BitmapWindow : public RasterIBitmap
 {
 public:
-  BitmapWindow(LICE_IBitmap* base, int left, int top, int width, int height)
+  BitmapWindow(RasterIBitmap* base, int left, int top, int width, int height)
       : mBits(base->getBits() + static_cast<long long>(top) * base->getRowSpan() + left), mWidth(width),
         mHeight(height), mRowSpan(base->getRowSpan())
   {}
 
-  LICE_pixel* getBits() const override { return mBits; }
+  RasterPixel* getBits() const override { return mBits; }
   int getWidth() const override { return mWidth; }
   int getHeight() const override { return mHeight; }
   int getRowSpan() const override { return mRowSpan; }
   bool resize(int, int) override { return false; }
 
 private:
-  LICE_pixel* mBits;
+  RasterPixel* mBits;
   int mWidth;
   int mHeight;
   int mRowSpan;
@@ -179,7 +179,7 @@ IFrameBitmap IGraphics::LoadBitmapResource(int32_t id, const char* name, int32_t
 {
   LoadedImageCache& cache = ImageCache();
   CoreMutexLock lock(&cache.mLock);
-  LICE_IBitmap* image = cache.Find(id);
+  RasterIBitmap* image = cache.Find(id);
   if (!image)
   {
     image = LoadPlatformBitmap(id, name);
@@ -209,9 +209,9 @@ void IGraphics::ForgetBitmap(IFrameBitmap* bitmap)
 IFrameBitmap IGraphics::MakeScaledBitmap(IFrameBitmap* source, int32_t width, int32_t height)
 {
   if (!source->mImage) return MakeFrameBitmap(nullptr, source->mFrameCount, source->mStripIsHorizontal);
-  LICE_MemBitmap* image = new LICE_MemBitmap(width, height, 4);
-  LICE_ScaledBlit(image, source->mImage, 0, 0, width, height, 0.0f, 0.0f, static_cast<float>(source->mWidth),
-                  static_cast<float>(source->mHeight), 1.0f, LICE_BLIT_MODE_COPY | LICE_BLIT_FILTER_BILINEAR);
+  RasterMemBitmap* image = new RasterMemBitmap(width, height, 4);
+  RasterScaledBlit(image, source->mImage, 0, 0, width, height, 0.0f, 0.0f, static_cast<float>(source->mWidth),
+                   static_cast<float>(source->mHeight), 1.0f, RASTER_BLIT_MODE_COPY | RASTER_BLIT_FILTER_BILINEAR);
   IFrameBitmap scaled = MakeFrameBitmap(image, source->mFrameCount, source->mStripIsHorizontal);
   KeepBitmap(&scaled);
   return scaled;
@@ -220,18 +220,18 @@ IFrameBitmap IGraphics::MakeScaledBitmap(IFrameBitmap* source, int32_t width, in
 IFrameBitmap IGraphics::MakeCroppedBitmap(IFrameBitmap* source, IRECT* r)
 {
   if (!source->mImage) return MakeFrameBitmap(nullptr, source->mFrameCount, source->mStripIsHorizontal);
-  LICE_MemBitmap* image = new LICE_MemBitmap(r->Width(), r->Height(), 4);
-  LICE_Blit(image, source->mImage, 0, 0, r->mLeft, r->mTop, r->Width(), r->Height(), 1.0f, LICE_BLIT_MODE_COPY);
+  RasterMemBitmap* image = new RasterMemBitmap(r->Width(), r->Height(), 4);
+  RasterBlit(image, source->mImage, 0, 0, r->mLeft, r->mTop, r->Width(), r->Height(), 1.0f, RASTER_BLIT_MODE_COPY);
   IFrameBitmap cropped = MakeFrameBitmap(image, source->mFrameCount, source->mStripIsHorizontal);
   KeepBitmap(&cropped);
   return cropped;
 }
 
-LICE_CachedFont* IGraphics::FindOrCreateFont(IText* text)
+RasterCachedFont* IGraphics::FindOrCreateFont(IText* text)
 {
   LoadedFontCache& cache = FontCache();
   CoreMutexLock lock(&cache.mLock);
-  LICE_CachedFont* font = cache.Find(text);
+  RasterCachedFont* font = cache.Find(text);
   if (!font)
   {
     const int escapement = text->mAngle * 10;
@@ -239,8 +239,8 @@ LICE_CachedFont* IGraphics::FindOrCreateFont(IText* text)
       text->mPointSize, 0, escapement, escapement, text->mFontStyle == 1 ? FW_BOLD : FW_NORMAL, text->mFontStyle == 2,
       0, 0, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, FontQuality(text->mSmoothing), DEFAULT_PITCH, text->mFaceName);
     if (!platformFont) return nullptr;
-    font = new LICE_CachedFont;
-    font->SetFromHFont(platformFont, LICE_FONT_FLAG_OWNS_HFONT | LICE_FONT_FLAG_FORCE_NATIVE);
+    font = new RasterCachedFont;
+    font->SetFromHFont(platformFont, RASTER_FONT_FLAG_OWNS_HFONT | RASTER_FONT_FLAG_FORCE_NATIVE);
     cache.Add(text, font);
   }
   text->mCachedFont = font;
@@ -250,14 +250,14 @@ LICE_CachedFont* IGraphics::FindOrCreateFont(IText* text)
 bool IGraphics::RenderText(IText* text, const char* str, IRECT* r, bool measure)
 {
   if (!str || !*str) return true;
-  LICE_IFont* font = text->mCachedFont;
+  RasterIFont* font = text->mCachedFont;
   if (!font) font = FindOrCreateFont(text);
   if (!font) return false;
 
   const IColor& color = text->mTextColor;
   font->SetTextColor(ColorToPixel(&color));
   UINT flags = DT_NOCLIP;
-  if (color.mA != 255) flags |= LICE_DT_USEFGALPHA;
+  if (color.mA != 255) flags |= RASTER_DT_USEFGALPHA;
   if (text->mAlignment == 0)
     flags |= DT_LEFT;
   else if (text->mAlignment == 1)

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-class LICE_IBitmap;
-class LICE_IFont;
+class RasterIBitmap;
+class RasterIFont;
 
 // Pixels; right and bottom are exclusive.
 struct IRECT
@@ -92,11 +92,11 @@ struct IText
   IColor mTextColor;
   IColor mEntryPaper;
   IColor mEntryInk;
-  int32_t mFontStyle;                 // 0 regular, 1 bold, 2 italic
-  int32_t mAlignment;                 // 0 left, 1 centre, anything else right
-  int32_t mAngle;                     // degrees
-  int32_t mSmoothing;                 // 0 default, 1 none, 2 antialiased, 3 ClearType; others as 1
-  LICE_IFont* mCachedFont = nullptr;  // owned by the font cache
+  int32_t mFontStyle;                  // 0 regular, 1 bold, 2 italic
+  int32_t mAlignment;                  // 0 left, 1 centre, anything else right
+  int32_t mAngle;                      // degrees
+  int32_t mSmoothing;                  // 0 default, 1 none, 2 antialiased, 3 ClearType; others as 1
+  RasterIFont* mCachedFont = nullptr;  // owned by the font cache
 
   explicit IText(int32_t pointSize = kTextDefaultSize, const IColor& textColor = TextDefaultInk,
                  const char* faceName = "Arial", int32_t fontStyle = 0, int32_t alignment = 1, int32_t angle = 0,
@@ -195,7 +195,7 @@ enum EditorKey : int32_t
 // gives a record without image and of size 0, which every draw skips.
 struct IFrameBitmap
 {
-  LICE_IBitmap* mImage = nullptr;  // owned by the image cache
+  RasterIBitmap* mImage = nullptr;  // owned by the image cache
   int32_t mWidth = 0;
   int32_t mHeight = 0;
   int32_t mFrameCount = 1;

@@ -104,7 +104,8 @@ bool IGraphicsHeadless::BlitToScreen(IRECT* r)
   mScreenCopies.push_back(*r);
   if (!mBackBuffer) return true;
   const IRECT c = r->OverlapWith(IRECT(0, 0, mScreen.getWidth(), mScreen.getHeight()));
-  LICE_Blit(&mScreen, mBackBuffer, c.mLeft, c.mTop, c.mLeft, c.mTop, c.Width(), c.Height(), 1.0f, LICE_BLIT_MODE_COPY);
+  RasterBlit(&mScreen, mBackBuffer, c.mLeft, c.mTop, c.mLeft, c.mTop, c.Width(), c.Height(), 1.0f,
+             RASTER_BLIT_MODE_COPY);
   return true;
 }
 
@@ -298,7 +299,7 @@ bool IGraphicsHeadless::ReadClipboardText(CoreString* out)
   return false;
 }
 
-LICE_IBitmap* IGraphicsHeadless::LoadPlatformBitmap(int32_t, const char* name)
+RasterIBitmap* IGraphicsHeadless::LoadPlatformBitmap(int32_t, const char* name)
 {
   // Only the base name counts, so a name cannot reach outside the folder.
   const char* fileName = LastPathComponent(name ? name : "");
@@ -307,7 +308,7 @@ LICE_IBitmap* IGraphicsHeadless::LoadPlatformBitmap(int32_t, const char* name)
   const char separator[2] = {kSeparator, '\0'};
   path.Append(separator);
   path.Append(fileName);
-  return LICE_LoadPNG(path.Get());
+  return RasterLoadPNG(path.Get());
 }
 
 bool IGraphicsHeadless::RunFrame()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "graphics/IGraphics.h"
-#include "platform/lice/lice.h"
+#include "platform/raster/raster.h"
 #include "platform/containers/CoreString.h"
 
 #include <cstdint>
@@ -53,7 +53,7 @@ public:
   void* GetNativeView() override;
   bool ReadClipboardText(CoreString* out) override;
   void RefreshTooltips() override {}
-  LICE_IBitmap* LoadPlatformBitmap(int32_t id, const char* name) override;
+  RasterIBitmap* LoadPlatformBitmap(int32_t id, const char* name) override;
 
   // One timer tick: collects the dirty controls and paints their union, as
   // the windowing system would. False when nothing needed a redraw.
@@ -62,7 +62,7 @@ public:
   // What reached the screen: each rectangle copied, in order, and the pixels.
   const std::vector<IRECT>& ScreenCopies() const { return mScreenCopies; }
   void ForgetScreenCopies() { mScreenCopies.clear(); }
-  LICE_IBitmap* Screen() { return &mScreen; }
+  RasterIBitmap* Screen() { return &mScreen; }
 
   // A menu as it was shown: each item's text with its number, and its flags.
   struct ShownItem
@@ -112,7 +112,7 @@ public:
 private:
   CoreString mImageFolder;
   bool mOpen = false;
-  LICE_MemBitmap mScreen;
+  RasterMemBitmap mScreen;
   std::vector<IRECT> mScreenCopies;
   std::vector<std::vector<int32_t>> mMenuChoices;
   std::vector<ShownMenu> mShownMenus;

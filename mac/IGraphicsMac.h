@@ -55,10 +55,10 @@ public:
   void HidePointer() override;
   void ShowPointer() override;
   void RefreshTooltips() override;
-  LICE_IBitmap* LoadPlatformBitmap(int32_t id, const char* name) override;
+  RasterIBitmap* LoadPlatformBitmap(int32_t id, const char* name) override;
 
   // A PNG resource of the bundle with this identifier, found by the base name of fileName.
-  static LICE_IBitmap* LoadBundleImage(const char* bundleId, const char* fileName);
+  static RasterIBitmap* LoadBundleImage(const char* bundleId, const char* fileName);
 
   void SetBundleId(const char* bundleId) { mBundleId.Set(bundleId); }
   const char* BundleId() const { return mBundleId.Get(); }

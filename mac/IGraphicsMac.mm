@@ -4,7 +4,7 @@
 #include "graphics/IControl.h"
 #include "mac/IGraphicsCocoa.h"
 #include "mac/MacEditorRules.h"
-#include "platform/lice/lice.h"
+#include "platform/raster/raster.h"
 
 #include <climits>
 #include <cmath>
@@ -413,18 +413,18 @@ void IGraphicsMac::RefreshTooltips()
   [pool release];
 }
 
-LICE_IBitmap* IGraphicsMac::LoadPlatformBitmap(int32_t, const char* name)
+RasterIBitmap* IGraphicsMac::LoadPlatformBitmap(int32_t, const char* name)
 {
   return LoadBundleImage(mBundleId.Get(), name);
 }
 
-LICE_IBitmap* IGraphicsMac::LoadBundleImage(const char* bundleId, const char* fileName)
+RasterIBitmap* IGraphicsMac::LoadBundleImage(const char* bundleId, const char* fileName)
 {
   if (!fileName || !bundleId || !IsPngImageName(fileName)) return nullptr;
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
   NSBundle* bundle = [NSBundle bundleWithIdentifier:StringOf(bundleId)];
   NSString* path = [bundle pathForResource:StringOf(ImageBaseName(fileName).c_str()) ofType:@"png"];
-  LICE_IBitmap* image = [path length] ? LICE_LoadPNG([path UTF8String]) : nullptr;
+  RasterIBitmap* image = [path length] ? RasterLoadPNG([path UTF8String]) : nullptr;
   [pool release];
   return image;
 }

@@ -55,7 +55,7 @@ public:
   void HidePointer() override;
   void ShowPointer() override;
   void RefreshTooltips() override {}
-  LICE_IBitmap* LoadPlatformBitmap(int32_t id, const char* name) override;
+  RasterIBitmap* LoadPlatformBitmap(int32_t id, const char* name) override;
 
   static LRESULT CALLBACK EditorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // The subclass procedure of an open text entry's EDIT control.

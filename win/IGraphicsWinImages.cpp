@@ -2,7 +2,7 @@
 
 #include "win/IGraphicsWin.h"
 
-#include "platform/lice/lice.h"
+#include "platform/raster/raster.h"
 
 #include <cstring>
 
@@ -19,8 +19,8 @@ const char* ExtensionOf(const char* name)
 
 }  // namespace
 
-LICE_IBitmap* IGraphicsWin::LoadPlatformBitmap(int32_t id, const char* name)
+RasterIBitmap* IGraphicsWin::LoadPlatformBitmap(int32_t id, const char* name)
 {
   if (!name || !*name || _stricmp(ExtensionOf(name), "png") != 0) return nullptr;
-  return LICE_LoadPNGFromResource(mModuleHandle, id);
+  return RasterLoadPNGFromResource(mModuleHandle, id);
 }

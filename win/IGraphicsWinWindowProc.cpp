@@ -4,7 +4,7 @@
 #include "win/IGraphicsWin.h"
 
 #include "graphics/IControl.h"
-#include "platform/lice/lice.h"
+#include "platform/raster/raster.h"
 #include "win/IGraphicsWinHost.h"
 
 #include <windowsx.h>

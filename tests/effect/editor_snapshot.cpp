@@ -13,17 +13,18 @@
 namespace {
 
 // Opaque RGBA rows of the bitmap.
-std::vector<png_byte> RgbaRows(LICE_IBitmap* bitmap)
+std::vector<png_byte> RgbaRows(RasterIBitmap* bitmap)
 {
   const int width = bitmap->getWidth();
   std::vector<png_byte> rgba;
   for (int y = 0; y < bitmap->getHeight(); ++y)
   {
-    const LICE_pixel* pixels = bitmap->getBits() + static_cast<size_t>(y) * bitmap->getRowSpan();
+    const RasterPixel* pixels = bitmap->getBits() + static_cast<size_t>(y) * bitmap->getRowSpan();
     for (int x = 0; x < width; ++x)
     {
-      rgba.insert(rgba.end(), {static_cast<png_byte>(LICE_GETR(pixels[x])), static_cast<png_byte>(LICE_GETG(pixels[x])),
-                               static_cast<png_byte>(LICE_GETB(pixels[x])), 255});
+      rgba.insert(rgba.end(),
+                  {static_cast<png_byte>(RASTER_GETR(pixels[x])), static_cast<png_byte>(RASTER_GETG(pixels[x])),
+                   static_cast<png_byte>(RASTER_GETB(pixels[x])), 255});
     }
   }
   return rgba;
@@ -48,7 +49,7 @@ bool Encode(FILE* file, png_uint_32 width, png_uint_32 height, std::vector<png_b
   return true;
 }
 
-bool WritePng(LICE_IBitmap* bitmap, const char* path)
+bool WritePng(RasterIBitmap* bitmap, const char* path)
 {
   std::vector<png_byte> rgba = RgbaRows(bitmap);
   std::vector<png_bytep> rows;

@@ -203,7 +203,7 @@ TEST(FrameForValue, EachControlDrawsTheChosenFrame)
     c.control->TakeValueFromPlug(c.value);
     c.control->TakeValueFromPlug(c.value);
     c.control->Render(&editor);
-    EXPECT_EQ(IndexColor(c.frame), LICE_GetPixel(editor.BackBuffer(), 3, 3)) << c.value;
+    EXPECT_EQ(IndexColor(c.frame), RasterGetPixel(editor.BackBuffer(), 3, 3)) << c.value;
   }
 
   IFrameBitmap noFrames = FrameBitmapOf(meterStrip.get(), 0, false);
@@ -211,7 +211,7 @@ TEST(FrameForValue, EachControlDrawsTheChosenFrame)
   EXPECT_EQ(IRECT(0, 0, 8, 208), *whole.Area()) << "a frame count of 0 counts as 1";
   whole.TakeValueFromPlug(1.0);
   whole.Render(&editor);
-  EXPECT_EQ(IndexColor(1), LICE_GetPixel(editor.BackBuffer(), 3, 3));
+  EXPECT_EQ(IndexColor(1), RasterGetPixel(editor.BackBuffer(), 3, 3));
 }
 
 // ---- Switches -----------------------------------------------------------
@@ -264,7 +264,7 @@ protected:
     mBitmap = FrameBitmapOf(mStrip.get(), 128, false);
   }
 
-  std::unique_ptr<LICE_MemBitmap> mStrip;
+  std::unique_ptr<RasterMemBitmap> mStrip;
   IFrameBitmap mBitmap;
 };
 
@@ -379,7 +379,7 @@ TEST_F(KnobTest, TheValueTextIsDrawnAndClicked)
   mEditor->RunFrame();
   EXPECT_STREQ("250.0 ms", knob->DisplayText());
   EXPECT_EQ(IRECT(33, 201, 73, 209), *knob->TextRect()) << "eight characters centred under the knob";
-  EXPECT_EQ(LICE_RGBA(255, 255, 255, 255), LICE_GetPixel(mEditor->Screen(), 34, 202));
+  EXPECT_EQ(RASTER_RGBA(255, 255, 255, 255), RasterGetPixel(mEditor->Screen(), 34, 202));
   EXPECT_STREQ("B ", bare->DisplayText()) << "a display text has no unit, but the blank stays";
 
   Click(35, 205);
@@ -405,8 +405,8 @@ TEST_F(KnobTest, TheValueTextIsDrawnAndClicked)
 class TextRedrawTest : public ControlsFixture
 {
 protected:
-  static constexpr LICE_pixel kInk = LICE_RGBA(255, 255, 255, 255);
-  static constexpr LICE_pixel kPaper = LICE_RGBA(0, 0, 0, 255);  // the background's shade at 0
+  static constexpr RasterPixel kInk = RASTER_RGBA(255, 255, 255, 255);
+  static constexpr RasterPixel kPaper = RASTER_RGBA(0, 0, 0, 255);  // the background's shade at 0
 
   void SetUp() override
   {
@@ -438,11 +438,11 @@ protected:
     EXPECT_FALSE(mEditor->RunFrame());
   }
 
-  LICE_pixel Screen(int x, int y) { return LICE_GetPixel(mEditor->Screen(), x, y); }
+  RasterPixel Screen(int x, int y) { return RasterGetPixel(mEditor->Screen(), x, y); }
 
   BlockFont mFont;
   IText mStyle;
-  std::unique_ptr<LICE_MemBitmap> mStrip;
+  std::unique_ptr<RasterMemBitmap> mStrip;
   TestControl* mNeighbour = nullptr;
   IKnobMultiControlText* mKnob = nullptr;
   ITextControl* mLabel = nullptr;

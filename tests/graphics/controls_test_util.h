@@ -209,15 +209,15 @@ protected:
 
 // A vertical strip whose frame k (from 1) is filled with the colour
 // IndexColor(k), so that every one of up to 255 frames is told apart.
-inline LICE_pixel IndexColor(int k)
+inline RasterPixel IndexColor(int k)
 {
   return Opaque(static_cast<unsigned>(k), 7, static_cast<unsigned>(255 - k));
 }
 
-inline std::unique_ptr<LICE_MemBitmap> MakeIndexedStrip(int n, int width, int frameHeight)
+inline std::unique_ptr<RasterMemBitmap> MakeIndexedStrip(int n, int width, int frameHeight)
 {
-  std::unique_ptr<LICE_MemBitmap> bm(new LICE_MemBitmap(width, n * frameHeight));
-  for (int k = 1; k <= n; ++k) LICE_FillRect(bm.get(), 0, (k - 1) * frameHeight, width, frameHeight, IndexColor(k));
+  std::unique_ptr<RasterMemBitmap> bm(new RasterMemBitmap(width, n * frameHeight));
+  for (int k = 1; k <= n; ++k) RasterFillRect(bm.get(), 0, (k - 1) * frameHeight, width, frameHeight, IndexColor(k));
   return bm;
 }
 

@@ -195,7 +195,7 @@ protected:
   }
 
   BlockFont mFont;
-  std::unique_ptr<LICE_MemBitmap> mKnobStrip, mSwitchStrip;
+  std::unique_ptr<RasterMemBitmap> mKnobStrip, mSwitchStrip;
 };
 
 TEST_F(EditFramingTest, BeginAndEndPairUp)

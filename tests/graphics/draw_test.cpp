@@ -6,15 +6,15 @@ using namespace graphics_test;
 
 namespace {
 
-constexpr LICE_pixel kGrey = LICE_RGBA(50, 50, 50, 255);
+constexpr RasterPixel kGrey = RASTER_RGBA(50, 50, 50, 255);
 
 // An 8 x 8 image whose pixels tell their coordinates.
-std::unique_ptr<LICE_MemBitmap> CoordinateImage()
+std::unique_ptr<RasterMemBitmap> CoordinateImage()
 {
-  std::unique_ptr<LICE_MemBitmap> bm(new LICE_MemBitmap(8, 8));
+  std::unique_ptr<RasterMemBitmap> bm(new RasterMemBitmap(8, 8));
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
-      LICE_PutPixel(bm.get(), x, y, Opaque(static_cast<unsigned>(20 * x + 5), static_cast<unsigned>(20 * y + 5), 7));
+      RasterPutPixel(bm.get(), x, y, Opaque(static_cast<unsigned>(20 * x + 5), static_cast<unsigned>(20 * y + 5), 7));
   return bm;
 }
 
@@ -56,7 +56,7 @@ TEST_F(DrawTest, BlitClipsToTheRegionAndShiftsTheSource)
         const int sx = c.srcX + x - c.dest.mLeft;
         const int sy = c.srcY + y - c.dest.mTop;
         const bool inSource = sx >= 0 && sx < 8 && sy >= 0 && sy < 8;
-        const LICE_pixel want = inClip && inSource ? LICE_GetPixel(image.get(), sx, sy) : kGrey;
+        const RasterPixel want = inClip && inSource ? RasterGetPixel(image.get(), sx, sy) : kGrey;
         ASSERT_EQ(want, Pixel(x, y)) << x << "," << y << " got " << Show(Pixel(x, y));
       }
     }
@@ -66,9 +66,9 @@ TEST_F(DrawTest, BlitClipsToTheRegionAndShiftsTheSource)
 // The blends' arithmetic, from their definitions: weight w = source alpha x
 // opacity (opacity alone for the plain copy, which also mixes alpha); the
 // addition adds the weighted source.
-LICE_pixel Expected(int mode, float opacity, LICE_pixel d, LICE_pixel s)
+RasterPixel Expected(int mode, float opacity, RasterPixel d, RasterPixel s)
 {
-  const double sa = LICE_GETA(s) / 255.0;
+  const double sa = RASTER_GETA(s) / 255.0;
   const double w = (mode == BlendOverwrite ? 1.0 : sa) * opacity;
   auto mix = [&](double dv, double sv) {
     if (mode == BlendAdditive) return static_cast<unsigned>(std::lround(std::min(255.0, dv + sv * w)));
@@ -77,19 +77,19 @@ LICE_pixel Expected(int mode, float opacity, LICE_pixel d, LICE_pixel s)
     return static_cast<unsigned>(std::lround(dv + (target - dv) * w));
   };
   const unsigned a = mode == BlendOverwrite
-                       ? mix(LICE_GETA(d), LICE_GETA(s))
-                       : static_cast<unsigned>(std::lround(LICE_GETA(d) + (255.0 - LICE_GETA(d)) * w));
-  return LICE_RGBA(mix(LICE_GETR(d), LICE_GETR(s)), mix(LICE_GETG(d), LICE_GETG(s)), mix(LICE_GETB(d), LICE_GETB(s)),
-                   a);
+                       ? mix(RASTER_GETA(d), RASTER_GETA(s))
+                       : static_cast<unsigned>(std::lround(RASTER_GETA(d) + (255.0 - RASTER_GETA(d)) * w));
+  return RASTER_RGBA(mix(RASTER_GETR(d), RASTER_GETR(s)), mix(RASTER_GETG(d), RASTER_GETG(s)),
+                     mix(RASTER_GETB(d), RASTER_GETB(s)), a);
 }
 
 TEST_F(DrawTest, EveryBlendModeWithOpacity)
 {
-  const LICE_pixel dest = LICE_RGBA(100, 150, 200, 255);
-  const LICE_pixel halfDest = LICE_RGBA(100, 150, 200, 100);
-  const LICE_pixel source = LICE_RGBA(200, 100, 50, 128);
-  LICE_MemBitmap image(1, 1);
-  LICE_PutPixel(&image, 0, 0, source);
+  const RasterPixel dest = RASTER_RGBA(100, 150, 200, 255);
+  const RasterPixel halfDest = RASTER_RGBA(100, 150, 200, 100);
+  const RasterPixel source = RASTER_RGBA(200, 100, 50, 128);
+  RasterMemBitmap image(1, 1);
+  RasterPutPixel(&image, 0, 0, source);
   IFrameBitmap bitmap = FrameBitmapOf(&image, 1, false);
   struct Case
   {
@@ -110,19 +110,19 @@ TEST_F(DrawTest, EveryBlendModeWithOpacity)
     {-1, 1.0f, BlendDefault},
     {BlendDefault, 0.0f, BlendDefault},
   };
-  for (LICE_pixel d : {dest, halfDest})
+  for (RasterPixel d : {dest, halfDest})
   {
     for (const Case& c : cases)
     {
       SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " opacity " << c.opacity << " dest " << Show(d));
-      LICE_PutPixel(mEditor->BackBuffer(), 5, 5, d);
+      RasterPutPixel(mEditor->BackBuffer(), 5, 5, d);
       IChannelBlend blend(c.mode, c.opacity);
       IRECT r(5, 5, 6, 6);
       mEditor->BlitBitmap(&bitmap, &r, 0, 0, &blend);
       EXPECT_TRUE(Near(Pixel(5, 5), Expected(c.expectAs, c.opacity, d, source), 2));
     }
     // No blend at all: the default at full opacity.
-    LICE_PutPixel(mEditor->BackBuffer(), 5, 5, d);
+    RasterPutPixel(mEditor->BackBuffer(), 5, 5, d);
     IRECT r(5, 5, 6, 6);
     mEditor->BlitBitmap(&bitmap, &r, 0, 0, nullptr);
     EXPECT_TRUE(Near(Pixel(5, 5), Expected(BlendDefault, 1.0f, d, source), 2));
@@ -137,8 +137,8 @@ TEST_F(DrawTest, FramesOfVerticalAndHorizontalStrips)
     auto strip = MakeStrip(5, 6, horizontal);
     IFrameBitmap bitmap = FrameBitmapOf(strip.get(), 5, horizontal);
     IChannelBlend overwrite(BlendOverwrite, 1.0f);
-    const std::pair<int, LICE_pixel> cases[] = {{1, FrameColor(1)}, {3, FrameColor(3)},  {5, FrameColor(5)},
-                                                {0, FrameColor(1)}, {-2, FrameColor(1)}, {6, kGrey}};
+    const std::pair<int, RasterPixel> cases[] = {{1, FrameColor(1)}, {3, FrameColor(3)},  {5, FrameColor(5)},
+                                                 {0, FrameColor(1)}, {-2, FrameColor(1)}, {6, kGrey}};
     for (const auto& c : cases)
     {
       Fill(mEditor->BackBuffer(), kGrey);
@@ -194,7 +194,7 @@ TEST_F(DrawTest, ScaledAndCroppedBitmapsKeepTheStripsOrientation)
   EXPECT_EQ(8, scaled.mHeight);
   EXPECT_EQ(3, scaled.mFrameCount);
   EXPECT_TRUE(scaled.mStripIsHorizontal);
-  EXPECT_TRUE(Near(LICE_GetPixel(scaled.mImage, 12, 4), FrameColor(2), 2));
+  EXPECT_TRUE(Near(RasterGetPixel(scaled.mImage, 12, 4), FrameColor(2), 2));
   IRECT dest(0, 0, 8, 8);
   IChannelBlend overwrite(BlendOverwrite, 1.0f);
   mEditor->BlitBitmapFrame(&scaled, &dest, 3, &overwrite);
@@ -206,8 +206,8 @@ TEST_F(DrawTest, ScaledAndCroppedBitmapsKeepTheStripsOrientation)
   EXPECT_EQ(8, cropped.mWidth);
   EXPECT_EQ(4, cropped.mHeight);
   EXPECT_TRUE(cropped.mStripIsHorizontal);
-  EXPECT_EQ(FrameColor(2), LICE_GetPixel(cropped.mImage, 0, 0));
-  EXPECT_EQ(FrameColor(3), LICE_GetPixel(cropped.mImage, 7, 3));
+  EXPECT_EQ(FrameColor(2), RasterGetPixel(cropped.mImage, 0, 0));
+  EXPECT_EQ(FrameColor(3), RasterGetPixel(cropped.mImage, 7, 3));
 
   mEditor->ForgetBitmap(&scaled);
   mEditor->ForgetBitmap(&cropped);
@@ -216,7 +216,7 @@ TEST_F(DrawTest, ScaledAndCroppedBitmapsKeepTheStripsOrientation)
 TEST_F(DrawTest, SpansOutlinesFractionsAndRadialLines)
 {
   const IColor white = PaletteWhite;
-  const LICE_pixel ink = Opaque(255, 255, 255);
+  const RasterPixel ink = Opaque(255, 255, 255);
   IRECT box(10, 5, 30, 25);
   struct Case
   {
@@ -285,8 +285,8 @@ TEST_F(DrawTest, RotatedBlitIsCentredAndUnclipped)
   IChannelBlend overwrite(BlendOverwrite, 1.0f);
   EXPECT_TRUE(mEditor->BlitRotated(&bitmap, 20, 15, 0.0, 0, &overwrite));
   EXPECT_EQ(IRECT(16, 11, 24, 19), ChangedBounds(mEditor->BackBuffer(), kGrey));
-  EXPECT_TRUE(Near(Pixel(16, 11), LICE_GetPixel(image.get(), 0, 0), 2));
-  EXPECT_TRUE(Near(Pixel(23, 18), LICE_GetPixel(image.get(), 7, 7), 2));
+  EXPECT_TRUE(Near(Pixel(16, 11), RasterGetPixel(image.get(), 0, 0), 2));
+  EXPECT_TRUE(Near(Pixel(23, 18), RasterGetPixel(image.get(), 7, 7), 2));
 }
 
 }  // namespace

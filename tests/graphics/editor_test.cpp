@@ -54,7 +54,7 @@ TEST(IGraphics, OwnsItsControlsAndDeletesThemLastFirst)
 TEST(IGraphics, BackgroundGoesFirstEvenWhenSetLast)
 {
   ProbeEditor editor(nullptr, 40, 30, 0, "");
-  editor.mLoader = [](int32_t, const char*) { return new LICE_MemBitmap(40, 30); };
+  editor.mLoader = [](int32_t, const char*) { return new RasterMemBitmap(40, 30); };
   TestControl* knob = new TestControl(IRECT(1, 1, 5, 5));
   editor.AddControl(knob);
   editor.SetBackgroundImage(9101, "bg.png");
@@ -328,7 +328,7 @@ TEST(IBitmapControl, FrameFromTheValue)
   {
     control->TakeValueFromPlug(c.first);
     control->Render(&editor);
-    EXPECT_EQ(FrameColor(c.second), LICE_GetPixel(editor.BackBuffer(), 1, 1)) << c.first;
+    EXPECT_EQ(FrameColor(c.second), RasterGetPixel(editor.BackBuffer(), 1, 1)) << c.first;
   }
 
   IFrameBitmap single = FrameBitmapOf(strip.get(), 1, false);
@@ -336,7 +336,7 @@ TEST(IBitmapControl, FrameFromTheValue)
   EXPECT_EQ(IRECT(0, 0, 4, 104), *plain.Area());
   plain.TakeValueFromPlug(1.0);
   plain.Render(&editor);
-  EXPECT_EQ(FrameColor(1), LICE_GetPixel(editor.BackBuffer(), 1, 1));
+  EXPECT_EQ(FrameColor(1), RasterGetPixel(editor.BackBuffer(), 1, 1));
 }
 
 }  // namespace

@@ -9,8 +9,8 @@ namespace {
 using Events = std::vector<std::string>;
 using Rects = std::vector<IRECT>;
 
-constexpr LICE_pixel kGrey = LICE_RGBA(50, 50, 50, 255);
-constexpr LICE_pixel kWhite = LICE_RGBA(255, 255, 255, 255);
+constexpr RasterPixel kGrey = RASTER_RGBA(50, 50, 50, 255);
+constexpr RasterPixel kWhite = RASTER_RGBA(255, 255, 255, 255);
 
 // An editor whose dialogs and web pages are answered by script.
 class ScriptedEditor : public InputEditor
@@ -84,7 +84,7 @@ protected:
     return std::nan("");
   }
 
-  LICE_pixel Screen(int x, int y) { return LICE_GetPixel(mEditor->Screen(), x, y); }
+  RasterPixel Screen(int x, int y) { return RasterGetPixel(mEditor->Screen(), x, y); }
 
   ScriptedEditor* mScripted = nullptr;
 };
@@ -104,7 +104,7 @@ protected:
     control->Render(mEditor.get());
   }
 
-  bool Bright(int x, int y) { return LICE_GETR(Pixel(x, y)) >= 128; }
+  bool Bright(int x, int y) { return RASTER_GETR(Pixel(x, y)) >= 128; }
 };
 
 TEST_F(ExtraDrawTest, APanelFillsItsArea)
@@ -112,7 +112,7 @@ TEST_F(ExtraDrawTest, APanelFillsItsArea)
   const struct
   {
     IColor color;
-    LICE_pixel shown;
+    RasterPixel shown;
   } cases[] = {{PaletteOrange, Opaque(255, 127, 0)}, {IColor(128, 250, 50, 250), Opaque(150, 50, 150)}};
   for (const auto& c : cases)
   {
@@ -355,11 +355,11 @@ protected:
   void SetUp() override
   {
     ExtraControlsTest::SetUp();
-    mHandle.reset(new LICE_MemBitmap(10, 20));
+    mHandle.reset(new RasterMemBitmap(10, 20));
     mBitmap = FrameBitmapOf(mHandle.get(), 1, false);
   }
 
-  std::unique_ptr<LICE_MemBitmap> mHandle;
+  std::unique_ptr<RasterMemBitmap> mHandle;
   IFrameBitmap mBitmap;
 };
 
@@ -461,7 +461,7 @@ TEST_F(FaderTest, DragsWheelsAndTheRightButton)
 
 TEST_F(ExtraDrawTest, AFaderDrawsItsHandle)
 {
-  LICE_MemBitmap handle(10, 20);
+  RasterMemBitmap handle(10, 20);
   Fill(&handle, kWhite);
   const IFrameBitmap bitmap = FrameBitmapOf(&handle, 2, false);  // drawn whole all the same
   IFaderControl fader(nullptr, 5, 10, 60, -1, &bitmap, DirectionVertical, false);
@@ -500,11 +500,11 @@ TEST_F(ExtraDrawTest, ALineKnobPointsAtItsValue)
 }
 
 // A 20 x 20 dark image with a white 2 x 3 mark at the top centre.
-std::unique_ptr<LICE_MemBitmap> MarkedDial()
+std::unique_ptr<RasterMemBitmap> MarkedDial()
 {
-  std::unique_ptr<LICE_MemBitmap> bm(new LICE_MemBitmap(20, 20));
+  std::unique_ptr<RasterMemBitmap> bm(new RasterMemBitmap(20, 20));
   Fill(bm.get(), Opaque(0, 0, 80));
-  LICE_FillRect(bm.get(), 9, 1, 2, 3, kWhite);
+  RasterFillRect(bm.get(), 9, 1, 2, 3, kWhite);
   return bm;
 }
 
@@ -531,12 +531,12 @@ TEST_F(ExtraDrawTest, ARotaterTurnsItsImageAboutTheMiddle)
 
 TEST_F(ExtraDrawTest, ARotatingMaskKnobAddsItsMaskAndTopOverTheBase)
 {
-  LICE_MemBitmap base(20, 20), mask(20, 20), top(20, 20);
+  RasterMemBitmap base(20, 20), mask(20, 20), top(20, 20);
   Fill(&base, Opaque(0, 0, 80));
-  Fill(&mask, LICE_RGBA(0, 0, 0, 0));
-  LICE_FillRect(&mask, 9, 1, 2, 3, kWhite);
-  Fill(&top, LICE_RGBA(0, 0, 0, 0));
-  LICE_FillRect(&top, 9, 16, 2, 3, Opaque(0, 255, 0));
+  Fill(&mask, RASTER_RGBA(0, 0, 0, 0));
+  RasterFillRect(&mask, 9, 1, 2, 3, kWhite);
+  Fill(&top, RASTER_RGBA(0, 0, 0, 0));
+  RasterFillRect(&top, 9, 16, 2, 3, Opaque(0, 255, 0));
   const IFrameBitmap baseBitmap = FrameBitmapOf(&base, 1, false);
   const IFrameBitmap maskBitmap = FrameBitmapOf(&mask, 1, false);
   const IFrameBitmap topBitmap = FrameBitmapOf(&top, 1, false);
@@ -569,7 +569,7 @@ TEST_F(ExtraDrawTest, AnOverlayShowsAndTakesClicksOnlyFromHalfWay)
   {
     double value;
     IRECT click;
-    LICE_pixel shown;
+    RasterPixel shown;
   } cases[] = {{0.2, {50, 50, 60, 60}, kGrey},
                {0.5, {10, 10, 30, 30}, IndexColor(2)},
                {0.49, {50, 50, 60, 60}, kGrey},
@@ -640,7 +640,7 @@ TEST_F(ExtraControlsTest, ALinkCutsTextsTooLongForItsFields)
 
 TEST_F(ExtraControlsTest, AFileSelectorAlternatesWithEveryDialog)
 {
-  LICE_MemBitmap image(20, 20);
+  RasterMemBitmap image(20, 20);
   Fill(&image, kWhite);
   const IFrameBitmap bitmap = FrameBitmapOf(&image, 1, false);
   IFileSelectorControl* selector =
@@ -653,7 +653,7 @@ TEST_F(ExtraControlsTest, AFileSelectorAlternatesWithEveryDialog)
   {}
 
   // The window paints while the dialog runs: the image shows.
-  std::vector<LICE_pixel> shownDuring;
+  std::vector<RasterPixel> shownDuring;
   std::vector<int> statesDuring;
   mScripted->mDuringDialog = [&] {
     statesDuring.push_back(selector->State());
@@ -671,10 +671,10 @@ TEST_F(ExtraControlsTest, AFileSelectorAlternatesWithEveryDialog)
     EXPECT_TRUE(mEditor->RunFrame()) << "one redraw more once a file was chosen";
     EXPECT_EQ(FileSelectorIdle, selector->State());
     EXPECT_FALSE(mEditor->RunFrame());
-    EXPECT_EQ(LICE_RGBA(0, 0, 0, 255), Screen(20, 20)) << "the image is gone";
+    EXPECT_EQ(RASTER_RGBA(0, 0, 0, 255), Screen(20, 20)) << "the image is gone";
   }
   EXPECT_EQ((std::vector<int>{FileSelectorOpen, FileSelectorOpen, FileSelectorOpen}), statesDuring);
-  EXPECT_EQ((std::vector<LICE_pixel>{kWhite, kWhite, kWhite}), shownDuring);
+  EXPECT_EQ((std::vector<RasterPixel>{kWhite, kWhite, kWhite}), shownDuring);
   ASSERT_EQ(3u, mScripted->mDialogs.size());
   EXPECT_EQ("/start", mScripted->mDialogs[0].mFolder);
   EXPECT_EQ("fxp fxb", mScripted->mDialogs[0].mExtensions);
@@ -705,7 +705,7 @@ TEST_F(ExtraControlsTest, AFileSelectorAlternatesWithEveryDialog)
 
 TEST_F(ExtraDrawTest, InvisibleControlsDrawNothing)
 {
-  LICE_MemBitmap image(20, 20);
+  RasterMemBitmap image(20, 20);
   Fill(&image, kWhite);
   const IFrameBitmap bitmap = FrameBitmapOf(&image, 1, false);
   const IRECT area(0, 0, 40, 40);
@@ -741,18 +741,18 @@ protected:
   // The back buffer shows exactly these cells over grey.
   ::testing::AssertionResult Shows(const std::vector<Cell>& cells)
   {
-    LICE_MemBitmap want(mEditor->EditorWidth(), mEditor->EditorHeight());
+    RasterMemBitmap want(mEditor->EditorWidth(), mEditor->EditorHeight());
     Fill(&want, kGrey);
-    for (const Cell& c : cells) LICE_FillRect(&want, c.x, c.y, c.w, c.h, IndexColor(c.frame));
+    for (const Cell& c : cells) RasterFillRect(&want, c.x, c.y, c.w, c.h, IndexColor(c.frame));
     for (int y = 0; y < want.getHeight(); ++y)
       for (int x = 0; x < want.getWidth(); ++x)
-        if (Pixel(x, y) != LICE_GetPixel(&want, x, y))
+        if (Pixel(x, y) != RasterGetPixel(&want, x, y))
           return ::testing::AssertionFailure() << "at " << x << "," << y << ": " << graphics_test::Show(Pixel(x, y))
-                                               << " wanted " << graphics_test::Show(LICE_GetPixel(&want, x, y));
+                                               << " wanted " << graphics_test::Show(RasterGetPixel(&want, x, y));
     return ::testing::AssertionSuccess();
   }
 
-  std::unique_ptr<LICE_MemBitmap> mStrip;
+  std::unique_ptr<RasterMemBitmap> mStrip;
   IFrameBitmap mFont;
 };
 

@@ -3,8 +3,8 @@
 #include "graphics/IControl.h"
 #include "graphics/IGraphics.h"
 #include "headless/IGraphicsHeadless.h"
-#include "platform/lice/lice.h"
-#include "platform/lice/lice_text.h"
+#include "platform/raster/raster.h"
+#include "platform/raster/raster_text.h"
 
 #include <gtest/gtest.h>
 
@@ -25,29 +25,31 @@ inline std::string Show(const IRECT& r)
          std::to_string(r.mBottom) + "}";
 }
 
-inline std::string Show(LICE_pixel p)
+inline std::string Show(RasterPixel p)
 {
-  return "(r" + std::to_string(LICE_GETR(p)) + " g" + std::to_string(LICE_GETG(p)) + " b" +
-         std::to_string(LICE_GETB(p)) + " a" + std::to_string(LICE_GETA(p)) + ")";
+  return "(r" + std::to_string(RASTER_GETR(p)) + " g" + std::to_string(RASTER_GETG(p)) + " b" +
+         std::to_string(RASTER_GETB(p)) + " a" + std::to_string(RASTER_GETA(p)) + ")";
 }
 
-inline LICE_pixel Opaque(unsigned r, unsigned g, unsigned b)
+inline RasterPixel Opaque(unsigned r, unsigned g, unsigned b)
 {
-  return LICE_RGBA(r, g, b, 255);
+  return RASTER_RGBA(r, g, b, 255);
 }
 
 // Every channel within tolerance.
-inline ::testing::AssertionResult Near(LICE_pixel actual, LICE_pixel want, int tolerance = 1)
+inline ::testing::AssertionResult Near(RasterPixel actual, RasterPixel want, int tolerance = 1)
 {
   const auto off = [&](unsigned a, unsigned b) { return std::abs(static_cast<int>(a) - static_cast<int>(b)); };
-  if (off(LICE_GETR(actual), LICE_GETR(want)) <= tolerance && off(LICE_GETG(actual), LICE_GETG(want)) <= tolerance &&
-      off(LICE_GETB(actual), LICE_GETB(want)) <= tolerance && off(LICE_GETA(actual), LICE_GETA(want)) <= tolerance)
+  if (off(RASTER_GETR(actual), RASTER_GETR(want)) <= tolerance &&
+      off(RASTER_GETG(actual), RASTER_GETG(want)) <= tolerance &&
+      off(RASTER_GETB(actual), RASTER_GETB(want)) <= tolerance &&
+      off(RASTER_GETA(actual), RASTER_GETA(want)) <= tolerance)
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "pixel " << Show(actual) << " wanted " << Show(want);
 }
 
 // The rectangles of bm whose pixels differ from p, as their bounding box.
-inline IRECT ChangedBounds(LICE_IBitmap* bm, LICE_pixel p)
+inline IRECT ChangedBounds(RasterIBitmap* bm, RasterPixel p)
 {
   IRECT r;
   bool any = false;
@@ -55,7 +57,7 @@ inline IRECT ChangedBounds(LICE_IBitmap* bm, LICE_pixel p)
   {
     for (int x = 0; x < bm->getWidth(); ++x)
     {
-      if (LICE_GetPixel(bm, x, y) == p) continue;
+      if (RasterGetPixel(bm, x, y) == p) continue;
       const IRECT px(x, y, x + 1, y + 1);
       if (!any)
         r = px;
@@ -67,9 +69,9 @@ inline IRECT ChangedBounds(LICE_IBitmap* bm, LICE_pixel p)
   return r;
 }
 
-inline void Fill(LICE_IBitmap* bm, LICE_pixel p)
+inline void Fill(RasterIBitmap* bm, RasterPixel p)
 {
-  LICE_FillRect(bm, 0, 0, bm->getWidth(), bm->getHeight(), p);
+  RasterFillRect(bm, 0, 0, bm->getWidth(), bm->getHeight(), p);
 }
 
 // The shade a TestControl draws for a value: its red channel.
@@ -104,7 +106,7 @@ public:
 
 // A font whose every character is a solid block kAdvance wide (kInk of it
 // inked) and kHeight high, so that text positions are exact on every target.
-class BlockFont : public LICE_IFont
+class BlockFont : public RasterIFont
 {
 public:
   static constexpr int kAdvance = 5;
@@ -112,14 +114,14 @@ public:
   static constexpr int kHeight = 8;
 
   void SetFromHFont(HFONT, int) override {}
-  LICE_pixel SetTextColor(LICE_pixel color) override
+  RasterPixel SetTextColor(RasterPixel color) override
   {
-    const LICE_pixel previous = mColor;
+    const RasterPixel previous = mColor;
     mColor = color;
     return previous;
   }
 
-  int DrawText(LICE_IBitmap* bm, const char* str, int strcnt, RECT* rect, UINT dtFlags) override
+  int DrawText(RasterIBitmap* bm, const char* str, int strcnt, RECT* rect, UINT dtFlags) override
   {
     mLastFlags = dtFlags;
     const int length = strcnt < 0 ? static_cast<int>(std::strlen(str)) : strcnt;
@@ -135,40 +137,40 @@ public:
       left += (rect->right - rect->left - width) / 2;
     else if (dtFlags & DT_RIGHT)
       left = rect->right - width;
-    const float alpha = (dtFlags & LICE_DT_USEFGALPHA) ? LICE_GETA(mColor) / 255.0f : 1.0f;
+    const float alpha = (dtFlags & RASTER_DT_USEFGALPHA) ? RASTER_GETA(mColor) / 255.0f : 1.0f;
     for (int i = 0; i < length; ++i)
-      LICE_FillRect(bm, left + i * kAdvance, rect->top, kInk, kHeight, mColor | LICE_RGBA(0, 0, 0, 255), alpha,
-                    LICE_BLIT_MODE_COPY);
+      RasterFillRect(bm, left + i * kAdvance, rect->top, kInk, kHeight, mColor | RASTER_RGBA(0, 0, 0, 255), alpha,
+                     RASTER_BLIT_MODE_COPY);
     ++mDraws;
     return kHeight;
   }
 
-  LICE_pixel mColor = 0;
+  RasterPixel mColor = 0;
   UINT mLastFlags = 0;
   int mDraws = 0;
 };
 
 // A vertical (or horizontal) strip of n square frames of size s; frame k
 // (from 1) is filled with FrameColor(k).
-inline LICE_pixel FrameColor(int k)
+inline RasterPixel FrameColor(int k)
 {
   return Opaque(static_cast<unsigned>(10 * k), static_cast<unsigned>(255 - 10 * k), 100);
 }
 
-inline std::unique_ptr<LICE_MemBitmap> MakeStrip(int n, int s, bool horizontal)
+inline std::unique_ptr<RasterMemBitmap> MakeStrip(int n, int s, bool horizontal)
 {
-  std::unique_ptr<LICE_MemBitmap> bm(new LICE_MemBitmap(horizontal ? n * s : s, horizontal ? s : n * s));
+  std::unique_ptr<RasterMemBitmap> bm(new RasterMemBitmap(horizontal ? n * s : s, horizontal ? s : n * s));
   for (int k = 1; k <= n; ++k)
   {
     if (horizontal)
-      LICE_FillRect(bm.get(), (k - 1) * s, 0, s, s, FrameColor(k));
+      RasterFillRect(bm.get(), (k - 1) * s, 0, s, s, FrameColor(k));
     else
-      LICE_FillRect(bm.get(), 0, (k - 1) * s, s, s, FrameColor(k));
+      RasterFillRect(bm.get(), 0, (k - 1) * s, s, s, FrameColor(k));
   }
   return bm;
 }
 
-inline IFrameBitmap FrameBitmapOf(LICE_IBitmap* image, int frames, bool horizontal)
+inline IFrameBitmap FrameBitmapOf(RasterIBitmap* image, int frames, bool horizontal)
 {
   IFrameBitmap b;
   b.mImage = image;
@@ -194,14 +196,14 @@ public:
   using IGraphics::mScratchBitmap;
   using IGraphicsHeadless::IGraphicsHeadless;
 
-  LICE_IBitmap* LoadPlatformBitmap(int32_t id, const char* name) override
+  RasterIBitmap* LoadPlatformBitmap(int32_t id, const char* name) override
   {
     ++mLoads;
     return mLoader ? mLoader(id, name) : IGraphicsHeadless::LoadPlatformBitmap(id, name);
   }
 
   int mLoads = 0;
-  std::function<LICE_IBitmap*(int32_t, const char*)> mLoader;
+  std::function<RasterIBitmap*(int32_t, const char*)> mLoader;
 };
 
 // An attached headless editor of the given size with a grey back buffer and
@@ -209,7 +211,7 @@ public:
 class EditorFixture : public ::testing::Test
 {
 protected:
-  static constexpr LICE_pixel kGrey = LICE_RGBA(50, 50, 50, 255);
+  static constexpr RasterPixel kGrey = RASTER_RGBA(50, 50, 50, 255);
 
   void MakeEditor(int width, int height, const char* imageFolder = "", PlugBase* plug = nullptr)
   {
@@ -219,7 +221,7 @@ protected:
     mEditor->mRegion = IRECT(0, 0, width, height);
   }
 
-  LICE_pixel Pixel(int x, int y) { return LICE_GetPixel(mEditor->BackBuffer(), x, y); }
+  RasterPixel Pixel(int x, int y) { return RasterGetPixel(mEditor->BackBuffer(), x, y); }
 
   std::unique_ptr<ProbeEditor> mEditor;
 };

@@ -64,17 +64,17 @@ TEST(ProductImages, BackgroundAndMeterReachTheScreen)
   {
     for (int x = 0; x < 700; ++x)
     {
-      const LICE_pixel want = LICE_GetPixel(bg.mImage, x, y);
-      const LICE_pixel got = LICE_GetPixel(editor.Screen(), x, y);
-      opaque += LICE_GETA(want) == 255;
+      const RasterPixel want = RasterGetPixel(bg.mImage, x, y);
+      const RasterPixel got = RasterGetPixel(editor.Screen(), x, y);
+      opaque += RASTER_GETA(want) == 255;
       if (!editor.GetControl(meterIdx)->Area()->ContainsPoint(x, y))
       {
         differ += want != got;
         continue;
       }
       // Frame 26 of the meter, where it covers the background fully.
-      const LICE_pixel frame = LICE_GetPixel(meter.mImage, x - 13, y - 125 + meter.FrameOffset(26));
-      if (LICE_GETA(frame) != 255) continue;
+      const RasterPixel frame = RasterGetPixel(meter.mImage, x - 13, y - 125 + meter.FrameOffset(26));
+      if (RASTER_GETA(frame) != 255) continue;
       ++frameOpaque;
       frameMatches += frame == got;
     }
@@ -89,7 +89,7 @@ TEST(ImageCache, EditorsShareOneImageLoadedOnce)
 {
   ProbeEditor first(nullptr, 10, 10, 0, "");
   ProbeEditor second(nullptr, 10, 10, 0, "");
-  for (ProbeEditor* e : {&first, &second}) e->mLoader = [](int32_t, const char*) { return new LICE_MemBitmap(3, 5); };
+  for (ProbeEditor* e : {&first, &second}) e->mLoader = [](int32_t, const char*) { return new RasterMemBitmap(3, 5); };
   IFrameBitmap a = first.LoadBitmapResource(9201, "a.png", 1, false);
   IFrameBitmap b = second.LoadBitmapResource(9201, "a.png", 1, true);
   EXPECT_EQ(a.mImage, b.mImage);
@@ -107,7 +107,7 @@ TEST(ImageCache, EditorsOnTwoThreadsStillLoadOnce)
   // the 32-bit emulator under wine crash.)
   std::atomic<int> loads(0);
   std::atomic<int> asking(0);
-  const auto slowLoader = [&](int32_t, const char*) -> LICE_IBitmap* {
+  const auto slowLoader = [&](int32_t, const char*) -> RasterIBitmap* {
     ++loads;
     const auto start = std::chrono::steady_clock::now();
     while (asking < 2 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
@@ -115,7 +115,7 @@ TEST(ImageCache, EditorsOnTwoThreadsStillLoadOnce)
     const auto overlap = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
     while (std::chrono::steady_clock::now() < overlap)
     {}
-    return new LICE_MemBitmap(2, 2);
+    return new RasterMemBitmap(2, 2);
   };
   auto load = [&] {
     ProbeEditor editor(nullptr, 10, 10, 0, "");
@@ -123,9 +123,9 @@ TEST(ImageCache, EditorsOnTwoThreadsStillLoadOnce)
     ++asking;
     return editor.LoadBitmapResource(9202, "b.png", 1, false).mImage;
   };
-  LICE_IBitmap* other = nullptr;
+  RasterIBitmap* other = nullptr;
   std::thread thread([&] { other = load(); });
-  LICE_IBitmap* mine = load();
+  RasterIBitmap* mine = load();
   thread.join();
   EXPECT_EQ(1, loads.load());
   EXPECT_EQ(mine, other);
@@ -134,7 +134,7 @@ TEST(ImageCache, EditorsOnTwoThreadsStillLoadOnce)
 TEST(ImageCache, AMissingImageIsNotCached)
 {
   ProbeEditor editor(nullptr, 10, 10, 0, "");
-  editor.mLoader = [](int32_t, const char*) -> LICE_IBitmap* { return nullptr; };
+  editor.mLoader = [](int32_t, const char*) -> RasterIBitmap* { return nullptr; };
   IFrameBitmap missing = editor.LoadBitmapResource(9203, "c.png", 4, true);
   EXPECT_EQ(nullptr, missing.mImage);
   EXPECT_EQ(0, missing.mWidth);
@@ -142,32 +142,32 @@ TEST(ImageCache, AMissingImageIsNotCached)
   EXPECT_EQ(4, missing.mFrameCount);
 
   // The next editor tries again and keeps what it finds.
-  editor.mLoader = [](int32_t, const char*) { return new LICE_MemBitmap(6, 6); };
+  editor.mLoader = [](int32_t, const char*) { return new RasterMemBitmap(6, 6); };
   EXPECT_EQ(6, editor.LoadBitmapResource(9203, "c.png", 4, true).mWidth);
   EXPECT_EQ(6, editor.LoadBitmapResource(9203, "c.png", 4, true).mWidth);
   EXPECT_EQ(2, editor.mLoads);
 
   // A background without its image has no area: it draws nothing, and the
   // frame that finds it dirty leaves it clean.
-  editor.mLoader = [](int32_t, const char*) -> LICE_IBitmap* { return nullptr; };
+  editor.mLoader = [](int32_t, const char*) -> RasterIBitmap* { return nullptr; };
   editor.CreateDrawBitmaps();
-  Fill(editor.BackBuffer(), LICE_RGBA(1, 2, 3, 255));
+  Fill(editor.BackBuffer(), RASTER_RGBA(1, 2, 3, 255));
   editor.SetBackgroundImage(9204, "d.png");
   EXPECT_TRUE(editor.GetControl(0)->Area()->IsEmpty());
   EXPECT_TRUE(editor.RunFrame());
   EXPECT_FALSE(editor.RunFrame());
-  EXPECT_TRUE(ChangedBounds(editor.BackBuffer(), LICE_RGBA(1, 2, 3, 255)).IsEmpty());
+  EXPECT_TRUE(ChangedBounds(editor.BackBuffer(), RASTER_RGBA(1, 2, 3, 255)).IsEmpty());
 }
 
 TEST(ImageCache, KeptImagesCanBeForgotten)
 {
   IGraphicsHeadless editor(nullptr, 10, 10, 0, "");
   IFrameBitmap kept;
-  kept.mImage = new LICE_MemBitmap(1, 1);
+  kept.mImage = new RasterMemBitmap(1, 1);
   editor.KeepBitmap(&kept);
   editor.ForgetBitmap(&kept);  // deletes it: the address sanitizer sees no leak
   IFrameBitmap stranger;
-  LICE_MemBitmap notCached(1, 1);
+  RasterMemBitmap notCached(1, 1);
   stranger.mImage = &notCached;
   editor.ForgetBitmap(&stranger);  // not in the cache: left alone
   EXPECT_EQ(1, notCached.getWidth());
@@ -179,11 +179,11 @@ TEST(HeadlessImages, ReadFromTheFolderByBaseName)
   const char* found[] = {"strip3.png", "resources/img/strip3.png", "..\\..\\strip3.png"};
   for (const char* name : found)
   {
-    std::unique_ptr<LICE_IBitmap> image(editor.LoadPlatformBitmap(0, name));
+    std::unique_ptr<RasterIBitmap> image(editor.LoadPlatformBitmap(0, name));
     ASSERT_NE(nullptr, image) << name;
     EXPECT_EQ(4, image->getWidth());
     EXPECT_EQ(12, image->getHeight());
-    EXPECT_EQ(Opaque(0, 255, 0), LICE_GetPixel(image.get(), 1, 5));
+    EXPECT_EQ(Opaque(0, 255, 0), RasterGetPixel(image.get(), 1, 5));
   }
   const char* notFound[] = {"strip3", "strip3.txt", "missing.png", "", "fixtures/", ".."};
   for (const char* name : notFound) EXPECT_EQ(nullptr, editor.LoadPlatformBitmap(0, name)) << name;

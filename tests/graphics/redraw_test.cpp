@@ -73,7 +73,7 @@ TEST_F(RedrawTest, AChangedControlRepaintsOnlyItsArea)
   // The background and the right control meet the area; the others do not.
   EXPECT_EQ((std::vector<int>{before[0] + 1, before[1], before[2] + 1, before[3]}), Renders());
   EXPECT_EQ(IRECT(60, 10, 80, 30), ChangedBounds(mEditor->Screen(), 0));
-  EXPECT_EQ(Opaque(ShadeOf(0.4), 0, 0), LICE_GetPixel(mEditor->Screen(), 70, 20));
+  EXPECT_EQ(Opaque(ShadeOf(0.4), 0, 0), RasterGetPixel(mEditor->Screen(), 70, 20));
 
   // Drawn once more for the redraw-pending mark, then left alone.
   EXPECT_TRUE(mEditor->RunFrame());
@@ -101,11 +101,11 @@ TEST_F(RedrawTest, APushDuringAFrameIsDrawnOnTheNextOne)
   mLow->MarkDirty(false);
   IRECT all(0, 0, 100, 60);
   mEditor->RenderRegion(&all);
-  EXPECT_EQ(Opaque(ShadeOf(0.1), 0, 0), LICE_GetPixel(mEditor->Screen(), 70, 20));
+  EXPECT_EQ(Opaque(ShadeOf(0.1), 0, 0), RasterGetPixel(mEditor->Screen(), 70, 20));
   ASSERT_TRUE(mRight->NeedsRedraw()) << "the push survives the frame's marking clean";
 
   ASSERT_TRUE(mEditor->RunFrame());
-  EXPECT_EQ(Opaque(ShadeOf(0.9), 0, 0), LICE_GetPixel(mEditor->Screen(), 70, 20));
+  EXPECT_EQ(Opaque(ShadeOf(0.9), 0, 0), RasterGetPixel(mEditor->Screen(), 70, 20));
 }
 
 TEST_F(RedrawTest, FullRegionDrawsWhatMeetsTheRectangleAndMarksOnlyThatClean)
@@ -195,8 +195,8 @@ TEST_F(RedrawTest, GrayedControlsDrawFaintly)
   mEditor->GrayParamControls(-1, true);  // every unbound control
   mEditor->RunFrame();
   // Full red at a quarter over black.
-  EXPECT_TRUE(Near(LICE_GetPixel(mEditor->Screen(), 70, 20), Opaque(64, 0, 0), 2));
-  EXPECT_EQ(Opaque(0, 0, 0), LICE_GetPixel(mEditor->Screen(), 50, 5));
+  EXPECT_TRUE(Near(RasterGetPixel(mEditor->Screen(), 70, 20), Opaque(64, 0, 0), 2));
+  EXPECT_EQ(Opaque(0, 0, 0), RasterGetPixel(mEditor->Screen(), 50, 5));
 }
 
 TEST_F(RedrawTest, UngrayingDuringAFrameIsDrawnOnTheNextOne)
@@ -216,9 +216,9 @@ TEST_F(RedrawTest, UngrayingDuringAFrameIsDrawnOnTheNextOne)
   };
   mRight->MarkDirty(false);
   ASSERT_TRUE(mEditor->RunFrame());
-  EXPECT_TRUE(Near(LICE_GetPixel(mEditor->Screen(), 70, 20), Opaque(64, 0, 0), 2));
+  EXPECT_TRUE(Near(RasterGetPixel(mEditor->Screen(), 70, 20), Opaque(64, 0, 0), 2));
   ASSERT_TRUE(mEditor->RunFrame()) << "the change survives the frame's marking clean";
-  EXPECT_EQ(Opaque(255, 0, 0), LICE_GetPixel(mEditor->Screen(), 70, 20));
+  EXPECT_EQ(Opaque(255, 0, 0), RasterGetPixel(mEditor->Screen(), 70, 20));
 }
 
 TEST_F(RedrawTest, OutlineOverlayFramesEachControlButTheBackground)
@@ -227,11 +227,11 @@ TEST_F(RedrawTest, OutlineOverlayFramesEachControlButTheBackground)
   mEditor->mPointerX = 12;
   mEditor->mPointerY = 34;
   mEditor->RunFrame();
-  const LICE_pixel green = Opaque(0, 255, 0);
-  EXPECT_EQ(green, LICE_GetPixel(mEditor->Screen(), 10, 10));
-  EXPECT_EQ(green, LICE_GetPixel(mEditor->Screen(), 30, 20));
-  EXPECT_EQ(green, LICE_GetPixel(mEditor->Screen(), 20, 30));
-  EXPECT_NE(green, LICE_GetPixel(mEditor->Screen(), 0, 0));
+  const RasterPixel green = Opaque(0, 255, 0);
+  EXPECT_EQ(green, RasterGetPixel(mEditor->Screen(), 10, 10));
+  EXPECT_EQ(green, RasterGetPixel(mEditor->Screen(), 30, 20));
+  EXPECT_EQ(green, RasterGetPixel(mEditor->Screen(), 20, 30));
+  EXPECT_NE(green, RasterGetPixel(mEditor->Screen(), 0, 0));
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST(RedrawStress, TheLastValuesAreDrawnOnceBothThreadsStop)
   for (const auto& c : last)
   {
     const IRECT* a = c.first->Area();
-    EXPECT_EQ(Opaque(ShadeOf(c.second), 0, 0), LICE_GetPixel(editor.Screen(), a->mLeft + 8, 8)) << c.second;
+    EXPECT_EQ(Opaque(ShadeOf(c.second), 0, 0), RasterGetPixel(editor.Screen(), a->mLeft + 8, 8)) << c.second;
   }
   EXPECT_FALSE(grayed->IsGrayed());
 }
@@ -104,8 +104,8 @@ TEST(RedrawStress, PushesRacingFramesAreNeverLost)
     if (pushed.load(std::memory_order_acquire) != round) continue;
     while (editor.RunFrame())
     {}
-    const LICE_pixel want = Opaque(ShadeOf((round % 2) ? 1.0 : 0.0), 0, 0);
-    for (int i = 0; i < kTargets; ++i) stale += LICE_GetPixel(editor.Screen(), 4 * i + 1, 1) != want;
+    const RasterPixel want = Opaque(ShadeOf((round % 2) ? 1.0 : 0.0), 0, 0);
+    for (int i = 0; i < kTargets; ++i) stale += RasterGetPixel(editor.Screen(), 4 * i + 1, 1) != want;
     seen.store(round, std::memory_order_release);
     ++round;
   }

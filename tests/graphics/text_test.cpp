@@ -116,13 +116,13 @@ TEST_F(TextTest, TheColoursAlphaIsUsedOnlyWhenNotOpaque)
   IText opaque = Style(0, PaletteRed);
   IRECT r(0, 0, 100, 20);
   mEditor->RenderText(&opaque, "1", &r, false);
-  EXPECT_FALSE(mFont.mLastFlags & LICE_DT_USEFGALPHA);
+  EXPECT_FALSE(mFont.mLastFlags & RASTER_DT_USEFGALPHA);
   EXPECT_EQ(Opaque(255, 0, 0), Pixel(0, 0));
 
   IText faint = Style(0, IColor(128, 255, 0, 0));
   mEditor->RenderText(&faint, "1", &r, false);
-  EXPECT_TRUE(mFont.mLastFlags & LICE_DT_USEFGALPHA);
-  EXPECT_EQ(LICE_RGBA(255, 0, 0, 128), mFont.mColor);
+  EXPECT_TRUE(mFont.mLastFlags & RASTER_DT_USEFGALPHA);
+  EXPECT_EQ(RASTER_RGBA(255, 0, 0, 128), mFont.mColor);
 }
 
 // The platform's Arial: GDI's figures, which the Linux stand-in matches.
@@ -148,7 +148,7 @@ TEST(FontCache, OneFontPerFaceSizeAngleStyleAndSmoothing)
   IGraphicsHeadless editor(nullptr, 10, 10, 0, "");
   IText grey(15, PaletteGray, "Arial");
   IText gold(15, IColor(255, 255, 215, 0), "Arial");
-  LICE_CachedFont* font = editor.FindOrCreateFont(&grey);
+  RasterCachedFont* font = editor.FindOrCreateFont(&grey);
   ASSERT_NE(nullptr, font);
   EXPECT_EQ(font, grey.mCachedFont);
   EXPECT_EQ(font, editor.FindOrCreateFont(&gold)) << "colours do not matter";
@@ -160,10 +160,10 @@ TEST(FontCache, OneFontPerFaceSizeAngleStyleAndSmoothing)
     IText(15, PaletteGray, "Arial", 0, 1, 90),
     IText(15, PaletteGray, "Arial", 0, 1, 0, 1),  // smoothing changes the font's quality
   };
-  std::vector<LICE_CachedFont*> seen = {font};
+  std::vector<RasterCachedFont*> seen = {font};
   for (IText& t : other)
   {
-    LICE_CachedFont* f = editor.FindOrCreateFont(&t);
+    RasterCachedFont* f = editor.FindOrCreateFont(&t);
     ASSERT_NE(nullptr, f);
     EXPECT_EQ(seen.end(), std::find(seen.begin(), seen.end(), f)) << t.mFaceName << " " << t.mPointSize;
     seen.push_back(f);
@@ -183,7 +183,7 @@ TEST(FontCache, OneFontPerFaceSizeAngleStyleAndSmoothing)
     for (int y = 0; y < 50; ++y)
       for (int x = 0; x < 200; ++x)
       {
-        const unsigned v = LICE_GETR(LICE_GetPixel(e.BackBuffer(), x, y));
+        const unsigned v = RASTER_GETR(RasterGetPixel(e.BackBuffer(), x, y));
         n += v > 0 && v < 255;
       }
     return n;

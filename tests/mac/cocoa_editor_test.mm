@@ -148,16 +148,16 @@ protected:
   }
 
   // How many pixels of the image differ from the bitmap's.
-  static int PixelsUnlike(const qohost::ScreenImage& image, LICE_IBitmap* bitmap)
+  static int PixelsUnlike(const qohost::ScreenImage& image, RasterIBitmap* bitmap)
   {
     int unlike = 0;
     for (int y = 0; y < image.height; ++y)
     {
       for (int x = 0; x < image.width; ++x)
       {
-        const LICE_pixel p = LICE_GetPixel(bitmap, x, y);
+        const RasterPixel p = RasterGetPixel(bitmap, x, y);
         const uint8_t* shown = image.Pixel(x, y);
-        unlike += shown[0] != LICE_GETR(p) || shown[1] != LICE_GETG(p) || shown[2] != LICE_GETB(p);
+        unlike += shown[0] != RASTER_GETR(p) || shown[1] != RASTER_GETG(p) || shown[2] != RASTER_GETB(p);
       }
     }
     return unlike;
@@ -592,11 +592,11 @@ TEST_F(CocoaEditor, BundleImagesAreFoundByBaseNameInTheModulesBundle)
   CFRelease(url);
   ASSERT_NE(bundle, nullptr);
 
-  std::unique_ptr<LICE_IBitmap> background(IGraphicsMac::LoadBundleImage(id, "resources/img/bg.png"));
+  std::unique_ptr<RasterIBitmap> background(IGraphicsMac::LoadBundleImage(id, "resources/img/bg.png"));
   ASSERT_NE(background, nullptr);
   EXPECT_EQ(background->getWidth(), 700);
   EXPECT_EQ(background->getHeight(), 368);
-  std::unique_ptr<LICE_IBitmap> knob(IGraphicsMac::LoadBundleImage(id, "gold-dark-grey.PNG"));
+  std::unique_ptr<RasterIBitmap> knob(IGraphicsMac::LoadBundleImage(id, "gold-dark-grey.PNG"));
   ASSERT_NE(knob, nullptr);
   EXPECT_EQ(knob->getHeight(), 8192);
   for (const char* name : {"resources/img/bg.jpg", "resources/img/bg", "resources/img/missing.png"})
@@ -605,8 +605,8 @@ TEST_F(CocoaEditor, BundleImagesAreFoundByBaseNameInTheModulesBundle)
 
   // The editor's own loader ignores the number and reads the bundle of its identifier.
   mEditor->SetBundleId(id);
-  std::unique_ptr<LICE_IBitmap> first(mEditor->LoadPlatformBitmap(101, "resources/img/orange_on_off.png"));
-  std::unique_ptr<LICE_IBitmap> second(mEditor->LoadPlatformBitmap(999, "resources/img/orange_on_off.png"));
+  std::unique_ptr<RasterIBitmap> first(mEditor->LoadPlatformBitmap(101, "resources/img/orange_on_off.png"));
+  std::unique_ptr<RasterIBitmap> second(mEditor->LoadPlatformBitmap(999, "resources/img/orange_on_off.png"));
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(first->getHeight(), 128);

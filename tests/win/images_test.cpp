@@ -3,7 +3,7 @@
 
 #include "tests/win/WinEditorFixture.h"
 
-#include "platform/lice/lice.h"
+#include "platform/raster/raster.h"
 
 #include <memory>
 
@@ -44,7 +44,7 @@ TEST(WinImages, AnImageIsTheModulesPngResourceOfItsNumberForAPngName)
                         Case{104, "resources/img/bg.bmp", false}, Case{104, "bg.png.txt", false}, Case{104, "", false},
                         Case{999, "missing.png", false}})
   {
-    std::unique_ptr<LICE_IBitmap> image(editor.LoadPlatformBitmap(c.id, c.name));
+    std::unique_ptr<RasterIBitmap> image(editor.LoadPlatformBitmap(c.id, c.name));
     EXPECT_EQ(c.found, image != nullptr) << c.id << " " << c.name;
     if (image && c.id == 104)
     {

@@ -1,26 +1,26 @@
 #pragma once
 
-#include "platform/lice/lice.h"
+#include "platform/raster/raster.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-namespace lice_test {
+namespace raster_test {
 
 struct Rgba
 {
   int r, g, b, a;
 };
 
-inline Rgba Channels(LICE_pixel p)
+inline Rgba Channels(RasterPixel p)
 {
-  return Rgba{static_cast<int>(LICE_GETR(p)), static_cast<int>(LICE_GETG(p)), static_cast<int>(LICE_GETB(p)),
-              static_cast<int>(LICE_GETA(p))};
+  return Rgba{static_cast<int>(RASTER_GETR(p)), static_cast<int>(RASTER_GETG(p)), static_cast<int>(RASTER_GETB(p)),
+              static_cast<int>(RASTER_GETA(p))};
 }
 
-inline std::string Show(LICE_pixel p)
+inline std::string Show(RasterPixel p)
 {
   const Rgba c = Channels(p);
   return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a) +
@@ -28,7 +28,7 @@ inline std::string Show(LICE_pixel p)
 }
 
 // Every channel within tolerance of the expected one.
-inline ::testing::AssertionResult Near(LICE_pixel actual, Rgba want, int tolerance = 1)
+inline ::testing::AssertionResult Near(RasterPixel actual, Rgba want, int tolerance = 1)
 {
   const Rgba c = Channels(actual);
   if (std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
@@ -38,18 +38,18 @@ inline ::testing::AssertionResult Near(LICE_pixel actual, Rgba want, int toleran
                                        << want.b << "," << want.a << ")";
 }
 
-inline void Fill(LICE_IBitmap* bm, LICE_pixel p)
+inline void Fill(RasterIBitmap* bm, RasterPixel p)
 {
-  LICE_FillRect(bm, 0, 0, bm->getWidth(), bm->getHeight(), p);
+  RasterFillRect(bm, 0, 0, bm->getWidth(), bm->getHeight(), p);
 }
 
 // Number of pixels that differ from p.
-inline int CountOther(LICE_IBitmap* bm, LICE_pixel p)
+inline int CountOther(RasterIBitmap* bm, RasterPixel p)
 {
   int n = 0;
   for (int y = 0; y < bm->getHeight(); ++y)
-    for (int x = 0; x < bm->getWidth(); ++x) n += LICE_GetPixel(bm, x, y) != p;
+    for (int x = 0; x < bm->getWidth(); ++x) n += RasterGetPixel(bm, x, y) != p;
   return n;
 }
 
-}  // namespace lice_test
+}  // namespace raster_test

@@ -3,16 +3,16 @@
 // Pixel combination shared by the kit's drawing calls. Weights run from 0
 // (keep the destination) to 256 (full effect).
 
-#include "platform/lice/lice.h"
+#include "platform/raster/raster.h"
 
 #include <type_traits>
 
-namespace lice_detail {
+namespace raster_detail {
 
-constexpr int kShiftR = 8 * LICE_PIXEL_R;
-constexpr int kShiftG = 8 * LICE_PIXEL_G;
-constexpr int kShiftB = 8 * LICE_PIXEL_B;
-constexpr int kShiftA = 8 * LICE_PIXEL_A;
+constexpr int kShiftR = 8 * RASTER_PIXEL_R;
+constexpr int kShiftG = 8 * RASTER_PIXEL_G;
+constexpr int kShiftB = 8 * RASTER_PIXEL_B;
+constexpr int kShiftA = 8 * RASTER_PIXEL_A;
 
 // Opacity factor to weight; NaN and negatives give 0.
 inline int OpacityWeight(float alpha)
@@ -62,7 +62,7 @@ struct DodgeOp
 template <class Op, bool UseSourceAlpha>
 struct Combiner
 {
-  LICE_pixel operator()(LICE_pixel d, LICE_pixel s, int w) const
+  RasterPixel operator()(RasterPixel d, RasterPixel s, int w) const
   {
     const int sa = static_cast<int>((s >> kShiftA) & 0xFF);
     const int da = static_cast<int>((d >> kShiftA) & 0xFF);
@@ -73,8 +73,8 @@ struct Combiner
     const int g = Op::Channel(static_cast<int>((d >> kShiftG) & 0xFF), static_cast<int>((s >> kShiftG) & 0xFF), w);
     const int b = Op::Channel(static_cast<int>((d >> kShiftB) & 0xFF), static_cast<int>((s >> kShiftB) & 0xFF), w);
     const int a = UseSourceAlpha ? da + (((255 - da) * w) >> 8) : Op::Channel(da, sa, w);
-    return (static_cast<LICE_pixel>(r) << kShiftR) | (static_cast<LICE_pixel>(g) << kShiftG) |
-           (static_cast<LICE_pixel>(b) << kShiftB) | (static_cast<LICE_pixel>(a) << kShiftA);
+    return (static_cast<RasterPixel>(r) << kShiftR) | (static_cast<RasterPixel>(g) << kShiftG) |
+           (static_cast<RasterPixel>(b) << kShiftB) | (static_cast<RasterPixel>(a) << kShiftA);
   }
 };
 
@@ -82,16 +82,16 @@ struct Combiner
 template <class F>
 void WithCombiner(int mode, F&& f)
 {
-  const bool useAlpha = (mode & LICE_BLIT_USE_ALPHA) != 0;
-  switch (mode & LICE_BLIT_MODE_MASK)
+  const bool useAlpha = (mode & RASTER_BLIT_USE_ALPHA) != 0;
+  switch (mode & RASTER_BLIT_MODE_MASK)
   {
-    case LICE_BLIT_MODE_ADD:
+    case RASTER_BLIT_MODE_ADD:
       if (useAlpha)
         f(Combiner<AddOp, true>());
       else
         f(Combiner<AddOp, false>());
       break;
-    case LICE_BLIT_MODE_DODGE:
+    case RASTER_BLIT_MODE_DODGE:
       if (useAlpha)
         f(Combiner<DodgeOp, true>());
       else
@@ -109,7 +109,7 @@ void WithCombiner(int mode, F&& f)
 // True for a plain copy at full opacity, which needs no per-pixel arithmetic.
 inline bool IsPlainCopy(int mode, int weight)
 {
-  return weight >= 256 && (mode & (LICE_BLIT_MODE_MASK | LICE_BLIT_USE_ALPHA)) == LICE_BLIT_MODE_COPY;
+  return weight >= 256 && (mode & (RASTER_BLIT_MODE_MASK | RASTER_BLIT_USE_ALPHA)) == RASTER_BLIT_MODE_COPY;
 }
 
 // Clips the span [start, start + length) to [0, limit); false when empty.
@@ -125,4 +125,4 @@ inline bool ClipSpan(int* start, int* length, int limit)
   return true;
 }
 
-}  // namespace lice_detail
+}  // namespace raster_detail

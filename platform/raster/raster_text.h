@@ -2,42 +2,42 @@
 
 // Text through platform fonts: GDI on Windows, the GDI stand-in elsewhere.
 
-#include "platform/lice/lice.h"
+#include "platform/raster/raster.h"
 
 // The font object deletes the platform font when it is replaced or destroyed.
-constexpr int LICE_FONT_FLAG_OWNS_HFONT = 0x1;
+constexpr int RASTER_FONT_FLAG_OWNS_HFONT = 0x1;
 // Accepted for callers that ask for it: text is always drawn by the platform.
-constexpr int LICE_FONT_FLAG_FORCE_NATIVE = 0x2;
+constexpr int RASTER_FONT_FLAG_FORCE_NATIVE = 0x2;
 
 // Draw flag besides DT_LEFT, DT_CENTER, DT_RIGHT, DT_NOCLIP and DT_CALCRECT:
 // weight the text by its colour's alpha (otherwise the text is opaque).
-constexpr UINT LICE_DT_USEFGALPHA = 0x80000000u;
+constexpr UINT RASTER_DT_USEFGALPHA = 0x80000000u;
 
-class LICE_IFont
+class RasterIFont
 {
 public:
-  virtual ~LICE_IFont() = default;
+  virtual ~RasterIFont() = default;
   virtual void SetFromHFont(HFONT font, int flags = 0) = 0;
   // Returns the previous colour.
-  virtual LICE_pixel SetTextColor(LICE_pixel color) = 0;
+  virtual RasterPixel SetTextColor(RasterPixel color) = 0;
   // One line of text (length -1: up to its end) at the top of rect, aligned
   // left, centred or right, clipped to rect unless DT_NOCLIP. With DT_CALCRECT
   // nothing is drawn: rect's right and bottom become left + width and top +
   // height. Returns the text's height, 0 when nothing could be done.
-  virtual int DrawText(LICE_IBitmap* bm, const char* str, int strcnt, RECT* rect, UINT dtFlags) = 0;
+  virtual int DrawText(RasterIBitmap* bm, const char* str, int strcnt, RECT* rect, UINT dtFlags) = 0;
 };
 
-class LICE_CachedFont : public LICE_IFont
+class RasterCachedFont : public RasterIFont
 {
 public:
-  LICE_CachedFont();
-  ~LICE_CachedFont() override;
-  LICE_CachedFont(const LICE_CachedFont&) = delete;
-  LICE_CachedFont& operator=(const LICE_CachedFont&) = delete;
+  RasterCachedFont();
+  ~RasterCachedFont() override;
+  RasterCachedFont(const RasterCachedFont&) = delete;
+  RasterCachedFont& operator=(const RasterCachedFont&) = delete;
 
   void SetFromHFont(HFONT font, int flags = 0) override;
-  LICE_pixel SetTextColor(LICE_pixel color) override;
-  int DrawText(LICE_IBitmap* bm, const char* str, int strcnt, RECT* rect, UINT dtFlags) override;
+  RasterPixel SetTextColor(RasterPixel color) override;
+  int DrawText(RasterIBitmap* bm, const char* str, int strcnt, RECT* rect, UINT dtFlags) override;
   HFONT GetHFont() const { return m_font; }
 
 private:
@@ -48,6 +48,6 @@ private:
 
   HFONT m_font = nullptr;
   int m_flags = 0;
-  LICE_pixel m_color;
-  LICE_SysBitmap m_scratch;
+  RasterPixel m_color;
+  RasterSysBitmap m_scratch;
 };

@@ -1,12 +1,12 @@
-#include "platform/lice/lice.h"
-#include "platform/lice/lice_blend.h"
+#include "platform/raster/raster.h"
+#include "platform/raster/raster_blend.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 
-using namespace lice_detail;
+using namespace raster_detail;
 
 namespace {
 
@@ -18,11 +18,11 @@ constexpr double kMaxRadius = 1 << 24;
 template <class Combine>
 struct Painter
 {
-  LICE_pixel* bits;
+  RasterPixel* bits;
   long long span;
   int width;
   int height;
-  LICE_pixel color;
+  RasterPixel color;
   int weight;
   Combine combine;
 
@@ -30,7 +30,7 @@ struct Painter
   void Plot(long long x, long long y, int coverage = 256) const
   {
     if (x < 0 || y < 0 || x >= width || y >= height || coverage <= 0) return;
-    LICE_pixel& p = bits[y * span + x];
+    RasterPixel& p = bits[y * span + x];
     p = combine(p, color, coverage >= 256 ? weight : (weight * coverage) >> 8);
   }
 
@@ -40,13 +40,13 @@ struct Painter
     if (y < 0 || y >= height) return;
     x0 = std::max<long long>(x0, 0);
     x1 = std::min<long long>(x1, width - 1);
-    LICE_pixel* row = bits + y * span;
+    RasterPixel* row = bits + y * span;
     for (long long x = x0; x <= x1; ++x) row[x] = combine(row[x], color, weight);
   }
 };
 
 template <class F>
-void WithPainter(LICE_IBitmap* dest, LICE_pixel color, float alpha, int mode, F&& f)
+void WithPainter(RasterIBitmap* dest, RasterPixel color, float alpha, int mode, F&& f)
 {
   if (!dest || !dest->getBits()) return;
   const int weight = OpacityWeight(alpha);
@@ -268,13 +268,13 @@ void FillPolygon(const P& p, const int* xs, const int* ys, int count)
 
 }  // namespace
 
-void LICE_FillRect(LICE_IBitmap* dest, int x, int y, int w, int h, LICE_pixel color, float alpha, int mode)
+void RasterFillRect(RasterIBitmap* dest, int x, int y, int w, int h, RasterPixel color, float alpha, int mode)
 {
   if (!dest || !dest->getBits()) return;
   if (!ClipSpan(&x, &w, dest->getWidth()) || !ClipSpan(&y, &h, dest->getHeight())) return;
   if (IsPlainCopy(mode, OpacityWeight(alpha)))
   {
-    LICE_pixel* bits = dest->getBits();
+    RasterPixel* bits = dest->getBits();
     const long long span = dest->getRowSpan();
     for (int row = y; row < y + h; ++row) std::fill_n(bits + row * span + x, w, color);
     return;
@@ -284,7 +284,7 @@ void LICE_FillRect(LICE_IBitmap* dest, int x, int y, int w, int h, LICE_pixel co
   });
 }
 
-void LICE_Line(LICE_IBitmap* dest, int x1, int y1, int x2, int y2, LICE_pixel color, float alpha, int mode, bool aa)
+void RasterLine(RasterIBitmap* dest, int x1, int y1, int x2, int y2, RasterPixel color, float alpha, int mode, bool aa)
 {
   WithPainter(dest, color, alpha, mode, [&](const auto& p) {
     // Walk the longer axis ("major"), one pixel (or two, antialiased) per step.
@@ -356,8 +356,8 @@ void LICE_Line(LICE_IBitmap* dest, int x1, int y1, int x2, int y2, LICE_pixel co
   });
 }
 
-void LICE_Arc(LICE_IBitmap* dest, float cx, float cy, float r, float minAngle, float maxAngle, LICE_pixel color,
-              float alpha, int mode, bool aa)
+void RasterArc(RasterIBitmap* dest, float cx, float cy, float r, float minAngle, float maxAngle, RasterPixel color,
+               float alpha, int mode, bool aa)
 {
   if (!RadiusUsable(cx, cy, r) || !std::isfinite(minAngle) || !std::isfinite(maxAngle)) return;
   const double from = std::min(minAngle, maxAngle);
@@ -365,13 +365,14 @@ void LICE_Arc(LICE_IBitmap* dest, float cx, float cy, float r, float minAngle, f
   WithPainter(dest, color, alpha, mode, [&](const auto& p) { CircleOutline(p, cx, cy, r, aa, keep); });
 }
 
-void LICE_Circle(LICE_IBitmap* dest, float cx, float cy, float r, LICE_pixel color, float alpha, int mode, bool aa)
+void RasterCircle(RasterIBitmap* dest, float cx, float cy, float r, RasterPixel color, float alpha, int mode, bool aa)
 {
   if (!RadiusUsable(cx, cy, r)) return;
   WithPainter(dest, color, alpha, mode, [&](const auto& p) { CircleOutline(p, cx, cy, r, aa, KeepAll()); });
 }
 
-void LICE_FillCircle(LICE_IBitmap* dest, float cx, float cy, float r, LICE_pixel color, float alpha, int mode, bool aa)
+void RasterFillCircle(RasterIBitmap* dest, float cx, float cy, float r, RasterPixel color, float alpha, int mode,
+                      bool aa)
 {
   if (!RadiusUsable(cx, cy, r)) return;
   WithPainter(dest, color, alpha, mode, [&](const auto& p) {
@@ -406,8 +407,8 @@ void LICE_FillCircle(LICE_IBitmap* dest, float cx, float cy, float r, LICE_pixel
   });
 }
 
-void LICE_RoundRect(LICE_IBitmap* dest, int x, int y, int w, int h, int cornerRadius, LICE_pixel color, float alpha,
-                    int mode, bool aa)
+void RasterRoundRect(RasterIBitmap* dest, int x, int y, int w, int h, int cornerRadius, RasterPixel color, float alpha,
+                     int mode, bool aa)
 {
   if (w <= 0 || h <= 0) return;
   WithPainter(dest, color, alpha, mode, [&](const auto& p) {
@@ -434,27 +435,27 @@ void LICE_RoundRect(LICE_IBitmap* dest, int x, int y, int w, int h, int cornerRa
   });
 }
 
-void LICE_FillTriangle(LICE_IBitmap* dest, int x1, int y1, int x2, int y2, int x3, int y3, LICE_pixel color,
-                       float alpha, int mode)
+void RasterFillTriangle(RasterIBitmap* dest, int x1, int y1, int x2, int y2, int x3, int y3, RasterPixel color,
+                        float alpha, int mode)
 {
   const int xs[3] = {x1, x2, x3};
   const int ys[3] = {y1, y2, y3};
-  LICE_FillConvexPolygon(dest, xs, ys, 3, color, alpha, mode);
+  RasterFillConvexPolygon(dest, xs, ys, 3, color, alpha, mode);
 }
 
-void LICE_FillConvexPolygon(LICE_IBitmap* dest, const int* xs, const int* ys, int count, LICE_pixel color, float alpha,
-                            int mode)
+void RasterFillConvexPolygon(RasterIBitmap* dest, const int* xs, const int* ys, int count, RasterPixel color,
+                             float alpha, int mode)
 {
   if (!xs || !ys || count < 1) return;
   WithPainter(dest, color, alpha, mode, [&](const auto& p) { FillPolygon(p, xs, ys, count); });
 }
 
-void LICE_PutPixel(LICE_IBitmap* dest, int x, int y, LICE_pixel color, float alpha, int mode)
+void RasterPutPixel(RasterIBitmap* dest, int x, int y, RasterPixel color, float alpha, int mode)
 {
   WithPainter(dest, color, alpha, mode, [&](const auto& p) { p.Plot(x, y); });
 }
 
-LICE_pixel LICE_GetPixel(LICE_IBitmap* src, int x, int y)
+RasterPixel RasterGetPixel(RasterIBitmap* src, int x, int y)
 {
   if (!src || !src->getBits() || x < 0 || y < 0 || x >= src->getWidth() || y >= src->getHeight()) return 0;
   return src->getBits()[static_cast<long long>(y) * src->getRowSpan() + x];

@@ -1,22 +1,22 @@
-#include "platform/lice/lice.h"
-#include "platform/lice/lice_blend.h"
+#include "platform/raster/raster.h"
+#include "platform/raster/raster_blend.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-using namespace lice_detail;
+using namespace raster_detail;
 
 namespace {
 
 struct Rows
 {
-  LICE_pixel* bits;
+  RasterPixel* bits;
   int span;
-  LICE_pixel* Row(int y) const { return bits + static_cast<long long>(y) * span; }
+  RasterPixel* Row(int y) const { return bits + static_cast<long long>(y) * span; }
 };
 
-Rows RowsOf(const LICE_IBitmap* bm)
+Rows RowsOf(const RasterIBitmap* bm)
 {
   return Rows{bm->getBits(), bm->getRowSpan()};
 }
@@ -26,32 +26,32 @@ Rows RowsOf(const LICE_IBitmap* bm)
 class SourceCopy
 {
 public:
-  SourceCopy(LICE_IBitmap* dest, LICE_IBitmap* src) : m_src(src)
+  SourceCopy(RasterIBitmap* dest, RasterIBitmap* src) : m_src(src)
   {
     if (dest == src)
     {
-      LICE_Copy(&m_copy, src);
+      RasterCopy(&m_copy, src);
       m_src = &m_copy;
     }
   }
-  LICE_IBitmap* get() const { return m_src; }
+  RasterIBitmap* get() const { return m_src; }
 
 private:
-  LICE_MemBitmap m_copy{0, 0, 1};
-  LICE_IBitmap* m_src;
+  RasterMemBitmap m_copy{0, 0, 1};
+  RasterIBitmap* m_src;
 };
 
 // Bilinear mix of four pixels; fx and fy run from 0 to 255 towards the second.
-inline LICE_pixel Mix4(LICE_pixel p00, LICE_pixel p10, LICE_pixel p01, LICE_pixel p11, int fx, int fy)
+inline RasterPixel Mix4(RasterPixel p00, RasterPixel p10, RasterPixel p01, RasterPixel p11, int fx, int fy)
 {
-  LICE_pixel out = 0;
+  RasterPixel out = 0;
   for (int shift = 0; shift < 32; shift += 8)
   {
     const int top = static_cast<int>((p00 >> shift) & 0xFF) * (256 - fx) + static_cast<int>((p10 >> shift) & 0xFF) * fx;
     const int bottom =
       static_cast<int>((p01 >> shift) & 0xFF) * (256 - fx) + static_cast<int>((p11 >> shift) & 0xFF) * fx;
     const int v = (top * (256 - fy) + bottom * fy + 32768) >> 16;
-    out |= static_cast<LICE_pixel>(v) << shift;
+    out |= static_cast<RasterPixel>(v) << shift;
   }
   return out;
 }
@@ -72,7 +72,7 @@ struct SourceArea
   }
 };
 
-SourceArea AreaOfRect(const LICE_IBitmap* src, double x, double y, double w, double h)
+SourceArea AreaOfRect(const RasterIBitmap* src, double x, double y, double w, double h)
 {
   const double width = src->getWidth();
   const double height = src->getHeight();
@@ -82,7 +82,7 @@ SourceArea AreaOfRect(const LICE_IBitmap* src, double x, double y, double w, dou
 }
 
 // Reads at continuous source position (u, v), where pixel k spans [k, k + 1).
-inline LICE_pixel Sample(const Rows& s, const SourceArea& area, double u, double v, bool filter)
+inline RasterPixel Sample(const Rows& s, const SourceArea& area, double u, double v, bool filter)
 {
   if (!filter) return s.Row(static_cast<int>(std::floor(v)))[static_cast<int>(std::floor(u))];
   const double fu = u - 0.5;
@@ -91,8 +91,8 @@ inline LICE_pixel Sample(const Rows& s, const SourceArea& area, double u, double
   const long long y0 = static_cast<long long>(std::floor(fv));
   const int fx = static_cast<int>((fu - static_cast<double>(x0)) * 256.0);
   const int fy = static_cast<int>((fv - static_cast<double>(y0)) * 256.0);
-  const LICE_pixel* r0 = s.Row(area.ClampY(y0));
-  const LICE_pixel* r1 = s.Row(area.ClampY(y0 + 1));
+  const RasterPixel* r0 = s.Row(area.ClampY(y0));
+  const RasterPixel* r1 = s.Row(area.ClampY(y0 + 1));
   const int xa = area.ClampX(x0);
   const int xb = area.ClampX(x0 + 1);
   return Mix4(r0[xa], r0[xb], r1[xa], r1[xb], std::min(fx, 255), std::min(fy, 255));
@@ -105,7 +105,7 @@ bool IsUsableSize(float w, float h)
 
 }  // namespace
 
-void LICE_Copy(LICE_IBitmap* dest, LICE_IBitmap* src)
+void RasterCopy(RasterIBitmap* dest, RasterIBitmap* src)
 {
   if (!dest || !src || dest == src) return;
   const int w = src->getWidth();
@@ -114,11 +114,11 @@ void LICE_Copy(LICE_IBitmap* dest, LICE_IBitmap* src)
   if (dest->getWidth() != w || dest->getHeight() != h) return;
   const Rows d = RowsOf(dest);
   const Rows s = RowsOf(src);
-  for (int y = 0; y < h; ++y) std::memcpy(d.Row(y), s.Row(y), sizeof(LICE_pixel) * static_cast<size_t>(w));
+  for (int y = 0; y < h; ++y) std::memcpy(d.Row(y), s.Row(y), sizeof(RasterPixel) * static_cast<size_t>(w));
 }
 
-void LICE_Blit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, int srcx, int srcy, int srcw, int srch,
-               float alpha, int mode)
+void RasterBlit(RasterIBitmap* dest, RasterIBitmap* src, int dstx, int dsty, int srcx, int srcy, int srcw, int srch,
+                float alpha, int mode)
 {
   if (!dest || !src) return;
   const int weight = OpacityWeight(alpha);
@@ -164,21 +164,21 @@ void LICE_Blit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, int sr
   {
     for (int y = 0; y < rows; ++y)
       std::memcpy(d.Row(static_cast<int>(dy) + y) + dx, s.Row(static_cast<int>(sy) + y) + sx,
-                  sizeof(LICE_pixel) * static_cast<size_t>(cols));
+                  sizeof(RasterPixel) * static_cast<size_t>(cols));
     return;
   }
   WithCombiner(mode, [&](auto combine) {
     for (int y = 0; y < rows; ++y)
     {
-      LICE_pixel* out = d.Row(static_cast<int>(dy) + y) + dx;
-      const LICE_pixel* in = s.Row(static_cast<int>(sy) + y) + sx;
+      RasterPixel* out = d.Row(static_cast<int>(dy) + y) + dx;
+      const RasterPixel* in = s.Row(static_cast<int>(sy) + y) + sx;
       for (int x = 0; x < cols; ++x) out[x] = combine(out[x], in[x], weight);
     }
   });
 }
 
-void LICE_ScaledBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, int dstw, int dsth, float srcx,
-                     float srcy, float srcw, float srch, float alpha, int mode)
+void RasterScaledBlit(RasterIBitmap* dest, RasterIBitmap* src, int dstx, int dsty, int dstw, int dsth, float srcx,
+                      float srcy, float srcw, float srch, float alpha, int mode)
 {
   if (!dest || !src || dstw <= 0 || dsth <= 0 || !IsUsableSize(srcw, srch)) return;
   if (!std::isfinite(srcx) || !std::isfinite(srcy)) return;
@@ -190,7 +190,7 @@ void LICE_ScaledBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, 
   SourceCopy source(dest, src);
   const SourceArea area = AreaOfRect(source.get(), srcx, srcy, srcw, srch);
   if (area.left >= area.right || area.top >= area.bottom) return;
-  const bool filter = (mode & LICE_BLIT_FILTER_BILINEAR) != 0;
+  const bool filter = (mode & RASTER_BLIT_FILTER_BILINEAR) != 0;
   const double stepX = static_cast<double>(srcw) / dstw;
   const double stepY = static_cast<double>(srch) / dsth;
   // Destination pixel i samples the source at the image of its centre.
@@ -214,15 +214,15 @@ void LICE_ScaledBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, 
     {
       const double v = sourceY(y);
       if (v < area.top || v >= area.bottom) continue;
-      LICE_pixel* out = d.Row(y);
+      RasterPixel* out = d.Row(y);
       for (int x = first; x < last; ++x) out[x] = combine(out[x], Sample(s, area, sourceX(x), v, filter), weight);
     }
   });
 }
 
-void LICE_RotatedBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty, int dstw, int dsth, float srcx,
-                      float srcy, float srcw, float srch, float angle, bool cliptosourcerect, float alpha, int mode,
-                      float rotxcent, float rotycent)
+void RasterRotatedBlit(RasterIBitmap* dest, RasterIBitmap* src, int dstx, int dsty, int dstw, int dsth, float srcx,
+                       float srcy, float srcw, float srch, float angle, bool cliptosourcerect, float alpha, int mode,
+                       float rotxcent, float rotycent)
 {
   if (!dest || !src || dstw <= 0 || dsth <= 0 || !IsUsableSize(srcw, srch)) return;
   if (!std::isfinite(srcx) || !std::isfinite(srcy) || !std::isfinite(angle)) return;
@@ -235,7 +235,7 @@ void LICE_RotatedBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty,
   const SourceArea area = cliptosourcerect ? AreaOfRect(source.get(), srcx, srcy, srcw, srch)
                                            : SourceArea{0, 0, source.get()->getWidth(), source.get()->getHeight()};
   if (area.left >= area.right || area.top >= area.bottom) return;
-  const bool filter = (mode & LICE_BLIT_FILTER_BILINEAR) != 0;
+  const bool filter = (mode & RASTER_BLIT_FILTER_BILINEAR) != 0;
   const double cx = dstx + dstw * 0.5 + rotxcent;
   const double cy = dsty + dsth * 0.5 + rotycent;
   const double c = std::cos(static_cast<double>(angle));
@@ -248,7 +248,7 @@ void LICE_RotatedBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstx, int dsty,
   WithCombiner(mode, [&](auto combine) {
     for (int y = y0; y < y0 + rows; ++y)
     {
-      LICE_pixel* out = d.Row(y);
+      RasterPixel* out = d.Row(y);
       const double py = y + 0.5 - cy;
       for (int x = x0; x < x0 + cols; ++x)
       {

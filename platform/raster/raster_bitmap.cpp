@@ -1,21 +1,21 @@
-#include "platform/lice/lice.h"
+#include "platform/raster/raster.h"
 
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
-LICE_MemBitmap::LICE_MemBitmap(int width, int height, int lineAlign) : m_lineAlign(lineAlign > 0 ? lineAlign : 1)
+RasterMemBitmap::RasterMemBitmap(int width, int height, int lineAlign) : m_lineAlign(lineAlign > 0 ? lineAlign : 1)
 {
   resize(width, height);
 }
 
-LICE_MemBitmap::~LICE_MemBitmap()
+RasterMemBitmap::~RasterMemBitmap()
 {
   delete[] m_bits;
 }
 
-bool LICE_MemBitmap::resize(int width, int height)
+bool RasterMemBitmap::resize(int width, int height)
 {
   if (width < 0) width = 0;
   if (height < 0) height = 0;
@@ -24,9 +24,9 @@ bool LICE_MemBitmap::resize(int width, int height)
   const long long count = span * height;
   if (span > INT_MAX || static_cast<unsigned long long>(count) > m_capacity)
   {
-    LICE_pixel* bits = span <= INT_MAX && static_cast<unsigned long long>(count) <= SIZE_MAX / sizeof(LICE_pixel)
-                         ? new (std::nothrow) LICE_pixel[static_cast<size_t>(count)]
-                         : nullptr;
+    RasterPixel* bits = span <= INT_MAX && static_cast<unsigned long long>(count) <= SIZE_MAX / sizeof(RasterPixel)
+                          ? new (std::nothrow) RasterPixel[static_cast<size_t>(count)]
+                          : nullptr;
     if (!bits)
     {
       // Out of memory: an empty bitmap rather than a wrong-sized one.
@@ -43,25 +43,25 @@ bool LICE_MemBitmap::resize(int width, int height)
   m_width = width;
   m_height = height;
   m_rowSpan = static_cast<int>(span);
-  if (count > 0) std::memset(m_bits, 0, static_cast<size_t>(count) * sizeof(LICE_pixel));
+  if (count > 0) std::memset(m_bits, 0, static_cast<size_t>(count) * sizeof(RasterPixel));
   return true;
 }
 
 #ifdef _WIN32
 
-LICE_SysBitmap::LICE_SysBitmap(int width, int height)
+RasterSysBitmap::RasterSysBitmap(int width, int height)
 {
   m_dc = CreateCompatibleDC(nullptr);
   resize(width, height);
 }
 
-LICE_SysBitmap::~LICE_SysBitmap()
+RasterSysBitmap::~RasterSysBitmap()
 {
   FreeSection();
   if (m_dc) DeleteDC(m_dc);
 }
 
-void LICE_SysBitmap::FreeSection()
+void RasterSysBitmap::FreeSection()
 {
   if (m_section)
   {
@@ -74,7 +74,7 @@ void LICE_SysBitmap::FreeSection()
   m_width = m_height = 0;
 }
 
-bool LICE_SysBitmap::resize(int width, int height)
+bool RasterSysBitmap::resize(int width, int height)
 {
   if (width < 0) width = 0;
   if (height < 0) height = 0;
@@ -98,7 +98,7 @@ bool LICE_SysBitmap::resize(int width, int height)
     return true;
   }
   m_oldBitmap = SelectObject(m_dc, m_section);
-  m_bits = static_cast<LICE_pixel*>(bits);
+  m_bits = static_cast<RasterPixel*>(bits);
   m_width = width;
   m_height = height;
   return true;

@@ -1,4 +1,4 @@
-#include "tests/platform/lice/lice_test_util.h"
+#include "tests/platform/raster/raster_test_util.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-using namespace lice_test;
+using namespace raster_test;
 
 namespace {
 
@@ -220,7 +220,7 @@ std::vector<PngImage> AllKinds()
   return kinds;
 }
 
-::testing::AssertionResult HasPixels(LICE_IBitmap* bm, const PngImage& im)
+::testing::AssertionResult HasPixels(RasterIBitmap* bm, const PngImage& im)
 {
   if (!bm) return ::testing::AssertionFailure() << "no image";
   if (bm->getWidth() != im.width || bm->getHeight() != im.height)
@@ -229,7 +229,7 @@ std::vector<PngImage> AllKinds()
   {
     for (int x = 0; x < im.width; ++x)
     {
-      ::testing::AssertionResult r = Near(LICE_GetPixel(bm, x, y), im.want[static_cast<size_t>(y) * im.width + x], 0);
+      ::testing::AssertionResult r = Near(RasterGetPixel(bm, x, y), im.want[static_cast<size_t>(y) * im.width + x], 0);
       if (!r) return r << " at " << x << "," << y;
     }
   }
@@ -256,9 +256,9 @@ private:
   std::string m_path;
 };
 
-std::unique_ptr<LICE_IBitmap> FromMemory(const Bytes& data)
+std::unique_ptr<RasterIBitmap> FromMemory(const Bytes& data)
 {
-  return std::unique_ptr<LICE_IBitmap>(LICE_LoadPNGFromMemory(data.data(), static_cast<int>(data.size())));
+  return std::unique_ptr<RasterIBitmap>(RasterLoadPNGFromMemory(data.data(), static_cast<int>(data.size())));
 }
 
 // Offset of the first chunk of this type, or 0.
@@ -291,7 +291,7 @@ void PutBigEndian(Bytes* png, size_t at, unsigned v)
 
 }  // namespace
 
-TEST(LicePng, EveryKindBecomesEightBitPixelsWithAlpha)
+TEST(RasterPng, EveryKindBecomesEightBitPixelsWithAlpha)
 {
   for (const PngImage& im : AllKinds())
   {
@@ -300,20 +300,20 @@ TEST(LicePng, EveryKindBecomesEightBitPixelsWithAlpha)
     ASSERT_FALSE(data.empty());
     EXPECT_TRUE(HasPixels(FromMemory(data).get(), im));
     TempFile file(std::to_string(im.width) + "x" + std::to_string(im.height), data);
-    EXPECT_TRUE(HasPixels(std::unique_ptr<LICE_IBitmap>(LICE_LoadPNG(file.path())).get(), im));
+    EXPECT_TRUE(HasPixels(std::unique_ptr<RasterIBitmap>(RasterLoadPNG(file.path())).get(), im));
   }
 }
 
-TEST(LicePng, DecodesIntoAGivenBitmap)
+TEST(RasterPng, DecodesIntoAGivenBitmap)
 {
   const PngImage im = AllKinds().front();
   const Bytes data = Encode(im);
-  LICE_SysBitmap target(50, 50);
-  EXPECT_EQ(&target, LICE_LoadPNGFromMemory(data.data(), static_cast<int>(data.size()), &target));
+  RasterSysBitmap target(50, 50);
+  EXPECT_EQ(&target, RasterLoadPNGFromMemory(data.data(), static_cast<int>(data.size()), &target));
   EXPECT_TRUE(HasPixels(&target, im));
 }
 
-TEST(LicePng, MissingTruncatedAndCorruptImagesGiveNull)
+TEST(RasterPng, MissingTruncatedAndCorruptImagesGiveNull)
 {
   const PngImage im = AllKinds().back();
   const Bytes good = Encode(im);
@@ -358,24 +358,24 @@ TEST(LicePng, MissingTruncatedAndCorruptImagesGiveNull)
     SCOPED_TRACE(b.first);
     EXPECT_EQ(nullptr, FromMemory(b.second));
     TempFile file("bad", b.second);
-    EXPECT_EQ(nullptr, LICE_LoadPNG(file.path()));
+    EXPECT_EQ(nullptr, RasterLoadPNG(file.path()));
     // A caller's bitmap keeps its size and pixels.
-    LICE_MemBitmap target(5, 4);
-    LICE_FillRect(&target, 0, 0, 5, 4, LICE_RGBA(9, 8, 7, 6), 1.0f, LICE_BLIT_MODE_COPY);
-    EXPECT_EQ(nullptr, LICE_LoadPNGFromMemory(b.second.data(), static_cast<int>(b.second.size()), &target));
+    RasterMemBitmap target(5, 4);
+    RasterFillRect(&target, 0, 0, 5, 4, RASTER_RGBA(9, 8, 7, 6), 1.0f, RASTER_BLIT_MODE_COPY);
+    EXPECT_EQ(nullptr, RasterLoadPNGFromMemory(b.second.data(), static_cast<int>(b.second.size()), &target));
     ASSERT_EQ(5, target.getWidth());
     ASSERT_EQ(4, target.getHeight());
     for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 5; ++x) EXPECT_EQ(LICE_RGBA(9, 8, 7, 6), LICE_GetPixel(&target, x, y)) << x << "," << y;
+      for (int x = 0; x < 5; ++x) EXPECT_EQ(RASTER_RGBA(9, 8, 7, 6), RasterGetPixel(&target, x, y)) << x << "," << y;
   }
-  EXPECT_EQ(nullptr, LICE_LoadPNG("qo_platform_no_such_file.png"));
-  EXPECT_EQ(nullptr, LICE_LoadPNG(nullptr));
-  EXPECT_EQ(nullptr, LICE_LoadPNGFromMemory(nullptr, 100));
+  EXPECT_EQ(nullptr, RasterLoadPNG("qo_platform_no_such_file.png"));
+  EXPECT_EQ(nullptr, RasterLoadPNG(nullptr));
+  EXPECT_EQ(nullptr, RasterLoadPNGFromMemory(nullptr, 100));
 }
 
 namespace {
 
-// The committed fixture, written by tests/platform/lice/fixtures/make_fixtures.py.
+// The committed fixture, written by tests/platform/raster/fixtures/make_fixtures.py.
 PngImage Fixture()
 {
   PngImage im;
@@ -388,20 +388,20 @@ PngImage Fixture()
 
 }  // namespace
 
-TEST(LicePng, ReadsAFileFromAnotherEncoder)
+TEST(RasterPng, ReadsAFileFromAnotherEncoder)
 {
-  std::unique_ptr<LICE_IBitmap> image(LICE_LoadPNG(QO_PLATFORM_FIXTURES "/rgba_3x2.png"));
+  std::unique_ptr<RasterIBitmap> image(RasterLoadPNG(QO_PLATFORM_FIXTURES "/rgba_3x2.png"));
   EXPECT_TRUE(HasPixels(image.get(), Fixture()));
-  EXPECT_EQ(nullptr, LICE_LoadPNG(QO_PLATFORM_FIXTURES "/rgba_3x2_cut.png"));
+  EXPECT_EQ(nullptr, RasterLoadPNG(QO_PLATFORM_FIXTURES "/rgba_3x2_cut.png"));
 }
 
 #ifdef _WIN32
-TEST(LicePng, ReadsModuleResourcesOfTypePng)
+TEST(RasterPng, ReadsModuleResourcesOfTypePng)
 {
   HINSTANCE module = GetModuleHandleA(nullptr);
-  std::unique_ptr<LICE_IBitmap> image(LICE_LoadPNGFromResource(module, 201));
+  std::unique_ptr<RasterIBitmap> image(RasterLoadPNGFromResource(module, 201));
   EXPECT_TRUE(HasPixels(image.get(), Fixture()));
-  EXPECT_EQ(nullptr, LICE_LoadPNGFromResource(module, 202));  // cut short
-  EXPECT_EQ(nullptr, LICE_LoadPNGFromResource(module, 203));  // no such resource
+  EXPECT_EQ(nullptr, RasterLoadPNGFromResource(module, 202));  // cut short
+  EXPECT_EQ(nullptr, RasterLoadPNGFromResource(module, 203));  // no such resource
 }
 #endif

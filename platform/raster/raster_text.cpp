@@ -1,26 +1,26 @@
-#include "platform/lice/lice_text.h"
-#include "platform/lice/lice_blend.h"
+#include "platform/raster/raster_text.h"
+#include "platform/raster/raster_blend.h"
 
 #include <algorithm>
 #include <cstring>
 
-using namespace lice_detail;
+using namespace raster_detail;
 
-LICE_CachedFont::LICE_CachedFont() : m_color(LICE_RGBA(0, 0, 0, 255)) {}
+RasterCachedFont::RasterCachedFont() : m_color(RASTER_RGBA(0, 0, 0, 255)) {}
 
-LICE_CachedFont::~LICE_CachedFont()
+RasterCachedFont::~RasterCachedFont()
 {
   ReleaseFont();
 }
 
-void LICE_CachedFont::ReleaseFont()
+void RasterCachedFont::ReleaseFont()
 {
-  if (m_font && (m_flags & LICE_FONT_FLAG_OWNS_HFONT)) DeleteObject(m_font);
+  if (m_font && (m_flags & RASTER_FONT_FLAG_OWNS_HFONT)) DeleteObject(m_font);
   m_font = nullptr;
   m_flags = 0;
 }
 
-void LICE_CachedFont::SetFromHFont(HFONT font, int flags)
+void RasterCachedFont::SetFromHFont(HFONT font, int flags)
 {
   if (font == m_font)
   {
@@ -32,16 +32,16 @@ void LICE_CachedFont::SetFromHFont(HFONT font, int flags)
   m_flags = flags;
 }
 
-LICE_pixel LICE_CachedFont::SetTextColor(LICE_pixel color)
+RasterPixel RasterCachedFont::SetTextColor(RasterPixel color)
 {
-  const LICE_pixel previous = m_color;
+  const RasterPixel previous = m_color;
   m_color = color;
   return previous;
 }
 
 #ifdef _WIN32
 
-bool LICE_CachedFont::Measure(const char* text, int length, int* width, int* height)
+bool RasterCachedFont::Measure(const char* text, int length, int* width, int* height)
 {
   HDC dc = m_scratch.getDC();
   if (!dc) return false;
@@ -54,7 +54,7 @@ bool LICE_CachedFont::Measure(const char* text, int length, int* width, int* hei
   return ok != 0;
 }
 
-bool LICE_CachedFont::Rasterize(const char* text, int length, int x)
+bool RasterCachedFont::Rasterize(const char* text, int length, int x)
 {
   HDC dc = m_scratch.getDC();
   if (!dc) return false;
@@ -70,7 +70,7 @@ bool LICE_CachedFont::Rasterize(const char* text, int length, int x)
 
 #else
 
-bool LICE_CachedFont::Measure(const char* text, int length, int* width, int* height)
+bool RasterCachedFont::Measure(const char* text, int length, int* width, int* height)
 {
   SIZE size = {};
   const BOOL ok = QoGdiGetTextExtent(m_font, text, length, &size);
@@ -79,7 +79,7 @@ bool LICE_CachedFont::Measure(const char* text, int length, int* width, int* hei
   return ok != 0;
 }
 
-bool LICE_CachedFont::Rasterize(const char* text, int length, int x)
+bool RasterCachedFont::Rasterize(const char* text, int length, int x)
 {
   return QoGdiTextOut(m_font, x, 0, text, length, m_scratch.getBits(), m_scratch.getWidth(), m_scratch.getHeight(),
                       m_scratch.getRowSpan()) != 0;
@@ -87,7 +87,7 @@ bool LICE_CachedFont::Rasterize(const char* text, int length, int x)
 
 #endif
 
-int LICE_CachedFont::DrawText(LICE_IBitmap* bm, const char* str, int strcnt, RECT* rect, UINT dtFlags)
+int RasterCachedFont::DrawText(RasterIBitmap* bm, const char* str, int strcnt, RECT* rect, UINT dtFlags)
 {
   if (!m_font || !str || !rect) return 0;
   const int length = strcnt < 0 ? static_cast<int>(std::strlen(str)) : strcnt;
@@ -114,7 +114,7 @@ int LICE_CachedFont::DrawText(LICE_IBitmap* bm, const char* str, int strcnt, REC
   if (m_scratch.getWidth() < cellWidth || m_scratch.getHeight() < height)
     m_scratch.resize(std::max(m_scratch.getWidth(), cellWidth), std::max(m_scratch.getHeight(), height));
   if (m_scratch.getWidth() < cellWidth || m_scratch.getHeight() < height) return 0;
-  LICE_FillRect(&m_scratch, 0, 0, cellWidth, height, 0);
+  RasterFillRect(&m_scratch, 0, 0, cellWidth, height, 0);
   if (!Rasterize(str, length, pad)) return 0;
 
   long long clipLeft = 0, clipTop = 0, clipRight = bm->getWidth(), clipBottom = bm->getHeight();
@@ -130,18 +130,18 @@ int LICE_CachedFont::DrawText(LICE_IBitmap* bm, const char* str, int strcnt, REC
   const long long y0 = std::max(clipTop, top), y1 = std::min(clipBottom, top + height);
 
   // The coverage becomes the weight of an opaque pixel of the text colour.
-  const int colorWeight = (dtFlags & LICE_DT_USEFGALPHA) ? ByteWeight(static_cast<int>(LICE_GETA(m_color))) : 256;
-  const LICE_pixel ink = (m_color & ~LICE_RGBA(0, 0, 0, 255)) | LICE_RGBA(0, 0, 0, 255);
+  const int colorWeight = (dtFlags & RASTER_DT_USEFGALPHA) ? ByteWeight(static_cast<int>(RASTER_GETA(m_color))) : 256;
+  const RasterPixel ink = (m_color & ~RASTER_RGBA(0, 0, 0, 255)) | RASTER_RGBA(0, 0, 0, 255);
   const Combiner<CopyOp, true> combine;
-  LICE_pixel* bits = bm->getBits();
+  RasterPixel* bits = bm->getBits();
   const long long span = bm->getRowSpan();
   for (long long y = y0; y < y1; ++y)
   {
-    const LICE_pixel* cover = m_scratch.getBits() + (y - top) * m_scratch.getRowSpan();
-    LICE_pixel* out = bits + y * span;
+    const RasterPixel* cover = m_scratch.getBits() + (y - top) * m_scratch.getRowSpan();
+    RasterPixel* out = bits + y * span;
     for (long long x = x0; x < x1; ++x)
     {
-      const int coverage = static_cast<int>(LICE_GETG(cover[x - originX]));
+      const int coverage = static_cast<int>(RASTER_GETG(cover[x - originX]));
       if (coverage) out[x] = combine(out[x], ink, (ByteWeight(coverage) * colorWeight) >> 8);
     }
   }

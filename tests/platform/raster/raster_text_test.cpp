@@ -1,18 +1,18 @@
-#include "tests/platform/lice/lice_test_util.h"
+#include "tests/platform/raster/raster_test_util.h"
 
-#include "platform/lice/lice_text.h"
+#include "platform/raster/raster_text.h"
 
 #include <algorithm>
 #include <memory>
 #include <set>
 #include <utility>
 
-using namespace lice_test;
+using namespace raster_test;
 
 namespace {
 
-const LICE_pixel kBlack = LICE_RGBA(0, 0, 0, 255);
-const LICE_pixel kWhite = LICE_RGBA(255, 255, 255, 255);
+const RasterPixel kBlack = RASTER_RGBA(0, 0, 0, 255);
+const RasterPixel kWhite = RASTER_RGBA(255, 255, 255, 255);
 
 // As the editor creates its fonts.
 HFONT MakeFont(int height, int weight = FW_NORMAL, DWORD quality = ANTIALIASED_QUALITY, const char* face = "Arial")
@@ -21,15 +21,15 @@ HFONT MakeFont(int height, int weight = FW_NORMAL, DWORD quality = ANTIALIASED_Q
                      DEFAULT_PITCH, face);
 }
 
-std::unique_ptr<LICE_CachedFont> OwnedFont(HFONT font, LICE_pixel color = kWhite)
+std::unique_ptr<RasterCachedFont> OwnedFont(HFONT font, RasterPixel color = kWhite)
 {
-  std::unique_ptr<LICE_CachedFont> f(new LICE_CachedFont);
-  f->SetFromHFont(font, LICE_FONT_FLAG_OWNS_HFONT | LICE_FONT_FLAG_FORCE_NATIVE);
+  std::unique_ptr<RasterCachedFont> f(new RasterCachedFont);
+  f->SetFromHFont(font, RASTER_FONT_FLAG_OWNS_HFONT | RASTER_FONT_FLAG_FORCE_NATIVE);
   f->SetTextColor(color);
   return f;
 }
 
-std::pair<int, int> Measure(LICE_CachedFont* font, const char* text)
+std::pair<int, int> Measure(RasterCachedFont* font, const char* text)
 {
   RECT r = {0, 0, 0, 0};
   font->DrawText(nullptr, text, -1, &r, DT_CALCRECT | DT_NOCLIP);
@@ -38,12 +38,12 @@ std::pair<int, int> Measure(LICE_CachedFont* font, const char* text)
 
 using Points = std::set<std::pair<int, int>>;
 
-Points Inked(LICE_IBitmap* bm)
+Points Inked(RasterIBitmap* bm)
 {
   Points p;
   for (int y = 0; y < bm->getHeight(); ++y)
     for (int x = 0; x < bm->getWidth(); ++x)
-      if (LICE_GetPixel(bm, x, y) != kBlack) p.insert({x, y});
+      if (RasterGetPixel(bm, x, y) != kBlack) p.insert({x, y});
   return p;
 }
 
@@ -54,9 +54,9 @@ Points Shifted(const Points& p, int dx)
   return out;
 }
 
-Points Draw(LICE_CachedFont* font, const char* text, RECT r, UINT flags, int width = 120, int height = 30)
+Points Draw(RasterCachedFont* font, const char* text, RECT r, UINT flags, int width = 120, int height = 30)
 {
-  LICE_MemBitmap bm(width, height);
+  RasterMemBitmap bm(width, height);
   Fill(&bm, kBlack);
   EXPECT_GT(font->DrawText(&bm, text, -1, &r, flags), 0);
   return Inked(&bm);
@@ -72,7 +72,7 @@ struct MeasureCase
 }  // namespace
 
 // The figures GDI gives under wine for Arial; our Linux stand-in must agree.
-TEST(LiceFont, MeasuresTextAsGdiDoes)
+TEST(RasterFont, MeasuresTextAsGdiDoes)
 {
   const MeasureCase
     cases
@@ -101,7 +101,7 @@ TEST(LiceFont, MeasuresTextAsGdiDoes)
   }
 }
 
-TEST(LiceFont, CalculateRectangleKeepsTheTopLeftCorner)
+TEST(RasterFont, CalculateRectangleKeepsTheTopLeftCorner)
 {
   auto font = OwnedFont(MakeFont(14));
   RECT r = {100, 10, 200, 30};
@@ -114,7 +114,7 @@ TEST(LiceFont, CalculateRectangleKeepsTheTopLeftCorner)
   EXPECT_EQ(147, r.right);
 }
 
-TEST(LiceFont, AlignsWithinTheRectangleFromItsTop)
+TEST(RasterFont, AlignsWithinTheRectangleFromItsTop)
 {
   auto font = OwnedFont(MakeFont(14));
   const RECT box = {10, 5, 110, 25};
@@ -142,7 +142,7 @@ TEST(LiceFont, AlignsWithinTheRectangleFromItsTop)
   for (const auto& p : Draw(font.get(), "5000 ms", box, DT_RIGHT)) EXPECT_LT(p.first, 110);
 }
 
-TEST(LiceFont, ClipsToTheRectangleUnlessToldNotTo)
+TEST(RasterFont, ClipsToTheRectangleUnlessToldNotTo)
 {
   auto font = OwnedFont(MakeFont(14));
   const RECT narrow = {10, 5, 30, 25};
@@ -161,25 +161,25 @@ TEST(LiceFont, ClipsToTheRectangleUnlessToldNotTo)
   EXPECT_FALSE(Draw(font.get(), "5000 ms", RECT{100, 20, 300, 60}, DT_LEFT | DT_NOCLIP).empty());
 }
 
-TEST(LiceFont, ColourAndItsAlpha)
+TEST(RasterFont, ColourAndItsAlpha)
 {
-  const LICE_pixel halfRed = LICE_RGBA(255, 0, 0, 128);
+  const RasterPixel halfRed = RASTER_RGBA(255, 0, 0, 128);
   auto font = OwnedFont(MakeFont(20), halfRed);
-  LICE_MemBitmap opaque(120, 30), faint(120, 30);
+  RasterMemBitmap opaque(120, 30), faint(120, 30);
   Fill(&opaque, kBlack);
   Fill(&faint, kBlack);
   RECT box = {0, 0, 120, 30};
   font->DrawText(&opaque, "5000 ms", -1, &box, DT_LEFT);
-  font->DrawText(&faint, "5000 ms", -1, &box, DT_LEFT | LICE_DT_USEFGALPHA);
+  font->DrawText(&faint, "5000 ms", -1, &box, DT_LEFT | RASTER_DT_USEFGALPHA);
   int solid = 0, maxFaint = 0;
   for (int y = 0; y < 30; ++y)
   {
     for (int x = 0; x < 120; ++x)
     {
-      const LICE_pixel p = LICE_GetPixel(&opaque, x, y);
-      EXPECT_EQ(0u, LICE_GETG(p) | LICE_GETB(p));
-      solid += p == LICE_RGBA(255, 0, 0, 255);
-      maxFaint = std::max(maxFaint, static_cast<int>(LICE_GETR(LICE_GetPixel(&faint, x, y))));
+      const RasterPixel p = RasterGetPixel(&opaque, x, y);
+      EXPECT_EQ(0u, RASTER_GETG(p) | RASTER_GETB(p));
+      solid += p == RASTER_RGBA(255, 0, 0, 255);
+      maxFaint = std::max(maxFaint, static_cast<int>(RASTER_GETR(RasterGetPixel(&faint, x, y))));
     }
   }
   EXPECT_GT(solid, 20);
@@ -187,11 +187,11 @@ TEST(LiceFont, ColourAndItsAlpha)
   EXPECT_EQ(halfRed, font->SetTextColor(kWhite));
 }
 
-TEST(LiceFont, SmoothingFollowsTheQualityAndTheFontsOwnTable)
+TEST(RasterFont, SmoothingFollowsTheQualityAndTheFontsOwnTable)
 {
   auto greyLevels = [](int height, DWORD quality) {
     auto font = OwnedFont(MakeFont(height, FW_NORMAL, quality));
-    LICE_MemBitmap bm(200, 50);
+    RasterMemBitmap bm(200, 50);
     Fill(&bm, kBlack);
     RECT r = {0, 0, 200, 50};
     font->DrawText(&bm, "5000 ms", -1, &r, DT_LEFT);
@@ -200,7 +200,7 @@ TEST(LiceFont, SmoothingFollowsTheQualityAndTheFontsOwnTable)
     {
       for (int x = 0; x < 200; ++x)
       {
-        const unsigned v = LICE_GETR(LICE_GetPixel(&bm, x, y));
+        const unsigned v = RASTER_GETR(RasterGetPixel(&bm, x, y));
         grey += v > 0 && v < 255;
         white += v == 255;
       }
@@ -215,10 +215,10 @@ TEST(LiceFont, SmoothingFollowsTheQualityAndTheFontsOwnTable)
   EXPECT_EQ(0, greyLevels(14, ANTIALIASED_QUALITY));
 }
 
-TEST(LiceFont, NothingToDrawAndOwnership)
+TEST(RasterFont, NothingToDrawAndOwnership)
 {
-  LICE_CachedFont empty;
-  LICE_MemBitmap bm(10, 10);
+  RasterCachedFont empty;
+  RasterMemBitmap bm(10, 10);
   RECT r = {1, 2, 3, 4};
   EXPECT_EQ(0, empty.DrawText(&bm, "text", -1, &r, DT_LEFT));
   EXPECT_EQ(0, empty.DrawText(nullptr, "text", -1, &r, DT_CALCRECT));
@@ -233,8 +233,8 @@ TEST(LiceFont, NothingToDrawAndOwnership)
   HFONT owned = MakeFont(14);
   HFONT borrowed = MakeFont(15);
   {
-    LICE_CachedFont a, b;
-    a.SetFromHFont(owned, LICE_FONT_FLAG_OWNS_HFONT);
+    RasterCachedFont a, b;
+    a.SetFromHFont(owned, RASTER_FONT_FLAG_OWNS_HFONT);
     b.SetFromHFont(borrowed, 0);
     EXPECT_EQ(owned, a.GetHFont());
   }

@@ -1,4 +1,4 @@
-#include "platform/lice/lice.h"
+#include "platform/raster/raster.h"
 
 #include <png.h>
 
@@ -67,7 +67,7 @@ void ConvertToPixels(png_structp png, png_infop info)
 
 // Everything that libpng can jump out of lives in this one C-style frame: no
 // local here has a destructor, and what it allocates is released on both paths.
-LICE_IBitmap* Decode(PngInput* input, LICE_IBitmap* bmp)
+RasterIBitmap* Decode(PngInput* input, RasterIBitmap* bmp)
 {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   if (!png) return nullptr;
@@ -77,7 +77,7 @@ LICE_IBitmap* Decode(PngInput* input, LICE_IBitmap* bmp)
     png_destroy_read_struct(&png, nullptr, nullptr);
     return nullptr;
   }
-  LICE_IBitmap* volatile created = nullptr;
+  RasterIBitmap* volatile created = nullptr;
   png_bytep* volatile rows = nullptr;
   if (setjmp(png_jmpbuf(png)))
   {
@@ -95,7 +95,7 @@ LICE_IBitmap* Decode(PngInput* input, LICE_IBitmap* bmp)
   if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "layout");
 
   // Decoded apart, so a caller's bitmap stays as it was when decoding fails.
-  LICE_IBitmap* target = created = new (std::nothrow) LICE_MemBitmap(0, 0, 1);
+  RasterIBitmap* target = created = new (std::nothrow) RasterMemBitmap(0, 0, 1);
   if (!target) png_error(png, "memory");
   target->resize(width, height);
   if (target->getWidth() != width || target->getHeight() != height) png_error(png, "memory");
@@ -109,33 +109,33 @@ LICE_IBitmap* Decode(PngInput* input, LICE_IBitmap* bmp)
   std::free(rows);
   png_destroy_read_struct(&png, &info, nullptr);
   if (!bmp) return target;
-  LICE_Copy(bmp, target);
+  RasterCopy(bmp, target);
   delete target;
   return bmp->getWidth() == width && bmp->getHeight() == height ? bmp : nullptr;
 }
 
 }  // namespace
 
-LICE_IBitmap* LICE_LoadPNGFromMemory(const void* data, int length, LICE_IBitmap* bmp)
+RasterIBitmap* RasterLoadPNGFromMemory(const void* data, int length, RasterIBitmap* bmp)
 {
   if (!data || length < 8) return nullptr;
   PngInput input{nullptr, static_cast<const unsigned char*>(data), static_cast<size_t>(length), 0};
   return Decode(&input, bmp);
 }
 
-LICE_IBitmap* LICE_LoadPNG(const char* filename, LICE_IBitmap* bmp)
+RasterIBitmap* RasterLoadPNG(const char* filename, RasterIBitmap* bmp)
 {
   if (!filename) return nullptr;
   std::FILE* file = std::fopen(filename, "rb");
   if (!file) return nullptr;
   PngInput input{file, nullptr, 0, 0};
-  LICE_IBitmap* result = Decode(&input, bmp);
+  RasterIBitmap* result = Decode(&input, bmp);
   std::fclose(file);
   return result;
 }
 
 #ifdef _WIN32
-LICE_IBitmap* LICE_LoadPNGFromResource(HINSTANCE module, int resourceId, LICE_IBitmap* bmp)
+RasterIBitmap* RasterLoadPNGFromResource(HINSTANCE module, int resourceId, RasterIBitmap* bmp)
 {
   HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(resourceId), "PNG");
   if (!found) return nullptr;
@@ -143,6 +143,6 @@ LICE_IBitmap* LICE_LoadPNGFromResource(HINSTANCE module, int resourceId, LICE_IB
   const void* data = loaded ? LockResource(loaded) : nullptr;
   const DWORD size = SizeofResource(module, found);
   if (!data || size > 0x7FFFFFFF) return nullptr;
-  return LICE_LoadPNGFromMemory(data, static_cast<int>(size), bmp);
+  return RasterLoadPNGFromMemory(data, static_cast<int>(size), bmp);
 }
 #endif
