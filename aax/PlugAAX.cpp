@@ -27,8 +27,8 @@ PlugAAX::PlugAAX(const PlugInstanceInfo&, int32_t nParams, const char* channelIO
   if (nIn > 0) mLatencyDelay = new LatencyDelayLine(nIn, nOut, mLatencyFrames);
   SetMaxBlockSize(kAAXMaxBlockFrames);
   SetHost("ProTools", 0);
-  mSliceInputs.Resize(nIn);
-  mSliceOutputs.Resize(nOut);
+  mSubBlockInputs.Resize(nIn);
+  mSubBlockOutputs.Resize(nOut);
 }
 
 PlugAAX::~PlugAAX()
@@ -250,19 +250,19 @@ void PlugAAX::ProcessAAXBlock(AAXRenderRecord* record)
   int32_t offset = 0;
   do
   {
-    const int32_t slice = frames - offset < kAAXMaxBlockFrames ? frames - offset : kAAXMaxBlockFrames;
-    ProcessSlice(record, hostInputs, hostOutputs, offset, slice, bypassed);
-    offset += slice;
+    const int32_t subBlock = frames - offset < kAAXMaxBlockFrames ? frames - offset : kAAXMaxBlockFrames;
+    ProcessSubBlock(record, hostInputs, hostOutputs, offset, subBlock, bypassed);
+    offset += subBlock;
   } while (offset < frames);
 }
 
-void PlugAAX::ProcessSlice(const AAXRenderRecord* record, int32_t hostInputs, int32_t hostOutputs, int32_t offset,
-                           int32_t frames, bool bypassed)
+void PlugAAX::ProcessSubBlock(const AAXRenderRecord* record, int32_t hostInputs, int32_t hostOutputs, int32_t offset,
+                              int32_t frames, bool bypassed)
 {
   const int32_t nIn = mInputChannels.GetSize();
   const int32_t nOut = mOutputChannels.GetSize();
-  float** inputs = mSliceInputs.Get();
-  float** outputs = mSliceOutputs.Get();
+  float** inputs = mSubBlockInputs.Get();
+  float** outputs = mSubBlockOutputs.Get();
   for (int32_t i = 0; i < nIn; ++i)
   {
     inputs[i] = i < hostInputs && record->mAudioInputs ? record->mAudioInputs[i] + offset : nullptr;

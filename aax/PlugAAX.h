@@ -128,13 +128,13 @@ protected:
 
 private:
   AAX_IParameter* MakeHostParameter(const IParam* param, const char* id) const;
-  // One slice of at most kAAXMaxBlockFrames frames, from offset on.
-  void ProcessSlice(const AAXRenderRecord* record, int32_t hostInputs, int32_t hostOutputs, int32_t offset,
-                    int32_t frames, bool bypassed);
+  // One sub-block of at most kAAXMaxBlockFrames frames, from offset on.
+  void ProcessSubBlock(const AAXRenderRecord* record, int32_t hostInputs, int32_t hostOutputs, int32_t offset,
+                       int32_t frames, bool bypassed);
 
-  // The host's buffers from a slice's offset on.
-  CoreTypedBuf<float*> mSliceInputs;
-  CoreTypedBuf<float*> mSliceOutputs;
+  // The host's buffers from a sub-block's offset on.
+  CoreTypedBuf<float*> mSubBlockInputs;
+  CoreTypedBuf<float*> mSubBlockOutputs;
 };
 
 // The instance factory of the AAX module, under a process-wide lock; null

@@ -23,8 +23,8 @@ PlugRTAS::PlugRTAS(PlugInstanceInfo, int32_t nParams, const char* channelIOStrin
   SetOutputConnections(0, nOut, true);
   mConnectedInputs = nIn;
   mConnectedOutputs = nOut;
-  mSliceInputs.Resize(nIn);
-  mSliceOutputs.Resize(nOut);
+  mSubBlockInputs.Resize(nIn);
+  mSubBlockOutputs.Resize(nOut);
   SetMaxBlockSize(1024);
 }
 
@@ -131,18 +131,18 @@ void PlugRTAS::NoteStateChangeForHost()
 }
 
 template <bool kBypassed>
-void PlugRTAS::RenderSlices(float** inputs, float** outputs, int32_t nFrames)
+void PlugRTAS::RenderSubBlocks(float** inputs, float** outputs, int32_t nFrames)
 {
   CoreMutexLock lock(&mPlugLock);
-  const int32_t slice = BlockSize();
-  if (slice <= 0) return;
-  const int32_t nIn = mConnectedInputs < mSliceInputs.GetSize() ? mConnectedInputs : mSliceInputs.GetSize();
-  const int32_t nOut = mConnectedOutputs < mSliceOutputs.GetSize() ? mConnectedOutputs : mSliceOutputs.GetSize();
-  float** in = mSliceInputs.Get();
-  float** out = mSliceOutputs.Get();
-  for (int32_t done = 0; done < nFrames; done += slice)
+  const int32_t subBlock = BlockSize();
+  if (subBlock <= 0) return;
+  const int32_t nIn = mConnectedInputs < mSubBlockInputs.GetSize() ? mConnectedInputs : mSubBlockInputs.GetSize();
+  const int32_t nOut = mConnectedOutputs < mSubBlockOutputs.GetSize() ? mConnectedOutputs : mSubBlockOutputs.GetSize();
+  float** in = mSubBlockInputs.Get();
+  float** out = mSubBlockOutputs.Get();
+  for (int32_t done = 0; done < nFrames; done += subBlock)
   {
-    const int32_t frames = nFrames - done < slice ? nFrames - done : slice;
+    const int32_t frames = nFrames - done < subBlock ? nFrames - done : subBlock;
     for (int32_t c = 0; c < nIn; ++c) in[c] = inputs[c] + done;
     for (int32_t c = 0; c < nOut; ++c) out[c] = outputs[c] + done;
     BindInputBuffers(0, nIn, in, frames);
@@ -156,12 +156,12 @@ void PlugRTAS::RenderSlices(float** inputs, float** outputs, int32_t nFrames)
 
 void PlugRTAS::ProcessAudio(float** inputs, float** outputs, int32_t nFrames)
 {
-  RenderSlices<false>(inputs, outputs, nFrames);
+  RenderSubBlocks<false>(inputs, outputs, nFrames);
 }
 
 void PlugRTAS::ProcessAudioBypassed(float** inputs, float** outputs, int32_t nFrames)
 {
-  RenderSlices<true>(inputs, outputs, nFrames);
+  RenderSubBlocks<true>(inputs, outputs, nFrames);
 }
 
 void PlugRTAS::SetNumConnections(int32_t inputs, int32_t outputs)

@@ -37,7 +37,7 @@ public:
   int32_t LatencyFrames() const { return mLatencyFrames; }
 
   void AttachProcess(PlugProcess* process);
-  // Blocks longer than the scratch buffers are processed in slices.
+  // Blocks longer than the scratch buffers are processed in sub-blocks.
   void ProcessAudio(float** inputs, float** outputs, int32_t nFrames);
   void ProcessAudioBypassed(float** inputs, float** outputs, int32_t nFrames);
   void SetNumConnections(int32_t inputs, int32_t outputs);
@@ -52,13 +52,13 @@ protected:
 
 private:
   template <bool kBypassed>
-  void RenderSlices(float** inputs, float** outputs, int32_t nFrames);
+  void RenderSubBlocks(float** inputs, float** outputs, int32_t nFrames);
   // The control value of parameter p's current value; false without a control.
   bool ControlValueOfParam(int32_t paramIdx, int32_t* controlValue);
 
   int32_t mConnectedInputs = 0;
   int32_t mConnectedOutputs = 0;
-  // The host's channel pointers advanced to the slice being processed.
-  CoreTypedBuf<float*> mSliceInputs;
-  CoreTypedBuf<float*> mSliceOutputs;
+  // The host's channel pointers advanced to the sub-block being processed.
+  CoreTypedBuf<float*> mSubBlockInputs;
+  CoreTypedBuf<float*> mSubBlockOutputs;
 };

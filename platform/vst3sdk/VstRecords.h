@@ -119,7 +119,6 @@ struct PFactoryInfo
   {
     kNoFlags = 0,
     kClassesDiscardable = 1,
-    kLicenseCheck = 2,
     kComponentNonDiscardable = 8,
     kUnicode = 16
   };

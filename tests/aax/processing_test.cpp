@@ -71,28 +71,28 @@ TEST(AaxProcessing, BypassCopiesTheInputBitForBit)
   }
 }
 
-// The host may pass more frames than the 1024 it promises: they are processed in slices.
+// The host may pass more frames than the 1024 it promises: they are processed in sub-blocks.
 TEST(AaxProcessing, OversizeBlocksEqualTheSameAudioInSmallBlocks)
 {
   std::unique_ptr<DescribedModule> module = DescribeModule();
   std::unique_ptr<qoaax::HostInstance> whole = MakeInstance(*module, 1);
-  std::unique_ptr<qoaax::HostInstance> sliced = MakeInstance(*module, 1);
-  ASSERT_TRUE(whole && sliced);
+  std::unique_ptr<qoaax::HostInstance> split = MakeInstance(*module, 1);
+  ASSERT_TRUE(whole && split);
   constexpr int32_t kFrames = 2500;
   FillNoise(*whole, kFrames, 3);
   whole->Render(kFrames);
   const std::vector<float> expected = Outputs(*whole, kFrames);
 
   std::vector<float> got(expected.size());
-  FillNoise(*sliced, kFrames, 3);
+  FillNoise(*split, kFrames, 3);
   std::vector<std::vector<float>> input;
-  for (int32_t c = 0; c < 2; ++c) input.emplace_back(sliced->Input(c, kFrames), sliced->Input(c, kFrames) + kFrames);
+  for (int32_t c = 0; c < 2; ++c) input.emplace_back(split->Input(c, kFrames), split->Input(c, kFrames) + kFrames);
   for (int32_t at = 0; at < kFrames; at += 100)
   {
-    for (int32_t c = 0; c < 2; ++c) std::memcpy(sliced->Input(c, 100), input[c].data() + at, 100 * sizeof(float));
-    sliced->Render(100);
+    for (int32_t c = 0; c < 2; ++c) std::memcpy(split->Input(c, 100), input[c].data() + at, 100 * sizeof(float));
+    split->Render(100);
     for (int32_t c = 0; c < 2; ++c)
-      std::memcpy(got.data() + c * kFrames + at, sliced->Output(c, 100), 100 * sizeof(float));
+      std::memcpy(got.data() + c * kFrames + at, split->Output(c, 100), 100 * sizeof(float));
   }
   EXPECT_TRUE(expected == got);
 }

@@ -43,11 +43,11 @@ std::vector<std::vector<float>> Render(Instance& instance, std::vector<std::vect
 TEST(RtasRender, BlocksLongerThanTheHostQuantumEqualSmallBlocks)
 {
   Instance whole(1);
-  Instance sliced(1);
+  Instance split(1);
   ASSERT_EQ(whole.plug->BlockSize(), 32);
   std::vector<std::vector<float>> in = {Noise(1000, 1), Noise(1000, 2)};
   std::vector<std::vector<float>> a = Render(whole, in, 1000);
-  std::vector<std::vector<float>> b = Render(sliced, in, 32);
+  std::vector<std::vector<float>> b = Render(split, in, 32);
   EXPECT_EQ(a, b);
   EXPECT_NE(a[0][999], 7.0f);
 }
