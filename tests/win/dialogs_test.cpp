@@ -2,6 +2,7 @@
 // folder getters and the clipboard, through the real system calls.
 
 #include "tests/win/ModalScript.h"
+#include "tests/win/TempFolder.h"
 #include "tests/win/WinEditorFixture.h"
 
 #include <colordlg.h>
@@ -43,34 +44,14 @@ protected:
   }
 };
 
-// A fresh folder of its own for each test, removed with what it holds.
+// A fresh folder of its own for each test.
 class FileDialogTest : public DialogTest
 {
 protected:
   void SetUp() override
   {
     DialogTest::SetUp();
-    char temp[MAX_PATH] = {};
-    GetTempPathA(sizeof(temp), temp);
-    char unique[MAX_PATH] = {};
-    GetTempFileNameA(temp, "qo", 0, unique);
-    DeleteFileA(unique);
-    ASSERT_TRUE(CreateDirectoryA(unique, nullptr));
-    mFolder = std::string(unique) + "\\";
-  }
-
-  void TearDown() override
-  {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((mFolder + "*").c_str(), &found);
-    while (search != INVALID_HANDLE_VALUE)
-    {
-      DeleteFileA((mFolder + found.cFileName).c_str());
-      if (!FindNextFileA(search, &found)) break;
-    }
-    if (search != INVALID_HANDLE_VALUE) FindClose(search);
-    RemoveDirectoryA(mFolder.c_str());
-    DialogTest::TearDown();
+    ASSERT_FALSE(mFolder.empty());
   }
 
   // The dialog's file name, filter and current folder, then the name typed and OK.
@@ -99,7 +80,8 @@ protected:
       << script.Failure();
   }
 
-  std::string mFolder;
+  TempFolder mTemp;
+  const std::string mFolder = mTemp.Path();
   CoreString mFile;
   CoreString mChosenFolder;
   std::string mNameShown;

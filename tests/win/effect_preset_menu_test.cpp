@@ -5,6 +5,7 @@
 #include "effect/QuorlaOrvane.h"
 #include "graphics/IGraphics.h"
 #include "tests/win/ModalScript.h"
+#include "tests/win/TempFolder.h"
 #include "win/ModuleHandle.h"
 
 #include <gtest/gtest.h>
@@ -192,30 +193,10 @@ TEST_F(EffectPresetMenuTest, PickingAFactoryPresetAppliesItAndShowsItsName)
 class EffectFileDialogTest : public EffectPresetMenuTest
 {
 protected:
-  void SetUp() override
-  {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(sizeof(temp), temp);
-    char unique[MAX_PATH] = {};
-    GetTempFileNameA(temp, "qo", 0, unique);
-    DeleteFileA(unique);
-    ASSERT_TRUE(CreateDirectoryA(unique, nullptr));
-    mFolder = std::string(unique) + "\\";
-  }
-  void TearDown() override
-  {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((mFolder + "*").c_str(), &found);
-    while (search != INVALID_HANDLE_VALUE)
-    {
-      DeleteFileA((mFolder + found.cFileName).c_str());
-      if (!FindNextFileA(search, &found)) break;
-    }
-    if (search != INVALID_HANDLE_VALUE) FindClose(search);
-    RemoveDirectoryA(mFolder.c_str());
-  }
+  void SetUp() override { ASSERT_FALSE(mFolder.empty()); }
 
-  std::string mFolder;
+  TempFolder mTemp;
+  const std::string mFolder = mTemp.Path();
 };
 
 TEST_F(EffectFileDialogTest, SaveProgramWritesAFileThatLoadsBackIntoAFreshInstance)
