@@ -90,15 +90,18 @@ void CheckParameters(ModuleUnderTest& m)
   m.Check("parameters.unknown-id", "a change of an unknown identifier is refused and not counted",
           unknown == AAX_ERROR_INVALID_PARAMETER_ID && Changes(p) == before, "result " + std::to_string(unknown));
 
-  // The host's automation thread changes parameters while its audio thread renders.
+  // The host's automation thread changes parameters, the master bypass among
+  // them, while its audio thread renders.
   std::atomic<bool> rendering{true};
   std::thread automation([&] {
     Noise values(11);
+    bool bypassed = false;
     while (rendering.load())
     {
       for (const std::string& id : ids)
       {
-        if (id != bypass) p->ApplyHostParameterChange(id.c_str(), values.Uniform());
+        if (id == bypass) bypassed = !bypassed;
+        p->ApplyHostParameterChange(id.c_str(), id == bypass ? (bypassed ? 1.0 : 0.0) : values.Uniform());
       }
     }
   });
@@ -111,7 +114,8 @@ void CheckParameters(ModuleUnderTest& m)
   }
   rendering = false;
   automation.join();
-  m.Check("parameters.automation-thread", "changes from a second thread during rendering; output stays finite", finite);
+  m.Check("parameters.automation-thread",
+          "changes and bypass toggles from a second thread during rendering; output stays finite", finite);
 }
 
 }  // namespace qoaax

@@ -4,6 +4,7 @@
 
 #include "platform/aaxsdk/AAX.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -199,16 +200,16 @@ public:
 
   const AAX_CString& Identifier() const override { return mId; }
   const AAX_CString& Name() const override { return mName; }
-  double GetNormalizedValue() const override { return mValue; }
+  double GetNormalizedValue() const override { return mValue.load(std::memory_order_relaxed); }
   void UpdateNormalizedValue(double normalized) override
   {
     if (std::isnan(normalized)) return;
-    mValue = normalized > 1.0 ? 1.0 : (normalized < 0.0 ? 0.0 : normalized);
+    mValue.store(normalized > 1.0 ? 1.0 : (normalized < 0.0 ? 0.0 : normalized), std::memory_order_relaxed);
   }
   double GetNormalizedDefaultValue() const override { return mDefault; }
   bool GetValueAsBool(bool* value) const override
   {
-    *value = mTaper->ToPlainValue(mValue) != T(0);
+    *value = mTaper->ToPlainValue(GetNormalizedValue()) != T(0);
     return true;
   }
   bool GetValueString(double normalized, AAX_CString* text) const override
@@ -229,7 +230,9 @@ private:
   std::unique_ptr<AAX_ITaperDelegate<T>> mTaper;
   std::unique_ptr<AAX_IDisplayDelegate<T>> mDisplay;
   double mDefault;
-  double mValue;
+  // The host's threads write it while the audio thread reads the master bypass.
+  std::atomic<double> mValue;
+  static_assert(std::atomic<double>::is_always_lock_free, "the audio thread must never wait on a value");
   bool mAutomatable;
   int32_t mSteps = 128;
   int32_t mType = AAX_eParameterType_Continuous;
