@@ -217,6 +217,7 @@ AAX_Result PlugAAX::ApplyHostParameterChange(const char* id, double normalized)
 {
   AAX_IParameter* host = id ? mParameterManager.GetParameterByID(id) : nullptr;
   if (!host) return AAX_ERROR_INVALID_PARAMETER_ID;
+  if (!std::isfinite(normalized)) return AAX_ERROR_INVALID_VALUE;
   host->UpdateNormalizedValue(normalized);
   const int32_t idx = ParamIndexFromId(id);
   if (idx >= 0 && idx < ParamCount())

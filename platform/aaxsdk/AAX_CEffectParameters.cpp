@@ -57,6 +57,9 @@ AAX_CEffectParameters::~AAX_CEffectParameters()
 AAX_Result AAX_CEffectParameters::Initialize(AAX_IController* controller, AAX_IAutomationDelegate* automation)
 {
   if (!controller) return AAX_ERROR_NULL_OBJECT;
+  // A second call would declare every host parameter again.
+  if (mInitialized) return AAX_ERROR_INITIALIZED;
+  mInitialized = true;
   mController = controller;
   mAutomation = automation;
   return DeclareHostParameters();

@@ -25,7 +25,7 @@ public:
   AAX_CEffectParameters(const AAX_CEffectParameters&) = delete;
   AAX_CEffectParameters& operator=(const AAX_CEffectParameters&) = delete;
 
-  // Keeps the host's objects, then runs DeclareHostParameters.
+  // Keeps the host's objects, then runs DeclareHostParameters; once only.
   AAX_Result Initialize(AAX_IController* controller, AAX_IAutomationDelegate* automation) override;
   // The effect's initialisation hook.
   virtual AAX_Result DeclareHostParameters() { return AAX_SUCCESS; }
@@ -73,6 +73,7 @@ protected:
 private:
   AAX_IController* mController = nullptr;
   AAX_IAutomationDelegate* mAutomation = nullptr;
+  bool mInitialized = false;
 };
 
 // Parameters objects and GUI objects alive in the module.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <thread>
@@ -93,6 +94,32 @@ TEST_F(AaxParametersTest, HostParametersFollowTheEffectsParameters)
   EXPECT_DOUBLE_EQ(mPlug->Param(LeftDelayTime)->Normalize(500.0), normalized);
 }
 
+TEST_F(AaxParametersTest, ASecondInitializeIsRefusedAndChangesNothing)
+{
+  qoaax::HostController other;
+  other.mRate = 96000.0f;
+  other.mInputFormat = other.mOutputFormat = AAX_StemFormatForChannels(1);
+  qoaax::HostAutomation otherAutomation;
+  EXPECT_NE(AAX_SUCCESS, mParams->Initialize(&other, &otherAutomation));
+  EXPECT_EQ(18u, mInstance->ParameterIds().size()) << "no parameter is declared twice";
+  EXPECT_EQ(48000.0, mPlug->SampleRate());
+  mPlug->BeginInformHostOfParamChange(0);
+  EXPECT_EQ(std::vector<std::string>{"t 1"}, AutomationLog(*mInstance)) << "edits still reach the first host";
+
+  // The host's bypass still switches the instance, on its own stereo layout.
+  mParams->ApplyHostParameterChange("MasterBypassID", 1.0);
+  for (int32_t c = 0; c < 2; ++c)
+  {
+    for (int32_t i = 0; i < 64; ++i) mInstance->Input(c, 64)[i] = static_cast<float>(i + 1) / (c + 2);
+  }
+  ConsoleCapture quiet;
+  mInstance->Render(64);
+  for (int32_t c = 0; c < 2; ++c)
+  {
+    EXPECT_EQ(0, std::memcmp(mInstance->Input(c, 64), mInstance->Output(c, 64), 64 * sizeof(float))) << c;
+  }
+}
+
 TEST(AaxTaper, IParamsPowerLawWithClampedEnds)
 {
   const AAX_CPlugTaperDelegate<double> time(10.0, 5000.0, 2.0);
@@ -146,6 +173,23 @@ TEST_F(AaxParametersTest, HostChangesReachTheEffectAndTheEditor)
   EXPECT_EQ(AAX_ERROR_INVALID_PARAMETER_ID, mParams->ApplyHostParameterChange("18", 0.5));
   EXPECT_EQ(before + 2, Changes()) << "refused changes are not counted";
   EXPECT_EQ(plainValues, mPlug->Param(LeftDelayTime)->mPlainValue);
+}
+
+TEST_F(AaxParametersTest, ANonFiniteHostValueIsIgnored)
+{
+  ASSERT_EQ(AAX_SUCCESS, mParams->ApplyHostParameterChange("1", 0.25));
+  const double plain = mPlug->Param(LeftDelayTime)->mPlainValue;
+  const int32_t before = Changes();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double x : {std::numeric_limits<double>::quiet_NaN(), inf, -inf})
+  {
+    EXPECT_NE(AAX_SUCCESS, mParams->ApplyHostParameterChange("1", x)) << x;
+    EXPECT_EQ(plain, mPlug->Param(LeftDelayTime)->mPlainValue) << x;
+    EXPECT_EQ(0.25, mInstance->NormalizedValue("1")) << x;
+    EXPECT_NE(AAX_SUCCESS, mParams->ApplyHostParameterChange("MasterBypassID", x)) << x;
+    EXPECT_EQ(0.0, mInstance->NormalizedValue("MasterBypassID")) << x;
+  }
+  EXPECT_EQ(before, Changes()) << "ignored changes are not counted";
 }
 
 TEST_F(AaxParametersTest, EditorEditsReachTheHostAsBalancedGestures)
