@@ -268,17 +268,19 @@ void PlugAAX::ProcessSubBlock(const AAXRenderRecord* record, int32_t hostInputs,
   {
     inputs[i] = i < hostInputs && record->mAudioInputs ? record->mAudioInputs[i] + offset : nullptr;
   }
-  for (int32_t i = 0; i < nOut; ++i)
-  {
-    outputs[i] = i < hostOutputs && record->mAudioOutputs ? record->mAudioOutputs[i] + offset : nullptr;
-  }
   ClearScratchBuffers();
   SetInputConnections(0, nIn, false);
   SetInputConnections(0, record->mAudioInputs ? hostInputs : 0, true);
   ConsolePrintf("attach input buffers: 0 - %d\n", static_cast<int>(nIn));
   BindInputBuffers(0, nIn, inputs, frames);
-  SetOutputConnections(0, record->mAudioOutputs ? hostOutputs : 0, true);
-  SetOutputConnections(hostOutputs, nOut - hostOutputs, false);
+  // An output the host gives no buffer for writes into its scratch buffer.
+  int32_t bound = 0;
+  for (int32_t i = 0; i < nOut; ++i)
+  {
+    float* host = i < hostOutputs && record->mAudioOutputs ? record->mAudioOutputs[i] : nullptr;
+    SetOutputConnections(i, 1, host != nullptr);
+    if (host) outputs[bound++] = host + offset;
+  }
   BindOutputBuffers(0, nOut, outputs);
   if (bypassed)
     PassThroughBoundBuffers(0.0f, frames);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -95,6 +96,46 @@ TEST(AaxProcessing, OversizeBlocksEqualTheSameAudioInSmallBlocks)
       std::memcpy(got.data() + c * kFrames + at, split->Output(c, 100), 100 * sizeof(float));
   }
   EXPECT_TRUE(expected == got);
+}
+
+// Outputs the host gives no buffer for are never written; the others carry
+// what a render into every output gives there.
+TEST(AaxProcessing, OnlyTheOutputsTheHostGivesAreWritten)
+{
+  std::unique_ptr<DescribedModule> module = DescribeModule();
+  std::unique_ptr<qoaax::HostInstance> full = MakeInstance(*module, 1);
+  ASSERT_TRUE(full);
+  constexpr int32_t kFrames = 256;
+  FillNoise(*full, kFrames, 4);
+  full->Render(kFrames);
+  const std::vector<float> expected = Outputs(*full, kFrames);
+
+  const struct
+  {
+    bool left;
+    bool right;
+    bool list;
+  } cases[] = {{true, false, true}, {false, true, true}, {false, false, true}, {false, false, false}};
+  for (const auto& c : cases)
+  {
+    std::unique_ptr<qoaax::HostInstance> partial = MakeInstance(*module, 1);
+    ASSERT_TRUE(partial);
+    FillNoise(*partial, kFrames, 4);
+    std::vector<float> left(kFrames, 7.0f);
+    std::vector<float> right(kFrames, 7.0f);
+    float* inputs[] = {partial->Input(0, kFrames), partial->Input(1, kFrames)};
+    float* outputs[] = {c.left ? left.data() : nullptr, c.right ? right.data() : nullptr};
+    int32_t frames = kFrames;
+    AAXRenderRecord record;
+    std::memcpy(&record, partial->Record(), sizeof record);
+    record.mAudioInputs = inputs;
+    record.mAudioOutputs = c.list ? outputs : nullptr;
+    record.mBufferLength = &frames;
+    void* records[] = {&record};
+    AAX_CPlugParameters::RenderCallback(records, records + 1);
+    EXPECT_TRUE(!c.left || std::equal(left.begin(), left.end(), expected.begin()));
+    EXPECT_TRUE(!c.right || std::equal(right.begin(), right.end(), expected.begin() + kFrames));
+  }
 }
 
 TEST(AaxProcessing, WithoutAMasterBypassTheBlockIsProcessed)
