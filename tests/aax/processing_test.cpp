@@ -138,26 +138,49 @@ TEST(AaxProcessing, OnlyTheOutputsTheHostGivesAreWritten)
   }
 }
 
+namespace {
+// An instance whose master bypass was not made.
+class EffectWithoutBypass : public QuorlaOrvane
+{
+public:
+  EffectWithoutBypass() : QuorlaOrvane(PlugInstanceInfo{}) {}
+  AAX_Result DeclareHostParameters() override
+  {
+    const AAX_Result result = QuorlaOrvane::DeclareHostParameters();
+    mMasterBypass = nullptr;
+    return result;
+  }
+};
+}  // namespace
+
 TEST(AaxProcessing, WithoutAMasterBypassTheBlockIsProcessed)
 {
-  // An instance whose host parameters were never declared.
-  std::unique_ptr<PlugAAX> plug(MakePlug());
-  ASSERT_TRUE(plug);
-  float in[2][64] = {};
-  float out[2][64] = {};
-  in[0][0] = in[1][0] = 1.0f;
-  float* inputs[] = {in[0], in[1]};
-  float* outputs[] = {out[0], out[1]};
-  int32_t frames = 64;
-  void* self = static_cast<AAX_CPlugParameters*>(plug.get());
+  std::unique_ptr<DescribedModule> module = DescribeModule();
+  std::unique_ptr<qoaax::HostInstance> reference = MakeInstance(*module, 1);
+  ASSERT_TRUE(reference);
+  constexpr int32_t kFrames = 256;
+  FillNoise(*reference, kFrames, 5);
+  reference->Render(kFrames);
+  const std::vector<float> processed = Outputs(*reference, kFrames);
+
+  EffectWithoutBypass plug;
+  qoaax::HostController controller;
+  controller.mInputFormat = controller.mOutputFormat = AAX_StemFormatForChannels(2);
+  ASSERT_EQ(AAX_SUCCESS, plug.Initialize(&controller, nullptr));
+  std::vector<float> out(2 * kFrames, 7.0f);
+  float* inputs[] = {reference->Input(0, kFrames), reference->Input(1, kFrames)};
+  float* outputs[] = {out.data(), out.data() + kFrames};
+  int32_t frames = kFrames;
+  qoaax::HostTransport transport;
+  void* self = static_cast<AAX_CPlugParameters*>(&plug);
   AAXRenderRecord record{};
   record.mAudioInputs = inputs;
   record.mAudioOutputs = outputs;
   record.mBufferLength = &frames;
+  record.mTransportNode = &transport;
   record.mPrivateData = &self;
   void* records[] = {&record};
   AAX_CPlugParameters::RenderCallback(records, records + 1);
-  // No controller gives stem formats, so nothing is connected: the outputs
-  // are the effect's, from silence, not the input passed through.
-  EXPECT_EQ(0.0f, out[0][0]);
+  EXPECT_NE(0, std::memcmp(inputs[0], processed.data(), kFrames * sizeof(float))) << "processing changes the input";
+  EXPECT_TRUE(out == processed) << "the effect's output, not the input passed through";
 }
