@@ -42,6 +42,8 @@ public:
                  BlendMode blend = BlendDefault);
 
   bool Render(IGraphics* graphics) override;
+  // The strip it draws from.
+  const IFrameBitmap* Bitmap() const { return &mBitmap; }
 
 protected:
   IFrameBitmap mBitmap;
@@ -80,6 +82,8 @@ public:
                     ControlDirection direction, double gearing);
 
   bool Render(IGraphics* graphics) override;
+  // The strip it draws from.
+  const IFrameBitmap* Bitmap() const { return &mBitmap; }
 
 protected:
   IFrameBitmap mBitmap;

@@ -36,32 +36,76 @@ struct Row
   IRECT area;
   int32_t param;
   Style style;
+  int32_t image;  // resource number; 0 for the text controls
+  int32_t blend;
 };
 
 // List index order; knob areas are the 64 x 64 frame from their position.
 const Row kLayout[21] = {
-  {Background, {0, 0, 700, 368}, -1, NoStyle},
-  {Bitmap, {13, 125, 93, 205}, -1, NoStyle},
-  {Switch, {33, 28, 73, 68}, Vintage, NoStyle},
-  {Knob, {21, 133, 85, 197}, InputLevel, KnobText},
-  {Knob, {112, 33, 176, 97}, LeftDelayTime, KnobText},
-  {Knob, {112, 215, 176, 279}, RightDelayTime, KnobText},
-  {Knob, {257, 33, 321, 97}, LeftFeedback, KnobText},
-  {Knob, {257, 215, 321, 279}, RightFeedback, KnobText},
-  {Knob, {521, 33, 585, 97}, LfoModAmount, KnobText},
-  {Knob, {609, 33, 673, 97}, LfoFrequency, KnobText},
-  {Knob, {521, 133, 585, 197}, DryWet, KnobText},
-  {Knob, {328, 33, 392, 97}, LeftFeedbackPan, KnobText},
-  {Knob, {328, 215, 392, 279}, RightFeedbackPan, KnobText},
-  {Knob, {424, 33, 488, 97}, LeftDelayPan, KnobText},
-  {Knob, {424, 215, 488, 279}, RightDelayPan, KnobText},
-  {Switch, {127, 134, 159, 198}, LinkDelayTime, NoStyle},
-  {Switch, {273, 134, 305, 198}, LinkDelayFeedback, NoStyle},
-  {Caption, {195, 67, 219, 78}, LeftDelayTimeSync, CaptionText},
-  {Caption, {195, 249, 219, 260}, RightDelayTimeSync, CaptionText},
-  {Presets, {103, 339, 503, 357}, -1, CaptionText},
-  {Text, {526, 287, 556, 298}, -1, KnobText},
+  {Background, {0, 0, 700, 368}, -1, NoStyle, 104, BlendOverwrite},
+  {Bitmap, {13, 125, 93, 205}, -1, NoStyle, 105, BlendDefault},
+  {Switch, {33, 28, 73, 68}, Vintage, NoStyle, 103, BlendDefault},
+  {Knob, {21, 133, 85, 197}, InputLevel, KnobText, 101, BlendDefault},
+  {Knob, {112, 33, 176, 97}, LeftDelayTime, KnobText, 101, BlendDefault},
+  {Knob, {112, 215, 176, 279}, RightDelayTime, KnobText, 101, BlendDefault},
+  {Knob, {257, 33, 321, 97}, LeftFeedback, KnobText, 101, BlendDefault},
+  {Knob, {257, 215, 321, 279}, RightFeedback, KnobText, 101, BlendDefault},
+  {Knob, {521, 33, 585, 97}, LfoModAmount, KnobText, 101, BlendDefault},
+  {Knob, {609, 33, 673, 97}, LfoFrequency, KnobText, 101, BlendDefault},
+  {Knob, {521, 133, 585, 197}, DryWet, KnobText, 101, BlendDefault},
+  {Knob, {328, 33, 392, 97}, LeftFeedbackPan, KnobText, 106, BlendDefault},
+  {Knob, {328, 215, 392, 279}, RightFeedbackPan, KnobText, 106, BlendDefault},
+  {Knob, {424, 33, 488, 97}, LeftDelayPan, KnobText, 106, BlendDefault},
+  {Knob, {424, 215, 488, 279}, RightDelayPan, KnobText, 106, BlendDefault},
+  {Switch, {127, 134, 159, 198}, LinkDelayTime, NoStyle, 102, BlendDefault},
+  {Switch, {273, 134, 305, 198}, LinkDelayFeedback, NoStyle, 102, BlendDefault},
+  {Caption, {195, 67, 219, 78}, LeftDelayTimeSync, CaptionText, 0, BlendDefault},
+  {Caption, {195, 249, 219, 260}, RightDelayTimeSync, CaptionText, 0, BlendDefault},
+  {Presets, {103, 339, 503, 357}, -1, CaptionText, 0, BlendDefault},
+  {Text, {526, 287, 556, 298}, -1, KnobText, 0, BlendDefault},
 };
+
+struct Image
+{
+  int32_t id;
+  const char* name;
+  int32_t frames;
+};
+
+const Image kImages[] = {
+  {101, "resources/img/gold-dark-grey.png", 128},      {102, "resources/img/orange_on_off.png", 2},
+  {103, "resources/img/vintage-on-off-switch.png", 2}, {104, "resources/img/bg.png", 1},
+  {105, "resources/img/round-vu-meter.png", 26},       {106, "resources/img/gold-dark-grey-left-right.png", 128},
+};
+
+// The strip a control draws from; null for controls that draw none.
+const IFrameBitmap* BitmapOf(IControl* control)
+{
+  if (auto* bitmap = dynamic_cast<IBitmapControl*>(control)) return bitmap->Bitmap();
+  if (auto* knob = dynamic_cast<IKnobMultiControl*>(control)) return knob->Bitmap();
+  return nullptr;
+}
+
+// Checks that the control draws the image of that resource number, with its frames.
+void ExpectImage(IGraphics* editor, IControl* control, int32_t id, int32_t index)
+{
+  const IFrameBitmap* bitmap = BitmapOf(control);
+  if (id == 0)
+  {
+    EXPECT_EQ(bitmap, nullptr) << index;
+    return;
+  }
+  ASSERT_NE(bitmap, nullptr) << index;
+  for (const Image& image : kImages)
+  {
+    if (image.id != id) continue;
+    // The image cache answers a resource number with the one image loaded for it.
+    const IFrameBitmap expected = editor->LoadBitmapResource(image.id, image.name, image.frames, false);
+    ASSERT_NE(expected.mImage, nullptr) << image.name;
+    EXPECT_EQ(bitmap->mImage, expected.mImage) << index << " draws another image than " << id;
+    EXPECT_EQ(bitmap->mFrameCount, image.frames) << index;
+  }
+}
 
 const std::type_info& TypeOf(Kind kind)
 {
@@ -112,6 +156,9 @@ TEST(EditorLayout, TwentyOneControlsWhereTheDesignPutsThem)
     EXPECT_EQ(control->Area()->OverlapWith(whole), *control->Area()) << i;
     EXPECT_EQ(control->BoundParam(), row.param) << i;
     ExpectStyle(row.style, control->TextStyle(), i);
+    ExpectImage(editor, control, row.image, i);
+    EXPECT_EQ(control->Blend()->mMode, row.blend) << i;
+    EXPECT_EQ(static_cast<float>(control->Blend()->mOpacity), control->IsGrayed() ? 0.25f : 1.0f) << i;
   }
   EXPECT_STREQ(static_cast<ITextControl*>(editor->GetControl(20))->Text(), "v1.3.0");
   // The value text of the knob at (112, 33) starts below its frame.
