@@ -92,30 +92,30 @@ TEST(RtasChunk, ForeignIdsAreRefused)
 TEST(RtasChunk, ShortAndDamagedChunksChangeNothing)
 {
   Instance source;
+  source.plug->ApplyPreset(5);
   source.Param(DryWet)->mPlainValue = 80.0;
+  source.Param(RightDelayPan)->mPlainValue = -40.0;
   std::vector<uint8_t> full = WriteChunk(source);
+  ASSERT_EQ(full.size(), 192u);
 
   Instance target;
   const std::vector<double> before = Values(target);
-  for (int32_t size : {0, 20, 55})
+  const int32_t changes = target.owned->ChangeCounter();
+  for (int32_t size = 0; size < 192; ++size)
   {
     SCOPED_TRACE(size);
-    // Only the bytes the size field claims exist: the sanitizer sees any read beyond.
-    std::vector<uint8_t> bytes(full.begin(), full.begin() + 56);
+    // Only the bytes the size field claims exist (the header at least): the
+    // sanitizer sees any read beyond.
+    std::vector<uint8_t> bytes(full.begin(), full.begin() + (size < 56 ? 56 : size));
     rtas::SetChunkSize(AsChunk(bytes), size);
-    bytes.resize(56);
     EXPECT_EQ(target.owned->ReadStateChunk(kQoVn, AsChunk(bytes)), -7157);
+    EXPECT_EQ(Values(target), before);
     bool equal = true;
-    EXPECT_EQ(target.owned->CompareStateChunk(AsChunk(bytes), &equal), 0);
+    EXPECT_EQ(source.owned->CompareStateChunk(AsChunk(bytes), &equal), 0);
     EXPECT_FALSE(equal);
   }
-  // Fewer than eight bytes per parameter: not equal, even where the values present match.
-  std::vector<uint8_t> truncated(full.begin(), full.begin() + 56 + 8 * 16);
-  rtas::SetChunkSize(AsChunk(truncated), static_cast<int32_t>(truncated.size()));
-  bool equal = true;
-  EXPECT_EQ(source.owned->CompareStateChunk(AsChunk(truncated), &equal), 0);
-  EXPECT_FALSE(equal);
-  EXPECT_EQ(Values(target), before);
+  EXPECT_EQ(target.owned->ChangeCounter(), changes);
+  EXPECT_TRUE(target.log.Take().empty());
 
   // Not-a-number keeps the parameter's value; the others are read.
   std::vector<uint8_t> nan = full;
