@@ -70,6 +70,7 @@ public:
   void ControlValueChanged(int32_t controlIndex) override;
   int32_t ControlIndexAtPoint(rtas::Point point, int32_t* controlIndex) override;
   rtas::CPlugInView* CreateEditorView() override;
+  void EditorViewDeleted() override { mView = nullptr; }
   void EffectInit() override { DeclareControls(); }
   void ConnectSideChain() override;
   void DisconnectSideChain() override;

@@ -156,7 +156,9 @@ CPlugInView* CEffectProcess::HostOpenView()
 void CEffectProcess::HostCloseView()
 {
   SetViewPort(nullptr);
+  if (!mView) return;
   mView.reset();
+  EditorViewDeleted();
 }
 
 int32_t CEffectProcessRTAS::IsControlAutomatable(int32_t, int16_t* result)

@@ -54,6 +54,8 @@ public:
   virtual int32_t ViewStateChanged(int32_t, int32_t, int32_t) { return kNoErr; }
   virtual int32_t ControlIndexAtPoint(Point, int32_t* index);
   virtual CPlugInView* CreateEditorView() { return nullptr; }
+  // The view made by CreateEditorView and its subviews are gone.
+  virtual void EditorViewDeleted() {}
   virtual void EffectInit() {}
   virtual void ConnectSideChain() { mSideChainConnected = true; }
   virtual void DisconnectSideChain() { mSideChainConnected = false; }

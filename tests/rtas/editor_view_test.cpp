@@ -69,6 +69,22 @@ TEST(RtasEditorView, TheViewHoldsTheCustomViewAtTheEditorsSize)
   instance.owned->HostCloseView();
 }
 
+TEST(RtasEditorView, ADetachAfterTheHostClosedTheViewLeavesTheOldViewAlone)
+{
+  Instance instance;
+  EnsureEditor(instance);
+  ASSERT_NE(instance.owned->HostOpenView(), nullptr);
+  instance.owned->HostCloseView();
+  // The view is freed: the sanitizer sees any write to it.
+  instance.owned->SetViewPort(nullptr);
+
+  rtas::CPlugInView* root = instance.owned->HostOpenView();
+  ASSERT_NE(root, nullptr);
+  instance.owned->SetViewPort(nullptr);
+  EXPECT_EQ(root->Subview(0)->State(), 0);
+  instance.owned->HostCloseView();
+}
+
 // A process whose effect shows no editor.
 class NoEditorProcess : public PlugProcessRTAS
 {
