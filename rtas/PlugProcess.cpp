@@ -144,6 +144,8 @@ void PlugProcess::DeclareControls()
   }
   mPlug->SetNumConnections(InputCount(), OutputCount());
   mPlug->StoreSampleRate(static_cast<double>(SampleRate()));
+  // The host's block is known only now; at construction the library gave its default.
+  mPlug->SetMaxBlockSize(BlockSize());
   mPlug->ResetProcessing();
 }
 

@@ -94,6 +94,34 @@ public:
   bool mPlaying = true;
 };
 
+// Counts the effect's blocks: it asks for the tempo once in each.
+class BlockCountingClient : public ScriptedClient
+{
+public:
+  double Tempo() override
+  {
+    ++mTempoCalls;
+    return ScriptedClient::Tempo();
+  }
+  int mTempoCalls = 0;
+};
+
+TEST(RtasRender, ABlockOfTheHostQuantumIsProcessedInOnePiece)
+{
+  for (int32_t quantum : {64, 512, 2048})
+  {
+    SCOPED_TRACE(quantum);
+    Instance instance(1, quantum);
+    EXPECT_EQ(instance.plug->BlockSize(), quantum);
+    BlockCountingClient client;
+    instance.process->SetMidiClient(&client);
+    std::vector<std::vector<float>> out = Render(instance, {Noise(quantum, 6), Noise(quantum, 7)}, quantum);
+    EXPECT_EQ(client.mTempoCalls, 1);
+    EXPECT_NE(out[1][quantum - 1], 7.0f);
+    instance.process->SetMidiClient(nullptr);
+  }
+}
+
 TEST(RtasTransport, WithoutAClientTheDefaultsStand)
 {
   Instance instance;
