@@ -96,4 +96,13 @@ struct Instance
   PlugRTAS* plug = nullptr;
 };
 
+// A host change as the library delivers it: the control's new value, then the hook.
+inline void HostSets(Instance& instance, int32_t param, double value)
+{
+  rtas::CPluginControl* control = instance.owned->Control(param + 2);
+  const int32_t cv = control->AsDiscrete() ? control->AsDiscrete()->DiscreteToControl(static_cast<int32_t>(value))
+                                           : control->AsContinuous()->ContinuousToControl(value);
+  instance.owned->HostSetControlValue(param + 2, cv);
+}
+
 }  // namespace rtas_test

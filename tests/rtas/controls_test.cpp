@@ -103,15 +103,6 @@ TEST(RtasControls, ControlValuesComeBackUnchanged)
   EXPECT_EQ(linear.ContinuousToControl(std::numeric_limits<double>::quiet_NaN()), INT32_MIN);
 }
 
-// A host change as the library delivers it: the control's new value, then the hook.
-void HostSets(Instance& instance, int32_t param, double value)
-{
-  rtas::CPluginControl* control = instance.owned->Control(param + 2);
-  int32_t cv = control->AsDiscrete() ? control->AsDiscrete()->DiscreteToControl(static_cast<int32_t>(value))
-                                     : control->AsContinuous()->ContinuousToControl(value);
-  instance.owned->HostSetControlValue(param + 2, cv);
-}
-
 TEST(RtasControls, HostChangesReachTheParameters)
 {
   Instance instance;
@@ -130,22 +121,35 @@ TEST(RtasControls, HostChangesReachTheParameters)
   EXPECT_TRUE(instance.log.Take().empty());
 }
 
-TEST(RtasControls, HostValuesAreClampedButReachTheEditorAsSent)
+TEST(RtasControls, HostValuesAreClampedAndReachTheEditor)
 {
   Instance instance;
-  // A linear control of a wider range than the parameter's shows the clamp.
-  instance.owned->Control(InputLevel + 2)->SetControlValue(INT32_MAX);
-  instance.process->ControlValueChanged(InputLevel + 2);
-  EXPECT_EQ(instance.Param(InputLevel)->mPlainValue, 6.0);
+  // The control keeps -30 to 6 dB; the parameter narrowed to -20 to 3 dB
+  // shows the clamp at both ends.
+  IParam* level = instance.Param(InputLevel);
+  level->mLowerBound = -20.0;
+  level->mUpperBound = 3.0;
+  const struct
+  {
+    int32_t controlValue;
+    double plain;
+  } cases[] = {{INT32_MAX, 3.0}, {INT32_MIN, -20.0}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.plain);
+    instance.owned->Control(InputLevel + 2)->SetControlValue(c.controlValue);
+    instance.process->ControlValueChanged(InputLevel + 2);
+    EXPECT_EQ(level->mPlainValue, c.plain);
+  }
 
   auto* editor = new TestEditor(instance.plug, 700, 368);
   instance.plug->AttachEditor(editor);
   IRECT area{0, 0, 10, 10};
   auto* knob = new Knob(instance.plug, &area, InputLevel);
   editor->AddControl(knob);
-  HostSets(instance, InputLevel, -30.0);
-  EXPECT_NEAR(knob->Value(), 0.0, 1e-9);
-  EXPECT_EQ(instance.Param(InputLevel)->mPlainValue, -30.0);
+  HostSets(instance, InputLevel, 0.0);
+  EXPECT_NEAR(knob->Value(), level->Normalize(0.0), 1e-6);
+  EXPECT_NEAR(level->mPlainValue, 0.0, 1e-6);
 }
 
 TEST(RtasControls, EditsGoToTheHostAsTouchSetRelease)

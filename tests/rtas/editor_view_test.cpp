@@ -55,10 +55,11 @@ TEST(RtasEditorView, TheViewHoldsTheCustomViewAtTheEditorsSize)
   ASSERT_EQ(root->SubviewCount(), 1);
   EXPECT_NE(dynamic_cast<PlugDigiView*>(root->Subview(0)), nullptr);
 
-  // Drawing any part marks every control dirty.
-  IRECT area{0, 0, 10, 10};
-  editor->AddControl(new Knob(instance.plug, &area, DryWet));
-  editor->AddControl(new Knob(instance.plug, &area, InputLevel));
+  // Drawing any part marks every control dirty, inside the part or not.
+  IRECT inside{0, 0, 10, 10};
+  IRECT outside{600, 300, 650, 350};
+  editor->AddControl(new Knob(instance.plug, &inside, DryWet));
+  editor->AddControl(new Knob(instance.plug, &outside, InputLevel));
   for (int32_t i = 0; i < editor->ControlCount(); ++i) editor->GetControl(i)->MarkClean();
   rtas::Rect corner{0, 0, 1, 1};
   root->DrawContents(&corner);

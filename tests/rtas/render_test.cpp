@@ -2,6 +2,7 @@
 
 #include "effect/QuorlaOrvane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -190,17 +191,35 @@ TEST(RtasTransport, SyncedDelaysFollowTheClientsTempoAndStayAt5sWithout)
   synced.process->SetMidiClient(nullptr);
 }
 
-TEST(RtasConnections, SideChainAddsAnInputAndClearsScratchOnce)
+TEST(RtasConnections, SideChainAddsAnInputAndDisconnectingClearsItsScratch)
 {
-  Instance instance(0);
+  Instance instance(0, 256);
+  // One echo of the right line after 100 ms, in the mono output.
+  HostSets(instance, Vintage, 0);
+  HostSets(instance, RightDelayTimeSync, 0);
+  HostSets(instance, RightDelayTime, 100.0);
+  HostSets(instance, RightFeedback, 0.0);
+  HostSets(instance, RightDelayPan, -100.0);
   instance.owned->ConnectSideChain();
   instance.plug->SetNumConnections(1, 1);
   EXPECT_TRUE(instance.plug->InputConnected(0));
   EXPECT_TRUE(instance.plug->InputConnected(1));
   EXPECT_FALSE(instance.plug->OutputConnected(1));
+  // The side chain's samples pass through input 1's scratch buffer.
+  Render(instance, {std::vector<float>(256, 0.0f), Noise(256, 8)}, 256);
+
   instance.owned->DisconnectSideChain();
   instance.plug->SetNumConnections(1, 1);
   EXPECT_FALSE(instance.plug->InputConnected(1));
+  // Input 1 now reads its scratch buffer: silence, so once the side chain's
+  // one echo (100 ms) has passed, the output is silent.
+  std::vector<float> out = Render(instance, {std::vector<float>(22050, 0.0f)}, 256)[0];
+  float echo = 0.0f;
+  for (size_t i = 0; i < 8820; ++i) echo = std::max(echo, std::fabs(out[i]));
+  EXPECT_GT(echo, 0.01f);
+  float peak = 0.0f;
+  for (size_t i = 11025; i < out.size(); ++i) peak = std::max(peak, std::fabs(out[i]));
+  EXPECT_LT(peak, 1e-6f);
 }
 
 }  // namespace
