@@ -29,7 +29,7 @@ public:
   // Closes an open window.
   ~PlugCustomUI() override;
 
-  // Opening an open window closes it first.
+  // Opening an open window closes it first; without a parent nothing changes.
   bool Open(void* parent, int16_t, int16_t) override;
   // Closes the editor and destroys the window; false without one.
   bool Close() override;

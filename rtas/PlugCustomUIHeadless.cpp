@@ -20,6 +20,7 @@ bool PlugCustomUI::RegisterWindowClass()
 
 bool PlugCustomUI::Open(void* parent, int16_t, int16_t)
 {
+  if (!parent) return false;
   mParentWindow = parent;
   return false;
 }

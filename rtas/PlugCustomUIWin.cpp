@@ -72,9 +72,9 @@ bool PlugCustomUI::RegisterWindowClass()
 
 bool PlugCustomUI::Open(void* parent, int16_t, int16_t)
 {
+  if (!parent) return false;
   if (mWindow) Close();
   mParentWindow = parent;
-  if (!parent) return false;
   const int32_t width = mRect[2] - mRect[0];
   const int32_t height = mRect[3] - mRect[1];
   RECT client{};

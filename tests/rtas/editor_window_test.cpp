@@ -136,12 +136,36 @@ TEST(RtasEditorWindow, CloseOpenAgainAndDestroyLeaveOneWindowAtMost)
   ASSERT_TRUE(ui->Open(frame.window, 0, 0));
   EXPECT_EQ(FindWindowExA(frame.window, frame.Child(), "PlugLocal", nullptr), nullptr);
   EXPECT_TRUE(ui->Close());
-  EXPECT_FALSE(ui->Close());
   EXPECT_EQ(frame.Child(), nullptr);
+  // A second close has no window of its own: the editor, open in another window, stays open.
+  second.GetRect(&l, &t, &r, &b);
+  ASSERT_TRUE(second.Open(frame.window, 0, 0));
+  EXPECT_FALSE(ui->Close());
+  EXPECT_TRUE(e.editor->IsEditorOpen());
+  EXPECT_NE(frame.Child(), nullptr);
+  EXPECT_TRUE(second.Close());
   ASSERT_TRUE(ui->Open(frame.window, 0, 0));
   ui.reset();
   EXPECT_EQ(frame.Child(), nullptr);
   EXPECT_FALSE(e.editor->IsEditorOpen());
+}
+
+TEST(RtasEditorWindow, OpeningWithoutAParentChangesNothing)
+{
+  EditorInstance e;
+  Frame frame(800, 500);
+  PlugCustomUI ui(e.instance->process);
+  int16_t l, t, r, b;
+  ui.GetRect(&l, &t, &r, &b);
+  ASSERT_TRUE(ui.Open(frame.window, 0, 0));
+  HWND child = frame.Child();
+  ASSERT_NE(child, nullptr);
+  EXPECT_FALSE(ui.Open(nullptr, 0, 0));
+  EXPECT_EQ(frame.Child(), child);
+  EXPECT_EQ(ui.Window(), child);
+  EXPECT_EQ(ui.ParentWindow(), frame.window);
+  EXPECT_TRUE(e.editor->IsEditorOpen());
+  EXPECT_TRUE(ui.Close());
 }
 
 TEST(RtasEditorWindow, TheClassGoesWithTheModule)
