@@ -110,7 +110,8 @@ bool bundleEntry(CFBundleRef ref)
 bool bundleExit()
 {
   if (!OnModuleUnload()) return false;
-  if (--gBundleEntryCount == 0)
+  // An exit without an entry leaves the count at zero, so that later entries still end.
+  if (gBundleEntryCount > 0 && --gBundleEntryCount == 0)
   {
     for (int i = 0; i < gBundleRefs.GetSize(); ++i) CFRelease(gBundleRefs.Get()[i]);
     gBundleRefs.Resize(0);

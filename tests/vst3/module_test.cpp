@@ -118,6 +118,20 @@ TEST(Module, OnlyTheLastBundleExitReleasesTheEntriesReferences)
   CFRelease(first);
   CFRelease(second);
 }
+
+TEST(Module, ABundleExitWithoutEntryLeavesLaterEntriesBalanced)
+{
+  CFStringRef ref = CFStringCreateWithCStringNoCopy(nullptr, "ref", kCFStringEncodingMacRoman, kCFAllocatorNull);
+  EXPECT_TRUE(bundleExit());  // one exit too many
+  EXPECT_TRUE(bundleEntry(ref));
+  EXPECT_EQ(CFGetRetainCount(ref), 2);
+  EXPECT_TRUE(bundleExit());
+  EXPECT_EQ(CFGetRetainCount(ref), 1);
+  EXPECT_TRUE(bundleEntry(ref));
+  EXPECT_TRUE(bundleExit());
+  EXPECT_EQ(CFGetRetainCount(ref), 1);
+  CFRelease(ref);
+}
 #elif defined(__linux__)
 TEST(Module, EntryAndExitCountNeverBelowZero)
 {
