@@ -227,8 +227,14 @@ TEST_F(CocoaEditor, OpensInTheParentAndClosesFromEitherSideWithoutLeakingTheView
 
 TEST_F(CocoaEditor, AClosedViewIgnoresKeysTextAndMouse)
 {
-  IGraphicsCocoa* view = [Open() retain];
+  // Opened without a parent, the view keeps its text entry when the editor closes.
+  IGraphicsCocoa* view = [static_cast<IGraphicsCocoa*>(mEditor->OpenEditor(nullptr)) retain];
+  mControl->AskForValue();
+  NSTextField* field = [view textField];
+  ASSERT_NE(field, nil);
+  [field setStringValue:@"500"];
   mEditor->CloseEditor();
+  ASSERT_EQ([view textField], field);
   NSEvent* key = [NSEvent keyEventWithType:NSKeyDown
                                   location:NSZeroPoint
                              modifierFlags:0
@@ -241,7 +247,7 @@ TEST_F(CocoaEditor, AClosedViewIgnoresKeysTextAndMouse)
                                    keyCode:0];
   [view keyDown:key];
   [view controlTextDidEndEditing:[NSNotification notificationWithName:NSControlTextDidEndEditingNotification
-                                                               object:nil]];
+                                                               object:field]];
   NSEvent* press = [NSEvent mouseEventWithType:NSLeftMouseDown
                                       location:NSMakePoint(40, 60)
                                  modifierFlags:0
@@ -254,6 +260,7 @@ TEST_F(CocoaEditor, AClosedViewIgnoresKeysTextAndMouse)
   [view mouseDown:press];
   EXPECT_TRUE(mControl->Take().empty());
   EXPECT_EQ(mParent->mKeysPassedOn, 0);
+  EXPECT_DOUBLE_EQ(mPlug->Plain(kTime), 250.0);
   [view release];
 }
 
