@@ -237,13 +237,9 @@ void IGraphicsMac::AskForFile(CoreString* file, int32_t action, CoreString* fold
   if (!mCocoaView) return file->Set("");
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
   NSString* defaultName = StringOf(file->Get());
-  // Panels take no "~": the default folder is expanded for the panel alone.
-  NSString* shownFolder = StringOf(folder->Get());
-  if (folder->GetLength() == 0)
-  {
-    folder->Set(kMacDefaultPanelFolder);
-    shownFolder = [StringOf(kMacDefaultPanelFolder) stringByExpandingTildeInPath];
-  }
+  if (folder->GetLength() == 0) folder->Set(kMacDefaultPanelFolder);
+  // Panels take no "~": the folder, stored as given, is expanded for the panel alone.
+  NSString* shownFolder = [StringOf(folder->Get()) stringByExpandingTildeInPath];
   file->Set("");
   NSArray* types = [StringOf(extensions ? extensions : "") componentsSeparatedByString:@" "];
 

@@ -572,7 +572,7 @@ TEST_F(CocoaEditor, FilePanelsOpenInTheExpandedDefaultFolderAndReturnTheChoice)
   gPanelScript.answer = NSOKButton;
   gPanelScript.chosen = "/tmp/presets/bank.fxb";
   mEditor->AskForFile(&file, 0, &folder, "fxp fxb");
-  EXPECT_EQ(gPanelScript.folder, "~/Desktop");  // a folder of the caller's is passed as it is
+  EXPECT_EQ(gPanelScript.folder, desktop);  // the stored "~/Desktop" reaches the panel expanded
   EXPECT_FALSE(gPanelScript.save);
   EXPECT_EQ(gPanelScript.openTypes, (std::vector<std::string>{"fxp", "fxb"}));
   EXPECT_STREQ(file.Get(), "/tmp/presets/bank.fxb");
