@@ -17,7 +17,7 @@
     const IPopupMenuItem* item = menu->ItemAt(i);
     CoreString text;
     menu->FormatItemText(i, &text);
-    NSMutableString* title = [NSMutableString stringWithUTF8String:text.Get()];
+    NSMutableString* title = [NSMutableString stringWithString:CocoaStringOf(text.Get())];
     const MacMenuItemLook look = MenuItemLookOf(*item);
     switch (look.mKind)
     {

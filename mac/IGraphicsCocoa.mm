@@ -6,6 +6,7 @@
 #include "mac/IGraphicsMac.h"
 #include "mac/MacEditorRules.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -33,6 +34,16 @@ void AddToEditorRunLoopModes(NSTimer* timer)
   for (NSString* mode : modes) [loop addTimer:timer forMode:mode];
 }
 }  // namespace
+
+NSString* CocoaStringOf(const char* text)
+{
+  if (!text) return @"";
+  NSString* utf8 = [NSString stringWithUTF8String:text];
+  if (utf8) return utf8;
+  // Every byte is a Latin 1 character.
+  NSString* latin1 = [[NSString alloc] initWithBytes:text length:std::strlen(text) encoding:NSISOLatin1StringEncoding];
+  return latin1 ? [latin1 autorelease] : @"";
+}
 
 @implementation IGraphicsCocoa
 
@@ -270,7 +281,7 @@ void AddToEditorRunLoopModes(NSTimer* timer)
 {
   if (!control || mTextFieldView) return;
   mTextFieldView = [[NSTextField alloc] initWithFrame:rect];
-  NSString* face = [NSString stringWithUTF8String:text->mFaceName];
+  NSString* face = CocoaStringOf(text->mFaceName);
   NSFont* font = [NSFont fontWithName:face size:static_cast<int>(text->mPointSize * 0.9)];
   if (font) [mTextFieldView setFont:font];
   switch (text->mAlignment)
@@ -283,7 +294,7 @@ void AddToEditorRunLoopModes(NSTimer* timer)
   if (param)
   {
     CocoaFormatter* formatter = [[[CocoaFormatter alloc] init] autorelease];
-    NSString* accepted = [NSString stringWithUTF8String:EntryCharactersOf(param->mParamType)];
+    NSString* accepted = CocoaStringOf(EntryCharactersOf(param->mParamType));
     [formatter setAcceptableCharacterSet:[NSCharacterSet characterSetWithCharactersInString:accepted]];
     [formatter setMaximumLength:control->EntryMaxChars()];
     [mTextFieldView setFormatter:formatter];
@@ -292,7 +303,7 @@ void AddToEditorRunLoopModes(NSTimer* timer)
   [mTextFieldView setAllowsEditingTextAttributes:NO];
   [mTextFieldView setTextColor:ColorOf(text->mEntryInk)];
   [mTextFieldView setBackgroundColor:ColorOf(text->mEntryPaper)];
-  [mTextFieldView setStringValue:[NSString stringWithUTF8String:initial ? initial : ""]];
+  [mTextFieldView setStringValue:CocoaStringOf(initial)];
   [mTextFieldView setBordered:NO];
   [mTextFieldView setFocusRingType:NSFocusRingTypeNone];
   [mTextFieldView setDelegate:(id)self];
@@ -324,7 +335,7 @@ void AddToEditorRunLoopModes(NSTimer* timer)
   const int32_t hover = mGraphics->HoverControl();
   IControl* control = hover >= 0 ? mGraphics->GetControl(hover) : nullptr;
   const char* tip = control ? control->TooltipText() : nullptr;
-  return tip && *tip ? [NSString stringWithUTF8String:tip] : @"";
+  return CocoaStringOf(tip);
 }
 
 - (void)registerToolTip:(IRECT*)rect

@@ -33,11 +33,6 @@ void ReleaseIfAny(CFStringRef text)
   if (text) CFRelease(text);
 }
 
-NSString* StringOf(const char* text)
-{
-  return [NSString stringWithUTF8String:text];
-}
-
 void SetFromString(CoreString* out, NSString* text)
 {
   out->Set(text ? [text UTF8String] : "");
@@ -194,7 +189,7 @@ void IGraphicsMac::StartTextEntry(IControl* control, IText* text, IRECT* r, cons
 void IGraphicsMac::GetHostFolder(CoreString* out)
 {
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
-  NSString* path = [[NSBundle bundleWithIdentifier:StringOf(mBundleId.Get())] executablePath];
+  NSString* path = [[NSBundle bundleWithIdentifier:CocoaStringOf(mBundleId.Get())] executablePath];
   if (path) out->Set([path UTF8String]);
   [pool release];
 }
@@ -202,7 +197,7 @@ void IGraphicsMac::GetHostFolder(CoreString* out)
 void IGraphicsMac::GetPluginFolder(CoreString* out)
 {
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
-  NSString* path = [[NSBundle bundleWithIdentifier:StringOf(mBundleId.Get())] bundlePath];
+  NSString* path = [[NSBundle bundleWithIdentifier:CocoaStringOf(mBundleId.Get())] bundlePath];
   if (path)
   {
     out->Set([[path stringByDeletingLastPathComponent] UTF8String]);
@@ -236,12 +231,12 @@ void IGraphicsMac::AskForFile(CoreString* file, int32_t action, CoreString* fold
 {
   if (!mCocoaView) return file->Set("");
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
-  NSString* defaultName = StringOf(file->Get());
+  NSString* defaultName = CocoaStringOf(file->Get());
   if (folder->GetLength() == 0) folder->Set(kMacDefaultPanelFolder);
   // Panels take no "~": the folder, stored as given, is expanded for the panel alone.
-  NSString* shownFolder = [StringOf(folder->Get()) stringByExpandingTildeInPath];
+  NSString* shownFolder = [CocoaStringOf(folder->Get()) stringByExpandingTildeInPath];
   file->Set("");
-  NSArray* types = [StringOf(extensions ? extensions : "") componentsSeparatedByString:@" "];
+  NSArray* types = [CocoaStringOf(extensions) componentsSeparatedByString:@" "];
 
   NSSavePanel* panel = nil;
   NSArray* openTypes = nil;
@@ -284,7 +279,7 @@ bool IGraphicsMac::OpenWebPage(const char* url, const char*, const char*, const 
   if (!url) return false;
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
   NSURL* location =
-    std::strstr(url, "http") ? [NSURL URLWithString:StringOf(url)] : [NSURL fileURLWithPath:StringOf(url)];
+    std::strstr(url, "http") ? [NSURL URLWithString:CocoaStringOf(url)] : [NSURL fileURLWithPath:CocoaStringOf(url)];
   const bool opened = location && [[NSWorkspace sharedWorkspace] openURL:location];
   [pool release];
   return opened;
@@ -418,8 +413,8 @@ RasterIBitmap* IGraphicsMac::LoadBundleImage(const char* bundleId, const char* f
 {
   if (!fileName || !bundleId || !IsPngImageName(fileName)) return nullptr;
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
-  NSBundle* bundle = [NSBundle bundleWithIdentifier:StringOf(bundleId)];
-  NSString* path = [bundle pathForResource:StringOf(ImageBaseName(fileName).c_str()) ofType:@"png"];
+  NSBundle* bundle = [NSBundle bundleWithIdentifier:CocoaStringOf(bundleId)];
+  NSString* path = [bundle pathForResource:CocoaStringOf(ImageBaseName(fileName).c_str()) ofType:@"png"];
   RasterIBitmap* image = [path length] ? RasterLoadPNG([path UTF8String]) : nullptr;
   [pool release];
   return image;

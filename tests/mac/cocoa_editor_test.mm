@@ -494,6 +494,31 @@ TEST_F(CocoaEditor, PopupMenusShowNativeItemsAndReturnTheChoice)
   CocoaModal() = saved;
 }
 
+TEST_F(CocoaEditor, TextsThatAreNotUtf8AreShownAsLatin1)
+{
+  IGraphicsCocoa* view = Open();
+  CocoaModalSteps saved = CocoaModal();
+  CocoaModal().mShowContextMenu = ScriptedMenu;
+  // A preset name from a program file, in a legacy encoding.
+  IPopupMenu menu;
+  menu.InsertText("Caf\xe9 \x80", -1, 0);
+  menu.InsertText("plain", -1, 0);
+  IRECT at(10, 20, 60, 40);
+  gMenuScript = MenuScript{nil, NSZeroPoint, {0}};
+  EXPECT_EQ(mEditor->RunPopupMenu(&menu, &at), &menu);
+  EXPECT_EQ(Titles(gMenuScript.shown), (std::vector<std::string>{"Caf\xc3\xa9 \xc2\x80", "plain"}));
+  [gMenuScript.shown release];
+  CocoaModal() = saved;
+
+  TextTakingControl* taker = new TextTakingControl(IRECT(100, 60, 160, 80));
+  mEditor->AddControl(taker);
+  IText style;
+  IRECT area = *taker->ClickArea();
+  mEditor->StartTextEntry(taker, &style, &area, "na\xefve", nullptr);
+  ASSERT_NE([view textField], nil);
+  EXPECT_STREQ([[[view textField] stringValue] UTF8String], "na\xc3\xafve");
+}
+
 TEST_F(CocoaEditor, AlertsShowTheirTextsAndAnswerInWindowsCodes)
 {
   struct Case
