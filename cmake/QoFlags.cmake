@@ -23,6 +23,8 @@ target_compile_options(qo_warnings INTERFACE -Wall -Wextra -Werror)
 # The folder of dist/ that a target's deliverables go to.
 if(QO_GNUSTEP)
   set(QO_TARGET_NAME macos-gnustep)
+elseif(APPLE)
+  set(QO_TARGET_NAME macos)
 elseif(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(QO_TARGET_NAME win64)
 elseif(WIN32)

@@ -1,9 +1,10 @@
-# GoogleTest: Debian's prebuilt libraries on Linux; built from Debian's source for mingw.
+# GoogleTest: Debian's prebuilt libraries on Linux; built from Debian's source for mingw;
+# none on macOS, whose build makes the bundle alone.
 if(WIN32)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-else()
+elseif(NOT APPLE)
   find_package(GTest REQUIRED)
 endif()
 
@@ -51,7 +52,7 @@ if(WIN32)
   set_target_properties(qo_sndfile PROPERTIES
     IMPORTED_LOCATION ${sndfile_prefix}/lib/libsndfile.a
     INTERFACE_INCLUDE_DIRECTORIES ${sndfile_prefix}/include)
-else()
+elseif(NOT APPLE)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(QO_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
   add_library(qo_sndfile INTERFACE)

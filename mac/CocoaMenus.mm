@@ -35,7 +35,7 @@
         // The items are shown for the receiver, which records the choice.
         [entry setTarget:(receiver)];
         if (look.mIndented) [entry setIndentationLevel:1];
-        [entry setState:look.mChecked ? NSOnState : NSOffState];
+        [entry setState:look.mChecked ? NSControlStateValueOn : NSControlStateValueOff];
         [entry setEnabled:look.mEnabled];
         break;
       }
@@ -151,9 +151,11 @@ void ShowContextMenu(NSMenu* menu, NSEvent* event, NSView* view)
 
 NSInteger RunFilePanel(NSSavePanel* panel, NSString* folder, NSString* name, NSArray* types, NSString** chosen)
 {
-  const NSInteger answer = types ? [(NSOpenPanel*)panel runModalForDirectory:folder file:name types:types]
-                                 : [panel runModalForDirectory:folder file:name];
-  if (answer == NSOKButton) *chosen = [panel filename];
+  [panel setDirectoryURL:[NSURL fileURLWithPath:folder isDirectory:YES]];
+  [panel setNameFieldStringValue:name];
+  if (types) [panel setAllowedFileTypes:types];
+  const NSInteger answer = [panel runModal];
+  if (answer == NSModalResponseOK) *chosen = [[panel URL] path];
   return answer;
 }
 }  // namespace

@@ -256,7 +256,7 @@ NSString* CocoaStringOf(const char* text)
   NSScreen* screen = [window screen];
   const CGFloat scale = [screen respondsToSelector:@selector(backingScaleFactor)] ? [screen backingScaleFactor] : 1.0;
   if (scale > 0.0) at = NSMakePoint(at.x / scale, at.y / scale);
-  NSEvent* event = [NSEvent otherEventWithType:NSApplicationDefined
+  NSEvent* event = [NSEvent otherEventWithType:NSEventTypeApplicationDefined
                                       location:at
                                  modifierFlags:15
                                      timestamp:0
@@ -286,9 +286,9 @@ NSString* CocoaStringOf(const char* text)
   if (font) [mTextFieldView setFont:font];
   switch (text->mAlignment)
   {
-    case 0: [mTextFieldView setAlignment:NSLeftTextAlignment]; break;
-    case 1: [mTextFieldView setAlignment:NSCenterTextAlignment]; break;
-    case 2: [mTextFieldView setAlignment:NSRightTextAlignment]; break;
+    case 0: [mTextFieldView setAlignment:NSTextAlignmentLeft]; break;
+    case 1: [mTextFieldView setAlignment:NSTextAlignmentCenter]; break;
+    case 2: [mTextFieldView setAlignment:NSTextAlignmentRight]; break;
     default: break;
   }
   if (param)

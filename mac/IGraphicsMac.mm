@@ -46,17 +46,9 @@ void SetToFirstFolder(CoreString* out, NSSearchPathDirectory directory, NSSearch
 
 CGColorSpaceRef MakeColorSpace()
 {
-  SInt32 version = 0;
-  if (Gestalt(gestaltSystemVersion, &version) != noErr) version = kMacFallbackSystemVersion;
-  if (UsesSystemColorProfile(version))
+  if (UsesSystemColorProfile(MacSystemVersion()))
   {
-    CMProfileRef profile = nullptr;
-    if (CMGetSystemProfile(&profile) == noErr)
-    {
-      CGColorSpaceRef space = CGColorSpaceCreateWithPlatformColorSpace(profile);
-      CMCloseProfile(profile);
-      if (space) return space;
-    }
+    if (CGColorSpaceRef space = MacCreateSystemColorSpace()) return space;
   }
   return CGColorSpaceCreateDeviceRGB();
 }
@@ -71,8 +63,7 @@ IGraphicsMac* MakeEditor(PlugBase* plug, int32_t width, int32_t height, int32_t 
 
 int32_t GetUserOSVersion()
 {
-  SInt32 version = 0;
-  Gestalt(gestaltSystemVersion, &version);
+  const int32_t version = MacSystemVersion();
   WriteTrace("GetUserOSVersion", __LINE__, "%x", static_cast<unsigned>(version));
   return version;
 }
@@ -256,7 +247,7 @@ void IGraphicsMac::AskForFile(CoreString* file, int32_t action, CoreString* fold
     openTypes = types;
   }
   NSString* chosen = nil;
-  if (CocoaModal().mRunFilePanel(panel, shownFolder, defaultName, openTypes, &chosen) == NSOKButton && chosen)
+  if (CocoaModal().mRunFilePanel(panel, shownFolder, defaultName, openTypes, &chosen) == NSModalResponseOK && chosen)
   {
     file->Set([chosen UTF8String]);
     NSString* chosenFolder = [chosen stringByDeletingLastPathComponent];
@@ -305,7 +296,7 @@ void IGraphicsMac::OpenEditorInWindowRef(void* windowRef)
     frame.size.width > mEditorWidth ? static_cast<int>(std::floor((frame.size.width - mEditorWidth) * 0.5)) : 0;
   CustomCocoaWindow* child = [[CustomCocoaWindow alloc]
     initWithContentRect:NSMakeRect(frame.origin.x + offset, frame.origin.y, mEditorWidth, mEditorHeight)
-              styleMask:NSBorderlessWindowMask
+              styleMask:NSWindowStyleMaskBorderless
                 backing:NSBackingStoreBuffered
                   defer:NO];
   [child setOpaque:YES];
@@ -365,7 +356,7 @@ void* IGraphicsMac::GetNativeView()
 bool IGraphicsMac::ReadClipboardText(CoreString* out)
 {
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
-  NSString* text = [[NSPasteboard generalPasteboard] stringForType:NSStringPboardType];
+  NSString* text = [[NSPasteboard generalPasteboard] stringForType:NSPasteboardTypeString];
   SetFromString(out, text);
   [pool release];
   return text != nil;

@@ -10,7 +10,7 @@
 
 namespace {
 // What GNUstep stands for: a system later than 10.7.
-constexpr SInt32 kSystemVersion = 0x1090;
+constexpr int32_t kSystemVersion = 0x1090;
 
 long gScriptedResponse = -1;
 
@@ -125,19 +125,17 @@ SInt32 CFUserNotificationDisplayAlert(CFTimeInterval, CFOptionFlags flags, CFURL
   return 0;
 }
 
-OSErr Gestalt(uint32_t selector, SInt32* response)
-{
-  if (selector != gestaltSystemVersion || !response) return -5551;  // gestaltUndefSelectorErr
-  *response = kSystemVersion;
-  return noErr;
-}
-
 bool NSApplicationLoad()
 {
   if (!NSApp && !MacWindowServerReachable()) return false;
   [NSApplication sharedApplication];
   return true;
 }
+}
+
+int32_t MacSystemVersion()
+{
+  return kSystemVersion;
 }
 
 namespace MacSystemScript {

@@ -195,6 +195,15 @@ size_t CGDisplayPixelsHigh(CGDirectDisplayID)
 }
 }
 
+CGColorSpaceRef MacCreateSystemColorSpace()
+{
+  CMProfileRef profile = nullptr;
+  if (CMGetSystemProfile(&profile) != noErr) return nullptr;
+  CGColorSpaceRef space = CGColorSpaceCreateWithPlatformColorSpace(profile);
+  CMCloseProfile(profile);
+  return space;
+}
+
 CGContextRef MacCurrentDrawingContext()
 {
   if (![NSView focusView] || ![NSGraphicsContext currentContext]) return nullptr;

@@ -1,7 +1,7 @@
 # qo_add_vst3_module(<target> NAME <name> SOURCES ... LIBS ...)
 # Builds a VST 3 module that exports only its entry functions:
 #   Linux:   <binary dir>/<name>.vst3/Contents/x86_64-linux/<name>.so
-#   macOS:   <binary dir>/<name>.vst3/Contents/MacOS/<name> (on GNUstep, an ELF module)
+#   macOS:   <binary dir>/<name>.vst3/Contents/MacOS/<name> (a Mach-O bundle; on GNUstep, an ELF module)
 #   Windows: <binary dir>/<name>.vst3, a DLL; on 32-bit its stdcall exports lose their decoration.
 # The target property QO_VST3_BUNDLE holds the path that a host is given.
 function(qo_add_vst3_module target)
@@ -20,8 +20,11 @@ function(qo_add_vst3_module target)
       target_link_options(${target} PRIVATE -Wl,--kill-at)
     endif()
   elseif(QO_MAC)
+    # On macOS a Mach-O bundle, whose linker refuses undefined symbols by default.
     set_target_properties(${target} PROPERTIES SUFFIX "" LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/MacOS)
-    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    if(NOT APPLE)
+      target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
   else()
     set_target_properties(${target} PROPERTIES SUFFIX ".so"
       LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/x86_64-linux)

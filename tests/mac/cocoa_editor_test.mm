@@ -75,7 +75,7 @@ protected:
 
     const NSRect screen = [[NSScreen mainScreen] frame];
     mWindow = [[NSWindow alloc] initWithContentRect:NSMakeRect(0, screen.size.height - kHeight, kWidth, kHeight)
-                                          styleMask:NSBorderlessWindowMask
+                                          styleMask:NSWindowStyleMaskBorderless
                                             backing:NSBackingStoreBuffered
                                               defer:NO];
     [mWindow setReleasedWhenClosed:NO];
@@ -355,7 +355,7 @@ TEST_F(CocoaEditor, TextEntryAppliesItsTextWhenEditingEnds)
   EXPECT_EQ([field superview], view);
   EXPECT_EQ([field delegate], view);
   EXPECT_STREQ([[field stringValue] UTF8String], "250.0");
-  EXPECT_EQ([field alignment], NSCenterTextAlignment);
+  EXPECT_EQ([field alignment], NSTextAlignmentCenter);
   CocoaFormatter* formatter = (CocoaFormatter*)[field formatter];
   ASSERT_TRUE([formatter isKindOfClass:[CocoaFormatter class]]);
   EXPECT_EQ([formatter maximumLength], 7);
@@ -447,7 +447,7 @@ std::vector<std::string> Titles(NSMenu* menu)
       continue;
     }
     std::string text = [[item title] UTF8String];
-    if ([item state] == NSOnState) text += " [on]";
+    if ([item state] == NSControlStateValueOn) text += " [on]";
     if (![item isEnabled]) text += " [off]";
     if ([item indentationLevel] > 0) text += " [indented]";
     titles.push_back(text);
@@ -550,7 +550,7 @@ struct PanelScript
   std::string folder, name, chosen;
   std::vector<std::string> allowed, openTypes;
   bool save = false;
-  NSInteger answer = NSCancelButton;
+  NSInteger answer = NSModalResponseCancel;
 };
 PanelScript gPanelScript;
 
@@ -568,7 +568,7 @@ NSInteger ScriptedPanel(NSSavePanel* panel, NSString* folder, NSString* name, NS
   gPanelScript.save = ![panel isKindOfClass:[NSOpenPanel class]];
   gPanelScript.allowed = Strings([panel allowedFileTypes]);
   gPanelScript.openTypes = Strings(types);
-  if (gPanelScript.answer == NSOKButton) *chosen = [NSString stringWithUTF8String:gPanelScript.chosen.c_str()];
+  if (gPanelScript.answer == NSModalResponseOK) *chosen = [NSString stringWithUTF8String:gPanelScript.chosen.c_str()];
   return gPanelScript.answer;
 }
 
@@ -594,7 +594,7 @@ TEST_F(CocoaEditor, FilePanelsOpenInTheExpandedDefaultFolderAndReturnTheChoice)
   EXPECT_STREQ(folder.Get(), "~/Desktop");
 
   gPanelScript = PanelScript{};
-  gPanelScript.answer = NSOKButton;
+  gPanelScript.answer = NSModalResponseOK;
   gPanelScript.chosen = "/tmp/presets/bank.fxb";
   mEditor->AskForFile(&file, 0, &folder, "fxp fxb");
   EXPECT_EQ(gPanelScript.folder, desktop);  // the stored "~/Desktop" reaches the panel expanded
@@ -655,7 +655,7 @@ TEST_F(CocoaEditor, BundleImagesAreFoundByBaseNameInTheModulesBundle)
 TEST_F(CocoaEditor, AWindowReferenceIsOpenedInAChildWindowAndLetGoOnClose)
 {
   NSWindow* host = [[NSWindow alloc] initWithContentRect:NSMakeRect(0, 0, kWidth + 101, kHeight)
-                                               styleMask:NSBorderlessWindowMask
+                                               styleMask:NSWindowStyleMaskBorderless
                                                  backing:NSBackingStoreBuffered
                                                    defer:NO];
   [host setReleasedWhenClosed:NO];
