@@ -326,10 +326,7 @@ AAX_Result PlugAAX::ReadStateChunk(AAX_CTypeID id, const AAX_SPlugInChunk* chunk
 {
   if (id != static_cast<AAX_CTypeID>(mPluginCode)) return AAX_ERROR_INVALID_CHUNK_ID;
   // Values the data does not hold would take 0: such a chunk is refused whole.
-  if (chunk->fSize < 0 || static_cast<int64_t>(chunk->fSize) < 8 * static_cast<int64_t>(ParamCount()))
-  {
-    return AAX_ERROR_INVALID_CHUNK_ID;
-  }
+  if (!HoldsState(chunk->fSize, 0)) return AAX_ERROR_INVALID_CHUNK_ID;
   ChunkBuffer state;
   state.PutBytes(chunk->fData, chunk->fSize);
   ReadState(&state, 0);

@@ -85,6 +85,8 @@ public:
   // values into data, which holds dataSize bytes; data too short for them
   // does not match.
   virtual bool StateMatches(const uint8_t* data, int32_t dataSize, int32_t firstValue);
+  // Whether dataSize bytes hold every parameter's value after firstValue values.
+  bool HoldsState(int64_t dataSize, int32_t firstValue) const;
   virtual void EditorResizeDone() {}
   virtual bool SpareFlag1() { return false; }
   virtual void HostSetupDone() {}

@@ -89,10 +89,15 @@ int32_t PlugBase::ReadState(const ChunkBuffer* chunk, int32_t startPos)
   return UnserializeParams(chunk, startPos);
 }
 
+bool PlugBase::HoldsState(int64_t dataSize, int32_t firstValue) const
+{
+  return firstValue >= 0 && (static_cast<int64_t>(firstValue) + ParamCount()) * 8 <= dataSize;
+}
+
 bool PlugBase::StateMatches(const uint8_t* data, int32_t dataSize, int32_t firstValue)
 {
   const int32_t n = ParamCount();
-  if (firstValue < 0 || (static_cast<int64_t>(firstValue) + n) * 8 > dataSize || (n > 0 && !data)) return false;
+  if (!HoldsState(dataSize, firstValue) || (n > 0 && !data)) return false;
   for (int32_t i = 0; i < n; ++i)
   {
     double stored;

@@ -192,7 +192,7 @@ int32_t PlugProcess::ReadStateChunk(int32_t chunkId, SFicPlugInChunk* chunk)
   if (chunkId != mChunkId || !mPlug) return kChunkRangeErr;
   // Values the data does not hold would take 0: such a chunk is refused whole.
   const int64_t length = static_cast<int64_t>(ChunkSize(chunk)) - kChunkHeaderSize;
-  if (length < 8 * static_cast<int64_t>(mPlug->ParamCount())) return kChunkRangeErr;
+  if (!mPlug->HoldsState(length, 0)) return kChunkRangeErr;
   ChunkBuffer state;
   state.PutBytes(ChunkData(chunk), static_cast<int32_t>(length));
   mPlug->ReadState(&state, 0);
