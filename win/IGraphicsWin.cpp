@@ -46,7 +46,7 @@ IGraphicsWin::IGraphicsWin(PlugBase* plug, int32_t width, int32_t height, int32_
     : IGraphics(plug, width, height, frameRate), mModuleHandle(nullptr), mEditorHwnd(nullptr), mEntryHwnd(nullptr),
       mTipHwnd(nullptr), mEntryControl(nullptr), mEntryParam(nullptr), mEntryDefaultProc(nullptr),
       mEntryState(EntryIdle), mTipVisible(false), mTipControl(-1), mCustomColors(nullptr), mProcessId(0),
-      mParentHwnd(nullptr), mTopHwnd(nullptr)
+      mParentHwnd(nullptr), mTopHwnd(nullptr), mReleasingCapture(false)
 {}
 
 IGraphicsWin::~IGraphicsWin()
@@ -99,6 +99,14 @@ void* IGraphicsWin::OpenEditor(void* parent)
 void IGraphicsWin::CloseEditor()
 {
   if (!mEditorHwnd) return;
+  HWND window = mEditorHwnd;
+  ForgetWindow();
+  DestroyWindow(window);
+  if (--sWindowCount == 0) UnregisterClassA(kWindowClass, mModuleHandle);
+}
+
+void IGraphicsWin::ForgetWindow()
+{
   if (mTipHwnd)
   {
     DestroyWindow(mTipHwnd);
@@ -107,9 +115,10 @@ void IGraphicsWin::CloseEditor()
     mTipControl = -1;
   }
   if (mEntryHwnd) CloseTextEntry();
-  DestroyWindow(mEditorHwnd);
+  // A press still held ends with its window: the host's edit is ended, and
+  // the next window's input goes to the control under the pointer.
+  DropMouseCapture();
   mEditorHwnd = nullptr;
-  if (--sWindowCount == 0) UnregisterClassA(kWindowClass, mModuleHandle);
 }
 
 void IGraphicsWin::SetEditorSize(int32_t width, int32_t height)

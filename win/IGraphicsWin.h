@@ -109,6 +109,10 @@ protected:
   // The text entry's end: applied, or only closed.
   void CommitTextEntry();
   void CloseTextEntry();
+  // Drops what belongs to the editor window, which is about to go.
+  void ForgetWindow();
+  // Releases the mouse capture for a button's release, which ends the press itself.
+  void ReleaseOwnCapture();
 
   HWND mEditorHwnd;
   HWND mEntryHwnd;
@@ -125,6 +129,7 @@ protected:
   HWND mParentHwnd;
   HWND mTopHwnd;
   CoreString mTopClassName;
+  bool mReleasingCapture;
 
 private:
   // One per module, on the user-interface thread: the editor windows open,

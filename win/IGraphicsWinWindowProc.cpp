@@ -88,6 +88,11 @@ LRESULT IGraphicsWin::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
     case WM_KILLFOCUS: return 0;
     case WM_PAINT: OnPaint(window); return 0;
     case WM_CLOSE: CloseEditor(); return 0;
+    case WM_CAPTURECHANGED:
+      // The capture was taken away mid-press (Alt+Tab, another window): no
+      // release will come, so the press ends here.
+      if (!mReleasingCapture && reinterpret_cast<HWND>(lParam) != window) DropMouseCapture();
+      return 0;
     case WM_KEYDOWN: return OnKeyDown(window, wParam, lParam);
     case WM_KEYUP:
       SendMessageA(GetAncestor(window, GA_ROOT), WM_KEYUP, wParam, lParam);
@@ -115,7 +120,7 @@ LRESULT IGraphicsWin::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
     case WM_MBUTTONUP:
       // Every button's release ends its press, or the host edit it began stays open.
       keys = MouseKeysOf(wParam);
-      ReleaseCapture();
+      ReleaseOwnCapture();
       MouseReleased(x, y, &keys);
       return 0;
     case WM_LBUTTONDBLCLK:
@@ -213,6 +218,13 @@ void IGraphicsWin::OnButtonDown(HWND window, UINT message, WPARAM wParam, LPARAM
   if (IGraphicsWinHost::TakesPress(this, window, message, wParam, lParam)) return;
   IMouseKeys keys = MouseKeysOf(wParam);
   MousePressed(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), &keys);
+}
+
+void IGraphicsWin::ReleaseOwnCapture()
+{
+  mReleasingCapture = true;
+  ReleaseCapture();
+  mReleasingCapture = false;
 }
 
 void IGraphicsWin::OnWheel(HWND window, WPARAM wParam, LPARAM lParam)

@@ -93,9 +93,19 @@ void RecordingControl::MousePressed(int32_t x, int32_t y, IMouseKeys* keys)
   mEvents.push_back("press " + std::to_string(x) + "," + std::to_string(y) + ShowKeys(keys));
 }
 
+void RecordingControl::MouseReleased(int32_t x, int32_t y, IMouseKeys*)
+{
+  mEvents.push_back("release " + std::to_string(x) + "," + std::to_string(y));
+}
+
 void RecordingControl::WheelTurned(int32_t x, int32_t y, IMouseKeys*, int32_t delta)
 {
   mEvents.push_back("wheel " + std::to_string(x) + "," + std::to_string(y) + " by " + std::to_string(delta));
+}
+
+void RecordingControl::MouseHovered(int32_t x, int32_t y, IMouseKeys*)
+{
+  mEvents.push_back("hover " + std::to_string(x) + "," + std::to_string(y));
 }
 
 bool RecordingControl::KeyPressed(int32_t, int32_t, int32_t key)

@@ -47,7 +47,9 @@ public:
 
   bool Render(IGraphics*) override { return true; }
   void MousePressed(int32_t x, int32_t y, IMouseKeys* keys) override;
+  void MouseReleased(int32_t x, int32_t y, IMouseKeys* keys) override;
   void WheelTurned(int32_t x, int32_t y, IMouseKeys* keys, int32_t delta) override;
+  void MouseHovered(int32_t x, int32_t y, IMouseKeys* keys) override;
   bool KeyPressed(int32_t x, int32_t y, int32_t key) override;
   void TakeTextFromEntry(const char* text) override { mEvents.push_back(std::string("text ") + text); }
 

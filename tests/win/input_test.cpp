@@ -23,6 +23,32 @@ protected:
     return MAKELPARAM(p.x, p.y);
   }
 
+  // A press on the level knob, dragged up.
+  void HoldAKnobDrag()
+  {
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, At(kKnobX, kKnobY));
+    Send(WM_MOUSEMOVE, MK_LBUTTON, At(kKnobX, kKnobY - 20));
+  }
+
+  // Wheel, key and hover over the recorder reach it, and not a control that
+  // an earlier press captured.
+  void ExpectInputReachesTheRecorder()
+  {
+    mRecorder->Take();
+    const double level = mPlug->Param(kLevel)->mPlainValue;
+    mEditor->mHoverEnabled = true;
+    Send(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), AtScreen(kRecorderX, kRecorderY));
+    const POINT p = ScreenPoint(kRecorderX, kRecorderY);
+    SetCursorPos(p.x, p.y);
+    Send(WM_KEYDOWN, 'A', 1);
+    Send(WM_MOUSEMOVE, 0, At(kRecorderX, kRecorderY));
+    mEditor->mHoverEnabled = false;
+    const std::string at = std::to_string(kRecorderX) + "," + std::to_string(kRecorderY);
+    EXPECT_EQ((std::vector<std::string>{"wheel " + at + " by 1", "key " + std::to_string(EditorKeyA), "hover " + at}),
+              mRecorder->Take());
+    EXPECT_EQ(level, mPlug->Param(kLevel)->mPlainValue);
+  }
+
   static constexpr int kKnobX = (kKnobArea.mLeft + kKnobArea.mRight) / 2;
   static constexpr int kKnobY = (kKnobArea.mTop + kKnobArea.mBottom) / 2;
   static constexpr int kRecorderX = kRecorderArea.mLeft + 10;
@@ -53,6 +79,19 @@ TEST_F(InputTest, AKnobDragChangesTheParameterInsideOneHostEdit)
   EXPECT_TRUE(OneEdit(CallsOf(*mPlug), kLevel));
 }
 
+// Releasing the capture for the release is no lost capture: the pressed
+// control still gets the release, wherever the pointer is then.
+TEST_F(InputTest, TheReleaseReachesThePressedControlOffItsArea)
+{
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, At(kRecorderX, kRecorderY));
+  Send(WM_MOUSEMOVE, MK_LBUTTON, At(kOverBackground.x, kOverBackground.y));
+  Send(WM_LBUTTONUP, 0, At(kOverBackground.x, kOverBackground.y));
+  EXPECT_EQ((std::vector<std::string>{
+              "press " + std::to_string(kRecorderX) + "," + std::to_string(kRecorderY) + " left",
+              "release " + std::to_string(kOverBackground.x) + "," + std::to_string(kOverBackground.y)}),
+            mRecorder->Take());
+}
+
 TEST_F(InputTest, AMoveWithoutTheCaptureDragsNothing)
 {
   const double before = mPlug->Param(kLevel)->mPlainValue;
@@ -61,6 +100,44 @@ TEST_F(InputTest, AMoveWithoutTheCaptureDragsNothing)
   Send(WM_MOUSEMOVE, MK_LBUTTON, At(kKnobX, kKnobY - 40));
   EXPECT_EQ(before, mPlug->Param(kLevel)->mPlainValue);
   Send(WM_LBUTTONUP, 0, At(kKnobX, kKnobY - 40));
+}
+
+// No release comes after the window has gone: the host's edit must end all the same.
+TEST_F(InputTest, APressHeldWhenTheEditorClosesEndsItsEditAndTheNextWindowHasNoCapture)
+{
+  HoldAKnobDrag();
+  mEditor->CloseEditor();
+  EXPECT_TRUE(OneEdit(CallsOf(*mPlug), kLevel));
+
+  ASSERT_NE(nullptr, mEditor->OpenEditor(mFrame));
+  ExpectInputReachesTheRecorder();
+}
+
+// Another window takes the capture mid-drag (Alt+Tab does so too): the
+// release goes there, so the editor ends the press when it loses the capture.
+TEST_F(InputTest, LosingTheMouseCaptureMidDragEndsThePress)
+{
+  HWND other = MakeChildWindow(mFrame, 720, 0, 50, 50);
+  struct Case
+  {
+    const char* how;
+    HWND newHolder;
+  };
+  for (const Case& c : {Case{"released", nullptr}, Case{"taken by another window", other}})
+  {
+    SCOPED_TRACE(c.how);
+    mPlug->mCalls.clear();
+    HoldAKnobDrag();
+    ASSERT_EQ(mEditor->Window(), GetCapture());
+    if (c.newHolder)
+      SetCapture(c.newHolder);
+    else
+      ReleaseCapture();
+    EXPECT_TRUE(OneEdit(CallsOf(*mPlug), kLevel));
+    ExpectInputReachesTheRecorder();
+    ReleaseCapture();
+  }
+  DestroyWindow(other);
 }
 
 TEST_F(InputTest, EachButtonsReleaseEndsItsPress)
@@ -102,9 +179,8 @@ TEST_F(InputTest, MouseKeysComeFromTheMessageAndAltFromTheKeyboardState)
     const UINT down = (c.flags & MK_RBUTTON) ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
     Send(down, c.flags, At(kRecorderX, kRecorderY));
     Send(down + 1, 0, At(kRecorderX, kRecorderY));
-    EXPECT_EQ(
-      (std::vector<std::string>{"press " + std::to_string(kRecorderX) + "," + std::to_string(kRecorderY) + c.seen}),
-      mRecorder->Take());
+    const std::string at = std::to_string(kRecorderX) + "," + std::to_string(kRecorderY);
+    EXPECT_EQ((std::vector<std::string>{"press " + at + c.seen, "release " + at}), mRecorder->Take());
   }
   state[VK_MENU] = 0;
   SetKeyboardState(state);
