@@ -46,7 +46,7 @@ IGraphicsWin::IGraphicsWin(PlugBase* plug, int32_t width, int32_t height, int32_
     : IGraphics(plug, width, height, frameRate), mModuleHandle(nullptr), mEditorHwnd(nullptr), mEntryHwnd(nullptr),
       mTipHwnd(nullptr), mEntryControl(nullptr), mEntryParam(nullptr), mEntryDefaultProc(nullptr),
       mEntryState(EntryIdle), mTipVisible(false), mTipControl(-1), mCustomColors(nullptr), mProcessId(0),
-      mParentHwnd(nullptr), mTopHwnd(nullptr), mReleasingCapture(false)
+      mParentHwnd(nullptr), mTopHwnd(nullptr), mHoldsWindowClass(false), mReleasingCapture(false)
 {}
 
 IGraphicsWin::~IGraphicsWin()
@@ -82,14 +82,17 @@ void* IGraphicsWin::OpenEditor(void* parent)
     height = e.bottom - e.top;
   }
 
+  // A window the host destroyed is counted until now.
+  ReleaseWindowClass();
   if (sWindowCount++ == 0) RegisterWindowClass(mModuleHandle);
+  mHoldsWindowClass = true;
   sTimerRate = mFrameRate;
   mEditorHwnd = CreateWindowExA(0, kWindowClass, kWindowTitle, WS_CHILD | WS_VISIBLE, x, y, width, height, mParentHwnd,
                                 nullptr, mModuleHandle, this);
-  if (!mEditorHwnd && --sWindowCount == 0)
+  if (!mEditorHwnd)
   {
-    UnregisterClassA(kWindowClass, mModuleHandle);
-    return nullptr;
+    ReleaseWindowClass();
+    if (sWindowCount == 0) return nullptr;
   }
   for (int32_t i = 0; i < mControlList.GetSize(); ++i) mControlList.Get(i)->MarkDirty(false);
   if (mEditorHwnd && mShowTips) CreateTooltips();
@@ -98,11 +101,13 @@ void* IGraphicsWin::OpenEditor(void* parent)
 
 void IGraphicsWin::CloseEditor()
 {
-  if (!mEditorHwnd) return;
-  HWND window = mEditorHwnd;
-  ForgetWindow();
-  DestroyWindow(window);
-  if (--sWindowCount == 0) UnregisterClassA(kWindowClass, mModuleHandle);
+  if (mEditorHwnd)
+  {
+    HWND window = mEditorHwnd;
+    ForgetWindow();
+    DestroyWindow(window);
+  }
+  ReleaseWindowClass();
 }
 
 void IGraphicsWin::ForgetWindow()
@@ -119,6 +124,13 @@ void IGraphicsWin::ForgetWindow()
   // the next window's input goes to the control under the pointer.
   DropMouseCapture();
   mEditorHwnd = nullptr;
+}
+
+void IGraphicsWin::ReleaseWindowClass()
+{
+  if (!mHoldsWindowClass) return;
+  mHoldsWindowClass = false;
+  if (--sWindowCount == 0) UnregisterClassA(kWindowClass, mModuleHandle);
 }
 
 void IGraphicsWin::SetEditorSize(int32_t width, int32_t height)

@@ -109,8 +109,11 @@ protected:
   // The text entry's end: applied, or only closed.
   void CommitTextEntry();
   void CloseTextEntry();
-  // Drops what belongs to the editor window, which is about to go.
+  // Drops what belongs to the editor window, which is gone or about to go
+  // (the host may destroy its own window without closing the editor).
   void ForgetWindow();
+  // Takes this editor's window out of the module's count, once.
+  void ReleaseWindowClass();
   // Releases the mouse capture for a button's release, which ends the press itself.
   void ReleaseOwnCapture();
 
@@ -129,6 +132,9 @@ protected:
   HWND mParentHwnd;
   HWND mTopHwnd;
   CoreString mTopClassName;
+  // This editor's window is in the window count: open, or destroyed by the
+  // host and not yet closed. The class cannot go while that window lives.
+  bool mHoldsWindowClass;
   bool mReleasingCapture;
 
 private:

@@ -66,6 +66,13 @@ LRESULT CALLBACK IGraphicsWin::EditorWindowProc(HWND window, UINT message, WPARA
   IGraphicsWin* editor = reinterpret_cast<IGraphicsWin*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   // Messages that arrive before the creating call has returned.
   if (!editor || editor->mEditorHwnd != window) return DefWindowProcA(window, message, wParam, lParam);
+  if (message == WM_DESTROY)
+  {
+    // The host destroyed its window without closing the editor (closing
+    // forgets the window first), whatever the text entry is doing.
+    editor->ForgetWindow();
+    return 0;
+  }
   if (editor->mEntryHwnd && editor->mEntryState == EntryTyping)
   {
     if (message != WM_LBUTTONDOWN && message != WM_RBUTTONDOWN) return DefWindowProcA(window, message, wParam, lParam);

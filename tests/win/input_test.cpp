@@ -103,14 +103,31 @@ TEST_F(InputTest, AMoveWithoutTheCaptureDragsNothing)
 }
 
 // No release comes after the window has gone: the host's edit must end all the same.
-TEST_F(InputTest, APressHeldWhenTheEditorClosesEndsItsEditAndTheNextWindowHasNoCapture)
+TEST_F(InputTest, APressHeldWhenTheWindowGoesEndsItsEditAndTheNextWindowHasNoCapture)
 {
-  HoldAKnobDrag();
-  mEditor->CloseEditor();
-  EXPECT_TRUE(OneEdit(CallsOf(*mPlug), kLevel));
+  struct Case
+  {
+    const char* how;
+    bool hostDestroysItsWindow;
+  };
+  for (const Case& c : {Case{"the host closes the editor", false}, Case{"the host destroys its window", true}})
+  {
+    SCOPED_TRACE(c.how);
+    HWND host = MakeChildWindow(mFrame, 0, 0, 720, 400);
+    ASSERT_NE(nullptr, mEditor->OpenEditor(host));
+    mPlug->mCalls.clear();
+    HoldAKnobDrag();
+    if (c.hostDestroysItsWindow)
+      DestroyWindow(host);
+    else
+      mEditor->CloseEditor();
+    EXPECT_FALSE(mEditor->IsEditorOpen());
+    EXPECT_TRUE(OneEdit(CallsOf(*mPlug), kLevel));
 
-  ASSERT_NE(nullptr, mEditor->OpenEditor(mFrame));
-  ExpectInputReachesTheRecorder();
+    ASSERT_NE(nullptr, mEditor->OpenEditor(mFrame));
+    ExpectInputReachesTheRecorder();
+    DestroyWindow(host);
+  }
 }
 
 // Another window takes the capture mid-drag (Alt+Tab does so too): the

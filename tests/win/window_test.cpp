@@ -97,6 +97,57 @@ TEST_F(WindowTest, OpeningInANewParentKeepsTheWindowsPlaceAndSize)
   EXPECT_TRUE(ClassRegistered(ThisProgram()));
 }
 
+// The host may destroy its window without closing the editor first.
+TEST_F(WindowTest, AWindowTheHostDestroyedIsForgottenAndTheNextOpenIsAFreshOne)
+{
+  struct Case
+  {
+    const char* when;
+    bool typing;
+  };
+  for (const Case& c : {Case{"idle", false}, Case{"while a value is typed", true}})
+  {
+    SCOPED_TRACE(c.when);
+    HWND host = MakeChildWindow(mFrame, 10, 10, 760, 420);
+    ASSERT_NE(nullptr, mEditor->OpenEditor(host));
+    SetWindowPos(mEditor->Window(), nullptr, 15, 25, 650, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (c.typing)
+    {
+      mEditor->PlaceEntry(mKnob, mPlug->Param(kLevel), "12");
+      mEditor->mEntryState = EntryTyping;
+    }
+    DestroyWindow(host);
+    EXPECT_FALSE(mEditor->IsEditorOpen());
+    EXPECT_EQ(nullptr, mEditor->mEntryHwnd);
+
+    HWND parent = MakeChildWindow(mFrame, 100, 60, 740, 400);
+    HWND window = static_cast<HWND>(mEditor->OpenEditor(parent));
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(parent, GetParent(window));
+    RECT r = WindowRect(window);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(0, r.left);
+    EXPECT_EQ(0, r.top);
+    EXPECT_EQ(kEditorWidth, r.right - r.left);
+    EXPECT_EQ(kEditorHeight, r.bottom - r.top);
+    Tick();
+    EXPECT_EQ(BackBuffer(), Screen());
+    mEditor->CloseEditor();
+    DestroyWindow(parent);
+  }
+}
+
+// The class outlives the destroyed window until the host closes the editor:
+// it cannot be unregistered while its window is being destroyed.
+TEST_F(WindowTest, TheHostsCloseAfterItDestroyedTheWindowUnregistersTheClass)
+{
+  HWND host = MakeChildWindow(mFrame, 10, 10, 760, 420);
+  ASSERT_NE(nullptr, mEditor->OpenEditor(host));
+  DestroyWindow(host);
+  mEditor->CloseEditor();
+  EXPECT_FALSE(ClassRegistered(ThisProgram()));
+}
+
 TEST_F(WindowTest, TheWindowClassLivesWhileAnyEditorWindowIsOpen)
 {
   auto second = MakeEditor();
