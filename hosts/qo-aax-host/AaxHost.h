@@ -73,7 +73,7 @@ struct Property
   int32_t value;
 };
 
-class PropertyRecorder : public AAX_IPropertyMap
+class PropertyRecorder final : public AAX_IPropertyMap
 {
 public:
   AAX_Result AddProperty(int32_t property, AAX_CPropertyValue value) override;
@@ -82,7 +82,7 @@ public:
   bool mRepeated = false;
 };
 
-class ComponentRecorder : public AAX_IComponentDescriptor
+class ComponentRecorder final : public AAX_IComponentDescriptor
 {
 public:
   AAX_Result AddAudioIn(AAX_CFieldIndex field) override;

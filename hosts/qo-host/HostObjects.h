@@ -146,7 +146,7 @@ private:
 };
 
 // A fixed-capacity queue: no allocation while a block is prepared.
-class ParamValueQueue : public HostUnknown<IParamValueQueue>
+class ParamValueQueue final : public HostUnknown<IParamValueQueue>
 {
 public:
   static constexpr int32 kCapacity = 64;

@@ -163,7 +163,7 @@ public:
   bool mRefuseOverLimit = false;
 };
 
-class FakeQueue : public FakeUnknown<Vst::IParamValueQueue>
+class FakeQueue final : public FakeUnknown<Vst::IParamValueQueue>
 {
 public:
   explicit FakeQueue(Vst::ParamID id) : mId(id) {}
