@@ -6,8 +6,6 @@ using namespace graphics_test;
 
 namespace {
 
-constexpr RasterPixel kGrey = RASTER_RGBA(50, 50, 50, 255);
-
 // An 8 x 8 image whose pixels tell their coordinates.
 std::unique_ptr<RasterMemBitmap> CoordinateImage()
 {

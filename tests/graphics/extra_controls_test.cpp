@@ -9,7 +9,6 @@ namespace {
 using Events = std::vector<std::string>;
 using Rects = std::vector<IRECT>;
 
-constexpr RasterPixel kGrey = RASTER_RGBA(50, 50, 50, 255);
 constexpr RasterPixel kWhite = RASTER_RGBA(255, 255, 255, 255);
 
 // An editor whose dialogs and web pages are answered by script.
