@@ -31,7 +31,7 @@ class Processor : public PlugFixture<FakeEffect>
 {
 protected:
   void SetUp() override { Make(FakeOptions()); }
-  tresult Setup(int32 sampleSize, int32 maxBlock = 64, int32 mode = kRealtime, double rate = 48000.0)
+  tresult SetUpProcessing(int32 sampleSize, int32 maxBlock = 64, int32 mode = kRealtime, double rate = 48000.0)
   {
     ProcessSetup setup{mode, sampleSize, maxBlock, rate};
     return plug->setupProcessing(setup);
@@ -120,12 +120,12 @@ TEST_F(Processor, SpeakerArrangementsByChannelCount)
 
 TEST_F(Processor, SetupProcessingRecordsTheSetUpAndResets)
 {
-  ASSERT_EQ(Setup(kSample64, 256, kOffline, 96000.0), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample64, 256, kOffline, 96000.0), kResultOk);
   EXPECT_EQ(plug->SampleRate(), 96000.0);
   EXPECT_EQ(plug->BlockSize(), 256);
   EXPECT_EQ(plug->mResets, 1);
   EXPECT_TRUE(plug->IsOfflineRendering());
-  EXPECT_EQ(Setup(2, 512, kRealtime, 44100.0), kResultFalse);
+  EXPECT_EQ(SetUpProcessing(2, 512, kRealtime, 44100.0), kResultFalse);
   EXPECT_EQ(plug->SampleRate(), 96000.0);
   EXPECT_EQ(plug->BlockSize(), 256);
   EXPECT_EQ(plug->mResets, 1);
@@ -149,7 +149,7 @@ void ExpectProcessed(HostBlock<Sample>& block, int frames, double gain = 1.0)
 
 TEST_F(Processor, Float64BuffersAreProcessedInPlaceOfTheHostsOwn)
 {
-  ASSERT_EQ(Setup(kSample64), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample64), kResultOk);
   HostBlock<double> block({2}, {2}, 64);
   block.FillInputs();
   ASSERT_EQ(Process(block), kResultOk);
@@ -164,7 +164,7 @@ TEST_F(Processor, Float32BuffersAreConvertedThroughScratchBuffers)
   static std::string* sink;
   sink = &printed;
   SetConsoleWriter([](const char* text) { *sink += text; });
-  ASSERT_EQ(Setup(kSample32), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample32), kResultOk);
   HostBlock<float> block({2}, {2}, 48);
   block.FillInputs();
   ASSERT_EQ(Process(block), kResultOk);
@@ -176,7 +176,7 @@ TEST_F(Processor, Float32BuffersAreConvertedThroughScratchBuffers)
 
 TEST_F(Processor, MonoHostInputLeavesTheSecondInputSilent)
 {
-  ASSERT_EQ(Setup(kSample64), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample64), kResultOk);
   HostBlock<double> block({1}, {2}, 16);
   block.FillInputs();
   ASSERT_EQ(Process(block), kResultOk);
@@ -188,7 +188,7 @@ TEST_F(Processor, MonoHostInputLeavesTheSecondInputSilent)
 
 TEST_F(Processor, OnlyTheEffectsOutputBusesAreBound)
 {
-  ASSERT_EQ(Setup(kSample64), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample64), kResultOk);
   HostBlock<double> block({2}, {2, 2}, 16);
   block.FillInputs();
   ASSERT_EQ(Process(block), kResultOk);
@@ -198,7 +198,7 @@ TEST_F(Processor, OnlyTheEffectsOutputBusesAreBound)
 
 TEST_F(Processor, InactiveOutputBusWritesIntoScratch)
 {
-  ASSERT_EQ(Setup(kSample64), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample64), kResultOk);
   plug->activateBus(kAudio, kOutput, 0, 0);
   HostBlock<double> block({2}, {2}, 16);
   ASSERT_EQ(Process(block), kResultOk);
@@ -213,7 +213,7 @@ TEST_F(Processor, RefusedCallsTouchNothing)
   HostBlock<double> early({2}, {2}, 16);
   EXPECT_EQ(Process(early, &changes), kResultFalse);  // never set up
   EXPECT_EQ(early.Out(0, 0)[0], -7.0);
-  ASSERT_EQ(Setup(kSample64, 64), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample64, 64), kResultOk);
   HostBlock<double> longer({2}, {2}, 65);
   EXPECT_EQ(Process(longer, &changes), kResultFalse);
   EXPECT_EQ(longer.Out(0, 1)[64], -7.0);
@@ -227,7 +227,7 @@ TEST_F(Processor, RefusedCallsTouchNothing)
 
 TEST_F(Processor, OnlyTheLastPointOfAQueueCountsOnce)
 {
-  ASSERT_EQ(Setup(kSample64), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample64), kResultOk);
   plug->mChanges.clear();
   FakeChanges changes;
   changes.Add(kGain, {{0, 0.0}, {64, 0.5}, {128, 0.75}});
@@ -248,7 +248,7 @@ TEST_F(Processor, OnlyTheLastPointOfAQueueCountsOnce)
 
 TEST_F(Processor, FlushWithoutBusesKeepsTheBindings)
 {
-  ASSERT_EQ(Setup(kSample64), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample64), kResultOk);
   HostBlock<double> block({1}, {2}, 16);
   ASSERT_EQ(Process(block), kResultOk);
   FakeChanges changes;
@@ -263,7 +263,7 @@ TEST_F(Processor, FlushWithoutBusesKeepsTheBindings)
 
 TEST_F(Processor, FramesWithoutBusesNeverReachAnEarlierBlocksBuffers)
 {
-  ASSERT_EQ(Setup(kSample64), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample64), kResultOk);
   HostBlock<double> block({2}, {2}, 16);
   ASSERT_EQ(Process(block), kResultOk);
   const double written = block.Out(0, 1)[0];
@@ -277,7 +277,7 @@ TEST_F(Processor, FramesWithoutBusesNeverReachAnEarlierBlocksBuffers)
 
 TEST_F(Processor, BypassAboveOneHalfPassesInputToOutput)
 {
-  ASSERT_EQ(Setup(kSample32), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample32), kResultOk);
   HostBlock<float> block({2}, {2}, 32);
   block.FillInputs();
   for (double v : {0.5, 0.51, 0.0})
@@ -292,12 +292,12 @@ TEST_F(Processor, BypassAboveOneHalfPassesInputToOutput)
 
 TEST_F(Processor, BypassSurvivesANewSetUp)
 {
-  ASSERT_EQ(Setup(kSample64), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample64), kResultOk);
   FakeChanges changes;
   changes.Add(kBypassParamId, {{0, 1.0}});
   ASSERT_EQ(Flush(&changes), kResultOk);
   // Hosts set up again on every change of rate or block size, without sending bypass anew.
-  ASSERT_EQ(Setup(kSample64, 512, kRealtime, 96000.0), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample64, 512, kRealtime, 96000.0), kResultOk);
   EXPECT_EQ(plug->getParamNormalized(kBypassParamId), 1.0);
   HostBlock<double> block({2}, {2}, 16);
   block.FillInputs();
@@ -312,7 +312,7 @@ TEST_F(Processor, BypassWithLatencyIsDelayed)
   Make(options);
   FakeHandler handler;
   plug->setComponentHandler(&handler);
-  ASSERT_EQ(Setup(kSample64), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample64), kResultOk);
   EXPECT_EQ(plug->getLatencySamples(), 3u);
   plug->mBypassed = true;
   HostBlock<double> block({2}, {2}, 5);
@@ -329,7 +329,7 @@ TEST_F(Processor, BypassWithLatencyIsDelayed)
 
 TEST_F(Processor, PresetParameterAppliesTheSlotItSelects)
 {
-  ASSERT_EQ(Setup(kSample64), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample64), kResultOk);
   for (const auto& [value, preset, gain] : {std::tuple<double, int, double>{0.5, 1, -1.0},
                                             {0.7, 2, -2.0},
                                             {1.0, 2, -2.0} /* index 3 is refused */,
@@ -352,7 +352,7 @@ TEST_F(Processor, TransportComesFromTheLastContext)
   EXPECT_EQ(before.mTimeSigNumerator, 0);
   EXPECT_EQ(plug->HostSamplePosition(), 0);
 
-  ASSERT_EQ(Setup(kSample64), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample64), kResultOk);
   ProcessContext context{};
   context.state = ProcessContext::kPlaying | ProcessContext::kCycleActive;
   context.projectTimeSamples = 0x100000005LL;
@@ -394,7 +394,7 @@ TEST_F(Processor, MidiNotesReachTheEffectWhenItWantsThem)
   BusInfo info{};
   ASSERT_EQ(plug->getBusInfo(kEvent, kInput, 0, info), kResultOk);
   EXPECT_EQ(info.channelCount, 1);
-  ASSERT_EQ(Setup(kSample64), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample64), kResultOk);
   FakeEvents events;
   Event on{};
   on.type = Event::kNoteOnEvent;
@@ -423,7 +423,7 @@ TEST_F(Processor, MidiNotesReachTheEffectWhenItWantsThem)
   EXPECT_EQ(plug->mMidi[1].NoteIndex(), 61);
 
   Make(FakeOptions());
-  ASSERT_EQ(Setup(kSample64), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample64), kResultOk);
   ASSERT_EQ(Process(block), kResultOk);
   EXPECT_TRUE(plug->mMidi.empty());
 }
@@ -445,7 +445,7 @@ TEST_F(Processor, InstrumentHasAnOutputBusPerPairAndNoBypass)
     plug->getParameterInfo(i, info);
     EXPECT_NE(info.id, kBypassParamId);
   }
-  ASSERT_EQ(Setup(kSample64), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample64), kResultOk);
   HostBlock<double> block({}, {2, 2, 2}, 4);
   ASSERT_EQ(Process(block), kResultOk);
   EXPECT_EQ(block.Out(2, 1)[3], 5000.0);
@@ -478,7 +478,7 @@ TEST_F(Processor, SideChainBusFeedsTheLastInputsWhileActive)
   EXPECT_EQ(BusName(plug, kInput, 1, &channels), "Sidechain Input");
   EXPECT_EQ(channels, 2);
 
-  ASSERT_EQ(Setup(kSample64), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample64), kResultOk);
   HostBlock<double> block({2, 2}, {2}, 4);
   block.FillInputs();
   ASSERT_EQ(Process(block), kResultOk);  // the replaced aux bus starts inactive
