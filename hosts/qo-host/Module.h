@@ -38,8 +38,10 @@ private:
   std::string mBinaryPath;
   IPtr<IPluginFactory> mFactory;
   bool mEntered = false;
+#if defined(QO_MAC)
   // The bundle given to the entry function, released after the exit.
   const void* mBundle = nullptr;
+#endif
 };
 
 }  // namespace qohost
