@@ -1,14 +1,27 @@
 #include "graphics/DecimalText.h"
 
-#include <charconv>
-#include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace {
+
+// Past these powers of ten a value reads as an infinity or as 0 whatever its
+// digits; between them the C library rounds it.
+constexpr long long kAboveLargest = 310;
+constexpr long long kBelowSmallest = -325;
+// An exponent this large decides the result whatever digits the text holds.
+constexpr long long kExponentLimit = 1000000000;
 
 bool IsDigit(char c)
 {
   return c >= '0' && c <= '9';
+}
+
+// Keeps the significant digits: leading zeros add nothing to the integer.
+void AddDigit(std::string* digits, char c)
+{
+  if (!digits->empty() || c != '0') digits->push_back(c);
 }
 
 }  // namespace
@@ -21,25 +34,22 @@ double ReadDecimalText(const char* text)
   const bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
 
-  // The decimal position of the first significant digit, to tell an
-  // overflow from an underflow when the value does not fit.
-  const char* const start = p;
-  long magnitude = 0;
-  bool significant = false;
+  // The value is the integer of these digits times ten to the scale.
+  std::string digits;
+  long long scale = 0;
   bool anyDigit = false;
   for (; IsDigit(*p); ++p)
   {
     anyDigit = true;
-    significant = significant || *p != '0';
-    if (significant) ++magnitude;
+    AddDigit(&digits, *p);
   }
   if (*p == '.')
   {
     for (++p; IsDigit(*p); ++p)
     {
       anyDigit = true;
-      if (!significant && *p == '0') --magnitude;
-      significant = significant || *p != '0';
+      AddDigit(&digits, *p);
+      --scale;
     }
   }
   if (!anyDigit) return 0.0;
@@ -49,23 +59,31 @@ double ReadDecimalText(const char* text)
     const char* q = p + 1;
     const bool negativeExponent = *q == '-';
     if (*q == '-' || *q == '+') ++q;
-    if (IsDigit(*q))
+    long long exponent = 0;
+    for (; IsDigit(*q); ++q)
     {
-      long exponent = 0;
-      for (; IsDigit(*q); ++q)
-      {
-        if (exponent < 100000) exponent = exponent * 10 + (*q - '0');
-      }
-      magnitude += negativeExponent ? -exponent : exponent;
-      p = q;
+      if (exponent < kExponentLimit) exponent = exponent * 10 + (*q - '0');
     }
+    scale += negativeExponent ? -exponent : exponent;
   }
 
+  while (!digits.empty() && digits.back() == '0')
+  {
+    digits.pop_back();
+    ++scale;
+  }
   double value = 0.0;
-  const std::from_chars_result result = std::from_chars(start, p, value, std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range)
-    value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-  else if (result.ec != std::errc() || result.ptr != p)
+  const long long magnitude = static_cast<long long>(digits.size()) + scale;
+  if (digits.empty() || magnitude < kBelowSmallest)
     value = 0.0;
+  else if (magnitude > kAboveLargest)
+    value = std::numeric_limits<double>::infinity();
+  else
+  {
+    // The C library rounds correctly; a text without a decimal point reads
+    // the same in every locale.
+    digits += 'e' + std::to_string(scale);
+    value = std::strtod(digits.c_str(), nullptr);
+  }
   return negative ? -value : value;
 }

@@ -11,7 +11,7 @@ packages=(
   build-essential cmake ninja-build pkg-config python3 python3-pil git ca-certificates dpkg-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev fonts-liberation
-  libsndfile1-dev
+  libsndfile1-dev locales
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
   wine wine64 wine32:i386 xvfb xauth qemu-user-static
   gobjc++ libgnustep-gui-dev libgnustep-base-dev gnustep-base-runtime gnustep-back0.29-cairo libx11-dev

@@ -1,6 +1,9 @@
 #include "graphics/DecimalText.h"
 #include "tests/graphics/controls_test_util.h"
 
+#include <clocale>
+#include <string>
+
 using namespace graphics_test;
 
 namespace {
@@ -186,6 +189,61 @@ TEST(ReadDecimalText, OnlyPlainDecimalNumbersParse)
   };
   for (const auto& c : cases) EXPECT_EQ(c.value, ReadDecimalText(c.text)) << '"' << c.text << '"';
   EXPECT_EQ(0.0, ReadDecimalText(nullptr));
+}
+
+// The nearest double, ties to even, however many digits or however far the
+// exponent: halfway cases, the ends of the range, long texts.
+TEST(ReadDecimalText, RoundsToTheNearestDouble)
+{
+  const std::string half = "1.00000000000000011102230246251565404236316680908203125";  // 1 + 2^-53
+  const std::string zeros(1000, '0');
+  const struct
+  {
+    std::string text;
+    double value;
+  } cases[] = {
+    {"9007199254740993", 0x1p53},
+    {"9007199254740995", 0x1.0000000000002p53},
+    {"9007199254740993.000000000000000000000000001", 0x1.0000000000001p53},
+    {half, 1.0},
+    {half + zeros + "1", 0x1.0000000000001p0},
+    {"1.000000000000000111022302462515654042363166809082031249999", 1.0},
+    {"0.1", 0x1.999999999999ap-4},
+    {"123.456e-2", 0x1.3c0c1fc8f3238p0},
+    {"1" + zeros + "e-1000", 1.0},
+    {"0." + zeros + "1e1001", 1.0},
+    {"1.7976931348623158e308", 0x1.fffffffffffffp1023},
+    {"1.7976931348623159e308", HUGE_VAL},
+    {"2.2250738585072011e-308", 0x0.fffffffffffffp-1022},
+    {"2.4703282292062328e-324", 0x1p-1074},
+    {"2.4703282292062327e-324", 0},
+    {"1e99999999999999999999", HUGE_VAL},
+    {"1e-99999999999999999999", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.value, ReadDecimalText(c.text.c_str())) << '"' << c.text.substr(0, 60) << '"';
+}
+
+// The C library reads numbers by the locale, which a host may have set.
+TEST(ReadDecimalText, ReadsAPointInACommaLocale)
+{
+  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+  bool set = false;
+  for (const char* name : {"de_DE.UTF-8", "de_DE", "German_Germany.1252", "German"})
+  {
+    const char* now = std::setlocale(LC_NUMERIC, name);
+    if (now && std::localeconv()->decimal_point[0] == ',')
+    {
+      set = true;
+      break;
+    }
+  }
+  if (set)
+  {
+    EXPECT_EQ(12.5, ReadDecimalText("12.5"));
+    EXPECT_EQ(12, ReadDecimalText("12,5"));
+  }
+  std::setlocale(LC_NUMERIC, before.c_str());
+  if (!set) GTEST_SKIP() << "no locale with a decimal comma is installed";
 }
 
 }  // namespace
