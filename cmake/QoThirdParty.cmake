@@ -1,11 +1,16 @@
-# GoogleTest: Debian's prebuilt libraries on Linux; built from Debian's source for mingw;
-# none on macOS, whose build makes the bundle alone.
-if(WIN32)
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-elseif(NOT APPLE)
-  find_package(GTest REQUIRED)
+# GoogleTest: none on macOS, whose build makes the bundle alone; elsewhere Debian's
+# prebuilt libraries, which are for libstdc++ alone: for mingw and for libc++ it is
+# built here from Debian's source.
+if(NOT APPLE)
+  include(CheckCXXSymbolExists)
+  check_cxx_symbol_exists(_LIBCPP_VERSION cstddef QO_LIBCXX)
+  if(WIN32 OR QO_LIBCXX)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  else()
+    find_package(GTest REQUIRED)
+  endif()
 endif()
 
 # libpng: Debian's on Linux; for mingw, compiled here from Debian's source package

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev fonts-liberation
   libsndfile1-dev locales
+  clang libc++-dev libc++abi-dev googletest
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
   wine wine64 wine32:i386 xvfb xauth qemu-user-static
   gobjc++ libgnustep-gui-dev libgnustep-base-dev gnustep-base-runtime gnustep-back0.29-cairo libx11-dev
