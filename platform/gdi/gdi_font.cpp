@@ -1,6 +1,6 @@
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_font_file.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GASP_H
@@ -60,36 +60,6 @@ const unsigned short kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 
 unsigned long CodePoint(unsigned char c)
 {
   return (c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : c;
-}
-
-bool FindFontFile(const char* face, int weight, bool italic, std::string* file, int* index)
-{
-  FcPattern* pattern = FcPatternCreate();
-  if (!pattern) return false;
-  if (face && *face)
-  {
-    char name[32];  // GDI face names hold 31 characters
-    std::strncpy(name, face, sizeof(name) - 1);
-    name[sizeof(name) - 1] = 0;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
-  }
-  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight > 0 ? weight : FW_NORMAL));
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (!match) return false;
-  FcChar8* path = nullptr;
-  bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
-  if (found)
-  {
-    *file = reinterpret_cast<const char*>(path);
-    if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
-  }
-  FcPatternDestroy(match);
-  return found;
 }
 
 long RoundDiv(long num, long den)
@@ -183,9 +153,11 @@ int TextLength(const char* text, int length)
 HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD quality,
                   DWORD, LPCSTR faceName)
 {
+  char name[32] = {};  // GDI face names hold 31 characters
+  if (faceName) std::strncpy(name, faceName, sizeof(name) - 1);
   std::string file;
   int index = 0;
-  if (!FindFontFile(faceName, weight, italic != 0, &file, &index)) return nullptr;
+  if (!QoGdiFindFontFile(name, weight, italic != 0, &file, &index)) return nullptr;
   QoGdiFont* font = new QoGdiFont;
   if (FT_Init_FreeType(&font->library) || FT_New_Face(font->library, file.c_str(), index, &font->face) ||
       !SetUpFace(font, height, quality))
