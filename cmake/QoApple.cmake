@@ -6,3 +6,23 @@ set(CMAKE_OBJCXX_STANDARD_REQUIRED ON)
 set(CMAKE_OBJCXX_EXTENSIONS OFF)
 # The Cocoa classes keep their selectors with unnamed parts (createIPopupMenu::).
 add_compile_options($<$<COMPILE_LANGUAGE:OBJCXX>:-Wno-missing-selector-name>)
+
+# FreeType and libpng come from Homebrew (/opt/homebrew, /usr/local) or MacPorts
+# (/opt/local), prefixes that CMake searches on macOS. Their static archives come
+# first where they exist, so that the bundle needs none of those prefixes on the
+# Macs it is installed on.
+list(PREPEND CMAKE_FIND_LIBRARY_SUFFIXES .a)
+
+# A static FreeType leaves the libraries it was built with (libpng, zlib, bzip2,
+# brotli, as the case may be) to the link: pkg-config lists them.
+find_package(Freetype REQUIRED)
+if(FREETYPE_LIBRARY MATCHES "\\.a$")
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(QO_FREETYPE REQUIRED freetype2)
+  foreach(name IN LISTS QO_FREETYPE_STATIC_LIBRARIES)
+    if(NOT name STREQUAL "freetype")
+      find_library(QO_FREETYPE_NEEDS_${name} NAMES ${name} HINTS ${QO_FREETYPE_STATIC_LIBRARY_DIRS} REQUIRED)
+      set_property(TARGET Freetype::Freetype APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${QO_FREETYPE_NEEDS_${name}})
+    endif()
+  endforeach()
+endif()
