@@ -36,7 +36,13 @@ endif()
 # Compiles the given sources of the calling folder for AVX (without FMA) on
 # x86-64; their callers choose them at run time with ProcessorHasAvx().
 function(qo_avx_sources)
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+  if(APPLE)
+    # Whether one command compiles every slice (Ninja) or each architecture has
+    # its own (Xcode), the flag reaches the x86_64 slice alone; an arm64 compile
+    # leaves it unused, which must not fail the build.
+    set_source_files_properties(${ARGN} PROPERTIES
+      COMPILE_OPTIONS "-Xarch_x86_64;-mavx;-Wno-unused-command-line-argument")
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
     set(avx_flags -mavx)
     if(WIN32)
       # The Windows x64 stack is only 16-byte aligned and GCC may spill
