@@ -21,7 +21,9 @@ function(qo_add_vst3_module target)
     endif()
   elseif(QO_MAC)
     # On macOS a Mach-O bundle, whose linker refuses undefined symbols by default.
-    set_target_properties(${target} PROPERTIES SUFFIX "" LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/MacOS)
+    # The generator expression keeps multi-config generators (Xcode) from adding
+    # a folder per configuration: every configuration builds the one bundle.
+    set_target_properties(${target} PROPERTIES SUFFIX "" LIBRARY_OUTPUT_DIRECTORY $<1:${bundle}/Contents/MacOS>)
     if(NOT APPLE)
       target_link_options(${target} PRIVATE -Wl,--no-undefined)
     endif()
