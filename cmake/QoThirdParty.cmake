@@ -13,9 +13,10 @@ if(NOT APPLE)
   endif()
 endif()
 
-# libpng: Debian's on Linux; for mingw, compiled here from Debian's source package
-# (downloaded once into build/thirdparty, never committed) against Debian's mingw
-# zlib, linked statically as everything in the Windows modules.
+# libpng: Debian's on Linux; on macOS Homebrew's or MacPorts' (cmake/QoApple.cmake);
+# for mingw, compiled here from Debian's source package (downloaded once into
+# build/thirdparty, never committed) against Debian's mingw zlib, linked statically
+# as everything in the Windows modules.
 set(QO_THIRDPARTY_DIR ${PROJECT_SOURCE_DIR}/build/thirdparty CACHE PATH "Downloaded third-party sources")
 if(WIN32)
   set(png_src ${QO_THIRDPARTY_DIR}/libpng1.6)
