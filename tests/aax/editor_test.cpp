@@ -1,4 +1,4 @@
-#include "aax/AAX_CEffectGUI_PLUG.h"
+#include "aax/AAX_CPlugEffectGUI.h"
 #include "effect/QuorlaOrvane.h"
 #include "tests/aax/AaxTestFixture.h"
 #include "tests/support/TestEditor.h"
@@ -70,7 +70,7 @@ public:
 TEST(AaxEditorHosting, WithoutAnEditorNothingIsSizedOrOpened)
 {
   NoEditor plug;
-  std::unique_ptr<AAX_IEffectGUI> gui(AAX_CEffectGUI_PLUG::CreateInstance());
+  std::unique_ptr<AAX_IEffectGUI> gui(AAX_CPlugEffectGUI::CreateInstance());
   ASSERT_EQ(AAX_SUCCESS, gui->Initialize(&plug));
   AAX_Point size{-1.0f, -1.0f};
   EXPECT_EQ(AAX_SUCCESS, gui->GetViewSize(&size));

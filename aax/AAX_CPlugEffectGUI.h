@@ -6,7 +6,7 @@ class IGraphics;
 
 // Shows an instance's editor in the host's view container. The editor stays
 // the instance's: this object never creates or deletes it.
-class AAX_CEffectGUI_PLUG : public AAX_CEffectGUI
+class AAX_CPlugEffectGUI : public AAX_CEffectGUI
 {
 public:
   // Process procedure 1.

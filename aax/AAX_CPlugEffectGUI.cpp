@@ -1,22 +1,22 @@
-#include "aax/AAX_CEffectGUI_PLUG.h"
+#include "aax/AAX_CPlugEffectGUI.h"
 
 #include "aax/PlugAAX.h"
 #include "graphics/IGraphics.h"
 
 #include <new>
 
-AAX_IEffectGUI* AAX_CEffectGUI_PLUG::CreateInstance()
+AAX_IEffectGUI* AAX_CPlugEffectGUI::CreateInstance()
 {
-  return new (std::nothrow) AAX_CEffectGUI_PLUG;
+  return new (std::nothrow) AAX_CPlugEffectGUI;
 }
 
-void AAX_CEffectGUI_PLUG::FetchEditor()
+void AAX_CPlugEffectGUI::FetchEditor()
 {
   auto* plug = dynamic_cast<PlugAAX*>(GetEffectParameters());
   mEditorGraphics = plug ? plug->Editor() : nullptr;
 }
 
-AAX_Result AAX_CEffectGUI_PLUG::ViewSize(AAX_Point* size)
+AAX_Result AAX_CPlugEffectGUI::ViewSize(AAX_Point* size)
 {
   if (mEditorGraphics)
   {
@@ -26,7 +26,7 @@ AAX_Result AAX_CEffectGUI_PLUG::ViewSize(AAX_Point* size)
   return AAX_SUCCESS;
 }
 
-void AAX_CEffectGUI_PLUG::OpenEditorInContainer()
+void AAX_CPlugEffectGUI::OpenEditorInContainer()
 {
   AAX_IViewContainer* container = GetViewContainer();
   void* window = container ? container->GetPtr() : nullptr;
@@ -35,7 +35,7 @@ void AAX_CEffectGUI_PLUG::OpenEditorInContainer()
   mEditorGraphics->OpenEditor(window);
 }
 
-void AAX_CEffectGUI_PLUG::CloseEditorInContainer()
+void AAX_CPlugEffectGUI::CloseEditorInContainer()
 {
   if (!mEditorGraphics) return;
   mEditorGraphics->CloseEditor();
