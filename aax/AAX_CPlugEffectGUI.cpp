@@ -10,10 +10,35 @@ AAX_IEffectGUI* AAX_CPlugEffectGUI::CreateInstance()
   return new (std::nothrow) AAX_CPlugEffectGUI;
 }
 
+AAX_CPlugEffectGUI::~AAX_CPlugEffectGUI()
+{
+  AAX_IViewContainer* container = GetViewContainer();
+  if (mEditorGraphics && container && mEditorGraphics->mViewContainer == container) CloseEditorInContainer();
+  if (PlugAAX* plug = Instance()) plug->UnlinkGUI(this);
+}
+
+PlugAAX* AAX_CPlugEffectGUI::Instance() const
+{
+  return dynamic_cast<PlugAAX*>(GetEffectParameters());
+}
+
+void AAX_CPlugEffectGUI::ForgetInstance()
+{
+  mEditorGraphics = nullptr;
+  ForgetEffectParameters();
+}
+
 void AAX_CPlugEffectGUI::FetchEditor()
 {
-  auto* plug = dynamic_cast<PlugAAX*>(GetEffectParameters());
-  mEditorGraphics = plug ? plug->Editor() : nullptr;
+  PlugAAX* plug = Instance();
+  if (!plug) return;
+  // Unlinked, the instance could not tell this object when it goes.
+  if (!plug->LinkGUI(this))
+  {
+    ForgetInstance();
+    return;
+  }
+  mEditorGraphics = plug->Editor();
 }
 
 AAX_Result AAX_CPlugEffectGUI::ViewSize(AAX_Point* size)

@@ -1,5 +1,6 @@
 #include "aax/PlugAAX.h"
 
+#include "aax/AAX_CPlugEffectGUI.h"
 #include "core/ConsoleOutput.h"
 #include "core/LatencyDelayLine.h"
 #include "core/Trace.h"
@@ -33,8 +34,20 @@ PlugAAX::PlugAAX(const PlugInstanceInfo&, int32_t nParams, const char* channelIO
 
 PlugAAX::~PlugAAX()
 {
+  for (int32_t i = mGUIs.GetSize() - 1; i >= 0; --i) mGUIs.Get(i)->ForgetInstance();
+  mGUIs.Empty();
   for (int32_t i = mParamIds.GetSize() - 1; i >= 0; --i) delete mParamIds.Get(i);
   mParamIds.Empty();
+}
+
+bool PlugAAX::LinkGUI(AAX_CPlugEffectGUI* gui)
+{
+  return mGUIs.Find(gui) >= 0 || mGUIs.Add(gui);
+}
+
+void PlugAAX::UnlinkGUI(AAX_CPlugEffectGUI* gui)
+{
+  mGUIs.Delete(mGUIs.Find(gui));
 }
 
 const char* PlugAAX::HostParamId(int32_t paramIdx) const
