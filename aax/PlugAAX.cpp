@@ -270,6 +270,15 @@ void PlugAAX::ProcessAAXBlock(AAXRenderRecord* record)
   } while (offset < frames);
 }
 
+namespace {
+// Channel i of the host's list from offset on; null when the host gives none.
+float* HostBuffer(float* const* list, int32_t count, int32_t i, int32_t offset)
+{
+  float* buffer = list && i < count ? list[i] : nullptr;
+  return buffer ? buffer + offset : nullptr;
+}
+}  // namespace
+
 void PlugAAX::ProcessSubBlock(const AAXRenderRecord* record, int32_t hostInputs, int32_t hostOutputs, int32_t offset,
                               int32_t frames, bool bypassed)
 {
@@ -277,22 +286,24 @@ void PlugAAX::ProcessSubBlock(const AAXRenderRecord* record, int32_t hostInputs,
   const int32_t nOut = mOutputChannels.GetSize();
   float** inputs = mSubBlockInputs.Get();
   float** outputs = mSubBlockOutputs.Get();
+  ClearScratchBuffers();
+  // A channel the host gives no buffer for is left unconnected: an input reads
+  // the silence of its scratch buffer, an output writes into its own.
+  int32_t bound = 0;
   for (int32_t i = 0; i < nIn; ++i)
   {
-    inputs[i] = i < hostInputs && record->mAudioInputs ? record->mAudioInputs[i] + offset : nullptr;
+    float* host = HostBuffer(record->mAudioInputs, hostInputs, i, offset);
+    SetInputConnections(i, 1, host != nullptr);
+    if (host) inputs[bound++] = host;
   }
-  ClearScratchBuffers();
-  SetInputConnections(0, nIn, false);
-  SetInputConnections(0, record->mAudioInputs ? hostInputs : 0, true);
   ConsolePrintf("attach input buffers: 0 - %d\n", static_cast<int>(nIn));
   BindInputBuffers(0, nIn, inputs, frames);
-  // An output the host gives no buffer for writes into its scratch buffer.
-  int32_t bound = 0;
+  bound = 0;
   for (int32_t i = 0; i < nOut; ++i)
   {
-    float* host = i < hostOutputs && record->mAudioOutputs ? record->mAudioOutputs[i] : nullptr;
+    float* host = HostBuffer(record->mAudioOutputs, hostOutputs, i, offset);
     SetOutputConnections(i, 1, host != nullptr);
-    if (host) outputs[bound++] = host + offset;
+    if (host) outputs[bound++] = host;
   }
   BindOutputBuffers(0, nOut, outputs);
   if (bypassed)
