@@ -299,3 +299,19 @@ TEST(AaxFactory, InstancesMadeOnSeveralThreadsAtOnce)
   }
   EXPECT_EQ(static_cast<size_t>(kThreads), distinct.size());
 }
+
+// The host changes parameters from several threads at once: every change is counted.
+TEST_F(AaxParametersTest, ChangesFromSeveralHostThreadsAreAllCounted)
+{
+  constexpr int kChanges = 20000;
+  const int32_t before = Changes();
+  auto change = [this](const char* id) {
+    for (int i = 0; i < kChanges; ++i) mParams->ApplyHostParameterChange(id, (i & 1) ? 1.0 : 0.0);
+  };
+  std::thread automation(change, "MasterBypassID");
+  std::thread gestures(change, "13");
+  change("MasterBypassID");
+  automation.join();
+  gestures.join();
+  EXPECT_EQ(before + 3 * kChanges, Changes());
+}
