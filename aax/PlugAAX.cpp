@@ -314,6 +314,7 @@ void PlugAAX::ProcessSubBlock(const AAXRenderRecord* record, int32_t hostInputs,
 
 AAX_Result PlugAAX::StateChunkId(int32_t index, AAX_CTypeID* id)
 {
+  if (!id) return AAX_ERROR_NULL_OBJECT;
   if (index != 0)
   {
     *id = 0;
@@ -325,6 +326,7 @@ AAX_Result PlugAAX::StateChunkId(int32_t index, AAX_CTypeID* id)
 
 AAX_Result PlugAAX::StateChunkSize(AAX_CTypeID id, int32_t* size)
 {
+  if (!size) return AAX_ERROR_NULL_OBJECT;
   if (id != static_cast<AAX_CTypeID>(mPluginCode))
   {
     *size = 0;
@@ -338,6 +340,7 @@ AAX_Result PlugAAX::StateChunkSize(AAX_CTypeID id, int32_t* size)
 
 AAX_Result PlugAAX::WriteStateChunk(AAX_CTypeID id, AAX_SPlugInChunk* chunk)
 {
+  if (!chunk) return AAX_ERROR_NULL_OBJECT;
   if (id != static_cast<AAX_CTypeID>(mPluginCode)) return AAX_ERROR_INVALID_CHUNK_ID;
   ChunkBuffer state;
   if (!WriteState(&state)) return AAX_ERROR_INVALID_CHUNK_ID;
@@ -348,6 +351,7 @@ AAX_Result PlugAAX::WriteStateChunk(AAX_CTypeID id, AAX_SPlugInChunk* chunk)
 
 AAX_Result PlugAAX::ReadStateChunk(AAX_CTypeID id, const AAX_SPlugInChunk* chunk)
 {
+  if (!chunk) return AAX_ERROR_NULL_OBJECT;
   if (id != static_cast<AAX_CTypeID>(mPluginCode)) return AAX_ERROR_INVALID_CHUNK_ID;
   // Values the data does not hold would take 0: such a chunk is refused whole.
   if (!HoldsState(chunk->fSize, 0)) return AAX_ERROR_INVALID_CHUNK_ID;
@@ -365,6 +369,7 @@ AAX_Result PlugAAX::ReadStateChunk(AAX_CTypeID id, const AAX_SPlugInChunk* chunk
 
 AAX_Result PlugAAX::CompareStateChunk(const AAX_SPlugInChunk* chunk, bool* equal)
 {
+  if (!chunk || !equal) return AAX_ERROR_NULL_OBJECT;
   if (chunk->fChunkID != static_cast<AAX_CTypeID>(mPluginCode))
     *equal = true;
   else
