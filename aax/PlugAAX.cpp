@@ -231,14 +231,20 @@ AAX_Result PlugAAX::ApplyHostParameterChange(const char* id, double normalized)
   AAX_IParameter* host = id ? mParameterManager.GetParameterByID(id) : nullptr;
   if (!host) return AAX_ERROR_INVALID_PARAMETER_ID;
   if (!std::isfinite(normalized)) return AAX_ERROR_INVALID_VALUE;
-  host->UpdateNormalizedValue(normalized);
   const int32_t idx = ParamIndexFromId(id);
   if (idx >= 0 && idx < ParamCount())
   {
+    // Both values change under the lock, so two threads changing one
+    // parameter leave the host's and the effect's value the same.
     CoreMutexLock lock(&mPlugLock);
+    host->UpdateNormalizedValue(normalized);
     Param(idx)->SetFromNormalized(normalized);
     if (mEditorGraphics) mEditorGraphics->PushParamToControls(idx, normalized, true);
     ParamChanged(idx, false);
+  }
+  else
+  {
+    host->UpdateNormalizedValue(normalized);
   }
   const AAX_Result result = mPacketDispatcher.SetDirty(id);
   ++mNumPlugInChanges;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -314,4 +315,40 @@ TEST_F(AaxParametersTest, ChangesFromSeveralHostThreadsAreAllCounted)
   automation.join();
   gestures.join();
   EXPECT_EQ(before + 3 * kChanges, Changes());
+}
+
+namespace {
+// The effect with its plug lock in reach.
+class EffectWithItsLock : public QuorlaOrvane
+{
+public:
+  EffectWithItsLock() : QuorlaOrvane(PlugInstanceInfo{}) {}
+  using PlugBase::mPlugLock;
+};
+}  // namespace
+
+// While the plug lock is held elsewhere (a block renders), a host change
+// waits whole: its host parameter does not show a value the effect has not taken.
+TEST(AaxHostChange, TheHostParameterChangesWithTheEffectsUnderTheLock)
+{
+  EffectWithItsLock plug;
+  qoaax::HostController controller;
+  ASSERT_EQ(AAX_SUCCESS, plug.Initialize(&controller, nullptr));
+  plug.mPlugLock.Enter();
+  std::atomic<bool> finished{false};
+  std::thread change([&] {
+    plug.ApplyHostParameterChange("13", 0.25);
+    finished = true;
+  });
+  while (!finished && plug.mPlugLock.WaitingThreads() == 0) std::this_thread::yield();
+  double during = -1.0;
+  plug.GetParameterNormalizedValue("13", &during);
+  const double effectDuring = plug.Param(DryWet)->NormalizedValue();
+  plug.mPlugLock.Leave();
+  change.join();
+  EXPECT_EQ(effectDuring, during);
+  double after = -1.0;
+  plug.GetParameterNormalizedValue("13", &after);
+  EXPECT_EQ(0.25, after);
+  EXPECT_EQ(0.25, plug.Param(DryWet)->NormalizedValue());
 }
