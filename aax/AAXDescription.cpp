@@ -1,6 +1,6 @@
 #include "aax/AAXDescription.h"
 
-#include "aax/AAX_CEffectGUI_PLUG.h"
+#include "aax/AAX_CPlugEffectGUI.h"
 #include "core/ConsoleOutput.h"
 
 #include <cmath>
@@ -82,7 +82,7 @@ bool ReadChannelPair(const char* token, size_t length, int32_t* inputs, int32_t*
 
 AAX_IEffectGUI* CreateEffectGUIInstance()
 {
-  return AAX_CEffectGUI_PLUG::CreateInstance();
+  return AAX_CPlugEffectGUI::CreateInstance();
 }
 }  // namespace
 

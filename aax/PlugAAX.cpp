@@ -1,5 +1,6 @@
 #include "aax/PlugAAX.h"
 
+#include "aax/AAX_CPlugEffectGUI.h"
 #include "core/ConsoleOutput.h"
 #include "core/LatencyDelayLine.h"
 #include "core/Trace.h"
@@ -33,8 +34,20 @@ PlugAAX::PlugAAX(const PlugInstanceInfo&, int32_t nParams, const char* channelIO
 
 PlugAAX::~PlugAAX()
 {
+  for (int32_t i = mGUIs.GetSize() - 1; i >= 0; --i) mGUIs.Get(i)->ForgetInstance();
+  mGUIs.Empty();
   for (int32_t i = mParamIds.GetSize() - 1; i >= 0; --i) delete mParamIds.Get(i);
   mParamIds.Empty();
+}
+
+bool PlugAAX::LinkGUI(AAX_CPlugEffectGUI* gui)
+{
+  return mGUIs.Find(gui) >= 0 || mGUIs.Add(gui);
+}
+
+void PlugAAX::UnlinkGUI(AAX_CPlugEffectGUI* gui)
+{
+  mGUIs.Delete(mGUIs.Find(gui));
 }
 
 const char* PlugAAX::HostParamId(int32_t paramIdx) const
@@ -218,14 +231,20 @@ AAX_Result PlugAAX::ApplyHostParameterChange(const char* id, double normalized)
   AAX_IParameter* host = id ? mParameterManager.GetParameterByID(id) : nullptr;
   if (!host) return AAX_ERROR_INVALID_PARAMETER_ID;
   if (!std::isfinite(normalized)) return AAX_ERROR_INVALID_VALUE;
-  host->UpdateNormalizedValue(normalized);
   const int32_t idx = ParamIndexFromId(id);
   if (idx >= 0 && idx < ParamCount())
   {
+    // Both values change under the lock, so two threads changing one
+    // parameter leave the host's and the effect's value the same.
     CoreMutexLock lock(&mPlugLock);
+    host->UpdateNormalizedValue(normalized);
     Param(idx)->SetFromNormalized(normalized);
     if (mEditorGraphics) mEditorGraphics->PushParamToControls(idx, normalized, true);
     ParamChanged(idx, false);
+  }
+  else
+  {
+    host->UpdateNormalizedValue(normalized);
   }
   const AAX_Result result = mPacketDispatcher.SetDirty(id);
   ++mNumPlugInChanges;
@@ -257,6 +276,15 @@ void PlugAAX::ProcessAAXBlock(AAXRenderRecord* record)
   } while (offset < frames);
 }
 
+namespace {
+// Channel i of the host's list from offset on; null when the host gives none.
+float* HostBuffer(float* const* list, int32_t count, int32_t i, int32_t offset)
+{
+  float* buffer = list && i < count ? list[i] : nullptr;
+  return buffer ? buffer + offset : nullptr;
+}
+}  // namespace
+
 void PlugAAX::ProcessSubBlock(const AAXRenderRecord* record, int32_t hostInputs, int32_t hostOutputs, int32_t offset,
                               int32_t frames, bool bypassed)
 {
@@ -264,22 +292,24 @@ void PlugAAX::ProcessSubBlock(const AAXRenderRecord* record, int32_t hostInputs,
   const int32_t nOut = mOutputChannels.GetSize();
   float** inputs = mSubBlockInputs.Get();
   float** outputs = mSubBlockOutputs.Get();
+  ClearScratchBuffers();
+  // A channel the host gives no buffer for is left unconnected: an input reads
+  // the silence of its scratch buffer, an output writes into its own.
+  int32_t bound = 0;
   for (int32_t i = 0; i < nIn; ++i)
   {
-    inputs[i] = i < hostInputs && record->mAudioInputs ? record->mAudioInputs[i] + offset : nullptr;
+    float* host = HostBuffer(record->mAudioInputs, hostInputs, i, offset);
+    SetInputConnections(i, 1, host != nullptr);
+    if (host) inputs[bound++] = host;
   }
-  ClearScratchBuffers();
-  SetInputConnections(0, nIn, false);
-  SetInputConnections(0, record->mAudioInputs ? hostInputs : 0, true);
   ConsolePrintf("attach input buffers: 0 - %d\n", static_cast<int>(nIn));
   BindInputBuffers(0, nIn, inputs, frames);
-  // An output the host gives no buffer for writes into its scratch buffer.
-  int32_t bound = 0;
+  bound = 0;
   for (int32_t i = 0; i < nOut; ++i)
   {
-    float* host = i < hostOutputs && record->mAudioOutputs ? record->mAudioOutputs[i] : nullptr;
+    float* host = HostBuffer(record->mAudioOutputs, hostOutputs, i, offset);
     SetOutputConnections(i, 1, host != nullptr);
-    if (host) outputs[bound++] = host + offset;
+    if (host) outputs[bound++] = host;
   }
   BindOutputBuffers(0, nOut, outputs);
   if (bypassed)
@@ -290,6 +320,7 @@ void PlugAAX::ProcessSubBlock(const AAXRenderRecord* record, int32_t hostInputs,
 
 AAX_Result PlugAAX::StateChunkId(int32_t index, AAX_CTypeID* id)
 {
+  if (!id) return AAX_ERROR_NULL_OBJECT;
   if (index != 0)
   {
     *id = 0;
@@ -301,6 +332,7 @@ AAX_Result PlugAAX::StateChunkId(int32_t index, AAX_CTypeID* id)
 
 AAX_Result PlugAAX::StateChunkSize(AAX_CTypeID id, int32_t* size)
 {
+  if (!size) return AAX_ERROR_NULL_OBJECT;
   if (id != static_cast<AAX_CTypeID>(mPluginCode))
   {
     *size = 0;
@@ -314,6 +346,7 @@ AAX_Result PlugAAX::StateChunkSize(AAX_CTypeID id, int32_t* size)
 
 AAX_Result PlugAAX::WriteStateChunk(AAX_CTypeID id, AAX_SPlugInChunk* chunk)
 {
+  if (!chunk) return AAX_ERROR_NULL_OBJECT;
   if (id != static_cast<AAX_CTypeID>(mPluginCode)) return AAX_ERROR_INVALID_CHUNK_ID;
   ChunkBuffer state;
   if (!WriteState(&state)) return AAX_ERROR_INVALID_CHUNK_ID;
@@ -324,6 +357,7 @@ AAX_Result PlugAAX::WriteStateChunk(AAX_CTypeID id, AAX_SPlugInChunk* chunk)
 
 AAX_Result PlugAAX::ReadStateChunk(AAX_CTypeID id, const AAX_SPlugInChunk* chunk)
 {
+  if (!chunk) return AAX_ERROR_NULL_OBJECT;
   if (id != static_cast<AAX_CTypeID>(mPluginCode)) return AAX_ERROR_INVALID_CHUNK_ID;
   // Values the data does not hold would take 0: such a chunk is refused whole.
   if (!HoldsState(chunk->fSize, 0)) return AAX_ERROR_INVALID_CHUNK_ID;
@@ -341,6 +375,7 @@ AAX_Result PlugAAX::ReadStateChunk(AAX_CTypeID id, const AAX_SPlugInChunk* chunk
 
 AAX_Result PlugAAX::CompareStateChunk(const AAX_SPlugInChunk* chunk, bool* equal)
 {
+  if (!chunk || !equal) return AAX_ERROR_NULL_OBJECT;
   if (chunk->fChunkID != static_cast<AAX_CTypeID>(mPluginCode))
     *equal = true;
   else

@@ -39,6 +39,7 @@ static_assert(sizeof(AAXRenderRecord) == 10 * sizeof(void*), "one pointer per fi
 constexpr int32_t kAAXMaxBlockFrames = 1024;
 
 struct AAXEffectSetup;
+class AAX_CPlugEffectGUI;
 
 // The framework's parameters object: the description and render procedures
 // and the private-data field that leads a render record to its instance.
@@ -121,6 +122,11 @@ public:
   // before the host parameters exist.
   const char* HostParamId(int32_t paramIdx) const;
 
+  // The GUI objects linked to this instance; each forgets it when it goes
+  // first. False when the list cannot grow.
+  bool LinkGUI(AAX_CPlugEffectGUI* gui);
+  void UnlinkGUI(AAX_CPlugEffectGUI* gui);
+
 protected:
   AAX_IParameter* mMasterBypass = nullptr;
   AAX_ITransport* mTransport = nullptr;
@@ -135,6 +141,7 @@ private:
   // The host's buffers from a sub-block's offset on.
   CoreTypedBuf<float*> mSubBlockInputs;
   CoreTypedBuf<float*> mSubBlockOutputs;
+  CorePtrList<AAX_CPlugEffectGUI> mGUIs;
 };
 
 // The instance factory of the AAX module, under a process-wide lock; null

@@ -1,5 +1,8 @@
-// editor.*: the GUI object of an instance: its view size and, on Windows, the
-// editor opened and closed in a real window of the host's.
+// editor.*: the GUI object of an instance: its view size, its teardown in
+// either order and, on Windows, the editor opened and closed in a real window
+// of the host's.
+
+#include <functional>
 
 #include "hosts/qo-aax-host/Validate.h"
 
@@ -67,6 +70,47 @@ void CheckOpenInWindow(ModuleUnderTest& m, AAX_IEffectGUI* gui, const AAX_Point&
 }
 #endif
 
+// A host may delete the GUI with its view still attached, or the instance
+// before its GUI. editorShown tells whether the editor's window is in the
+// host's; null where the host cannot see it.
+void CheckTeardown(ModuleUnderTest& m, void* window, const std::function<bool()>& editorShown)
+{
+  if (!window)
+  {
+    m.Skip("editor.teardown", "no host window");
+    return;
+  }
+  std::unique_ptr<HostInstance> instance = m.MakeInstance(m.MainComponent());
+  if (!instance) return;
+  HostViewContainer container;
+  container.mWindow = window;
+  AAX_Result made = AAX_SUCCESS;
+  AAX_IEffectGUI* gui = instance->MakeGUI(made);
+  if (!gui) return;
+  gui->SetViewContainer(&container);
+  delete gui;
+  const bool closedWithGUI = !editorShown || !editorShown();
+
+  gui = instance->MakeGUI(made);
+  if (!gui) return;
+  gui->SetViewContainer(&container);
+  instance.reset();
+  AAX_Point size{-1.0f, -1.0f};
+  gui->GetViewSize(&size);
+  const bool sizeless = size.vert == -1.0f && size.horz == -1.0f;
+  gui->SetViewContainer(nullptr);
+  gui->SetViewContainer(&container);
+  const bool nothingShown = !editorShown || !editorShown();
+  delete gui;
+  std::string detail;
+  if (!closedWithGUI) detail = "the editor stays open after its GUI is deleted; ";
+  if (!sizeless) detail += "a GUI without its instance still answers a size; ";
+  if (!nothingShown) detail += "a GUI without its instance shows an editor";
+  m.Check("editor.teardown",
+          "a GUI deleted with its view attached closes the editor; one that outlives its instance has no editor",
+          closedWithGUI && sizeless && nothingShown, detail);
+}
+
 }  // namespace
 
 void CheckEditor(ModuleUnderTest& m)
@@ -81,7 +125,8 @@ void CheckEditor(ModuleUnderTest& m)
   AAX_Point size{0.0f, 0.0f};
   const AAX_Result sized = gui->GetViewSize(&size);
   m.Check("editor.view-size", "the GUI answers its view size", sized == AAX_SUCCESS, "result " + std::to_string(sized));
-  if (!(size.horz > 0.0f && size.vert > 0.0f))
+  const bool hasEditor = size.horz > 0.0f && size.vert > 0.0f;
+  if (!hasEditor)
   {
     m.Skip("editor.open-close", "the instance has no editor");
   }
@@ -97,6 +142,20 @@ void CheckEditor(ModuleUnderTest& m)
   }
   // The host deletes the GUI before its instance.
   delete gui;
+
+  if (!hasEditor)
+  {
+    m.Skip("editor.teardown", "the instance has no editor");
+    return;
+  }
+#if defined(_WIN32)
+  HostWindow frame;
+  CheckTeardown(m, frame.Get(), [&frame] { return frame.Child() != nullptr; });
+#else
+  // The Linux module's editor opens in any parent: a stand-in will do.
+  int standIn = 0;
+  CheckTeardown(m, &standIn, nullptr);
+#endif
 }
 
 }  // namespace qoaax

@@ -18,7 +18,7 @@ enum AAX_EError : AAX_Result
   AAX_ERROR_INVALID_CHUNK_ID = -20007,
   // Our layer's own: an entry point with nothing to do in it.
   AAX_ERROR_UNSUPPORTED = -20090,
-  // Our layer's own: Initialize on an instance that has been initialised.
+  // Our layer's own: Initialize on an instance or a GUI object that has been initialised.
   AAX_ERROR_INITIALIZED = -20091,
   // Our layer's own: a normalised value that is not a finite number.
   AAX_ERROR_INVALID_VALUE = -20092,

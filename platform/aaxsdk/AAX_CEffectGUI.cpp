@@ -15,6 +15,7 @@ AAX_CEffectGUI::~AAX_CEffectGUI()
 AAX_Result AAX_CEffectGUI::Initialize(AAX_IEffectParameters* parameters)
 {
   if (!parameters) return AAX_ERROR_NULL_OBJECT;
+  if (mEffectParameters) return AAX_ERROR_INITIALIZED;
   mEffectParameters = parameters;
   FetchEditor();
   return AAX_SUCCESS;

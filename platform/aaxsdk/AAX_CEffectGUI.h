@@ -12,7 +12,8 @@ public:
   AAX_CEffectGUI(const AAX_CEffectGUI&) = delete;
   AAX_CEffectGUI& operator=(const AAX_CEffectGUI&) = delete;
 
-  // Links the parameters object, then runs FetchEditor; refused without one.
+  // Links the parameters object, then runs FetchEditor; refused without one,
+  // and while a link made before holds.
   AAX_Result Initialize(AAX_IEffectParameters* parameters) override;
   // A container runs OpenEditorInContainer once stored; null forgets the
   // container, then runs CloseEditorInContainer.
@@ -27,6 +28,8 @@ protected:
   virtual void FetchEditor() {}
   virtual void OpenEditorInContainer() {}
   virtual void CloseEditorInContainer() {}
+  // For a parameters object that goes before its GUI.
+  void ForgetEffectParameters() { mEffectParameters = nullptr; }
 
 private:
   AAX_IEffectParameters* mEffectParameters = nullptr;

@@ -5,6 +5,8 @@
 #include "platform/aaxsdk/AAX_Interfaces.h"
 #include "platform/aaxsdk/AAX_Parameters.h"
 
+#include <atomic>
+
 // Tells the host's render side which parameters changed. Nothing registers
 // packets here, so a change only reaches the counter.
 class AAX_CPacketDispatcher
@@ -14,7 +16,8 @@ public:
   int32_t DirtyCount() const { return mDirty; }
 
 private:
-  int32_t mDirty = 0;
+  // Counted from every host thread that changes a parameter.
+  std::atomic<int32_t> mDirty{0};
 };
 
 class AAX_CEffectParameters : public AAX_IEffectParameters
@@ -68,7 +71,8 @@ public:
 protected:
   AAX_CParameterManager mParameterManager;
   AAX_CPacketDispatcher mPacketDispatcher;
-  int32_t mNumPlugInChanges = 0;
+  // Counted from every host thread that changes a parameter or the state.
+  std::atomic<int32_t> mNumPlugInChanges{0};
 
 private:
   AAX_IController* mController = nullptr;

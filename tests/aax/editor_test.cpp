@@ -1,9 +1,13 @@
-#include "aax/AAX_CEffectGUI_PLUG.h"
+#include "aax/AAX_CPlugEffectGUI.h"
 #include "effect/QuorlaOrvane.h"
 #include "tests/aax/AaxTestFixture.h"
 #include "tests/support/TestEditor.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace aaxtest;
 
@@ -70,7 +74,7 @@ public:
 TEST(AaxEditorHosting, WithoutAnEditorNothingIsSizedOrOpened)
 {
   NoEditor plug;
-  std::unique_ptr<AAX_IEffectGUI> gui(AAX_CEffectGUI_PLUG::CreateInstance());
+  std::unique_ptr<AAX_IEffectGUI> gui(AAX_CPlugEffectGUI::CreateInstance());
   ASSERT_EQ(AAX_SUCCESS, gui->Initialize(&plug));
   AAX_Point size{-1.0f, -1.0f};
   EXPECT_EQ(AAX_SUCCESS, gui->GetViewSize(&size));
@@ -131,4 +135,58 @@ TEST_F(AaxEditorTest, APressTheHostTakesStartsNoEdit)
   editor->MouseReleased(50, 5, &left);
   EXPECT_EQ((std::vector<std::string>{"t 13", "r 13"}), AutomationLog(*mInstance));
   gui->SetViewContainer(nullptr);
+}
+
+// A host may delete the GUI with its view still attached, then the view: the
+// editor is closed with the GUI and keeps nothing of that view.
+TEST_F(AaxEditorTest, AGUIDeletedWithItsViewAttachedClosesTheEditor)
+{
+  TestEditor* editor = AttachEditor();
+  auto view = std::make_unique<qoaax::HostViewContainer>();
+  view->mWindow = &mWindow;
+  view->mMouseDownAnswer = AAX_SUCCESS;
+  std::unique_ptr<AAX_IEffectGUI> gui = MakeGUI();
+  gui->SetViewContainer(view.get());
+  ASSERT_TRUE(editor->IsEditorOpen());
+  gui.reset();
+  view.reset();
+  EXPECT_FALSE(editor->IsEditorOpen());
+  EXPECT_EQ(nullptr, editor->mViewContainer);
+  mPlug->ResizeEditor(640, 300);
+  IMouseKeys left(true, false, false, false, false);
+  editor->MousePressed(50, 5, &left);
+  editor->MouseReleased(50, 5, &left);
+  EXPECT_EQ((std::vector<std::string>{"t 13", "r 13"}), AutomationLog(*mInstance))
+    << "no view is left to take the press";
+}
+
+// A host may delete the parameters object first: the GUI then has no editor
+// to size, open or close, in every later call and when it is deleted.
+TEST_F(AaxEditorTest, AGUIOutlivingItsInstanceKeepsNothingOfIt)
+{
+  AttachEditor();
+  mContainer.mWindow = &mWindow;
+  std::unique_ptr<AAX_IEffectGUI> gui = MakeGUI();
+  gui->SetViewContainer(&mContainer);
+  mInstance.reset();
+  AAX_Point size{-1.0f, -1.0f};
+  EXPECT_EQ(AAX_SUCCESS, gui->GetViewSize(&size));
+  EXPECT_EQ(-1.0f, size.vert) << "no editor is left to measure";
+  gui->SetViewContainer(nullptr);
+  gui->SetViewContainer(&mContainer);
+  gui.reset();
+  EXPECT_TRUE(mContainer.mSizeRequests.empty());
+}
+
+// Linked once: a second instance would leave the first one's list holding
+// this GUI after the GUI is gone.
+TEST_F(AaxEditorTest, AGUILinksToOneInstance)
+{
+  std::unique_ptr<qoaax::HostInstance> other = MakeInstance(*mModule, 1);
+  ASSERT_TRUE(other);
+  std::unique_ptr<AAX_IEffectGUI> gui = MakeGUI();
+  EXPECT_EQ(AAX_ERROR_INITIALIZED, gui->Initialize(other->Parameters()));
+  mInstance.reset();
+  gui.reset();
+  other.reset();
 }

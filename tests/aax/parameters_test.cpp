@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -298,4 +299,56 @@ TEST(AaxFactory, InstancesMadeOnSeveralThreadsAtOnce)
     EXPECT_EQ(DelayParamCount, plug->ParamCount());
   }
   EXPECT_EQ(static_cast<size_t>(kThreads), distinct.size());
+}
+
+// The host changes parameters from several threads at once: every change is counted.
+TEST_F(AaxParametersTest, ChangesFromSeveralHostThreadsAreAllCounted)
+{
+  constexpr int kChanges = 20000;
+  const int32_t before = Changes();
+  auto change = [this](const char* id) {
+    for (int i = 0; i < kChanges; ++i) mParams->ApplyHostParameterChange(id, (i & 1) ? 1.0 : 0.0);
+  };
+  std::thread automation(change, "MasterBypassID");
+  std::thread gestures(change, "13");
+  change("MasterBypassID");
+  automation.join();
+  gestures.join();
+  EXPECT_EQ(before + 3 * kChanges, Changes());
+}
+
+namespace {
+// The effect with its plug lock in reach.
+class EffectWithItsLock : public QuorlaOrvane
+{
+public:
+  EffectWithItsLock() : QuorlaOrvane(PlugInstanceInfo{}) {}
+  using PlugBase::mPlugLock;
+};
+}  // namespace
+
+// While the plug lock is held elsewhere (a block renders), a host change
+// waits whole: its host parameter does not show a value the effect has not taken.
+TEST(AaxHostChange, TheHostParameterChangesWithTheEffectsUnderTheLock)
+{
+  EffectWithItsLock plug;
+  qoaax::HostController controller;
+  ASSERT_EQ(AAX_SUCCESS, plug.Initialize(&controller, nullptr));
+  plug.mPlugLock.Enter();
+  std::atomic<bool> finished{false};
+  std::thread change([&] {
+    plug.ApplyHostParameterChange("13", 0.25);
+    finished = true;
+  });
+  while (!finished && plug.mPlugLock.WaitingThreads() == 0) std::this_thread::yield();
+  double during = -1.0;
+  plug.GetParameterNormalizedValue("13", &during);
+  const double effectDuring = plug.Param(DryWet)->NormalizedValue();
+  plug.mPlugLock.Leave();
+  change.join();
+  EXPECT_EQ(effectDuring, during);
+  double after = -1.0;
+  plug.GetParameterNormalizedValue("13", &after);
+  EXPECT_EQ(0.25, after);
+  EXPECT_EQ(0.25, plug.Param(DryWet)->NormalizedValue());
 }

@@ -184,3 +184,40 @@ TEST(AaxProcessing, WithoutAMasterBypassTheBlockIsProcessed)
   EXPECT_NE(0, std::memcmp(inputs[0], processed.data(), kFrames * sizeof(float))) << "processing changes the input";
   EXPECT_TRUE(out == processed) << "the effect's output, not the input passed through";
 }
+
+// A connected input the host gives a null buffer for renders as silence
+// would, in every sub-block of an oversize call.
+TEST(AaxProcessing, ANullInputBufferIsSilence)
+{
+  std::unique_ptr<DescribedModule> module = DescribeModule();
+  constexpr int32_t kFrames = 1500;
+  for (const int32_t silent : {0, 1, -1})
+  {
+    std::unique_ptr<qoaax::HostInstance> zeros = MakeInstance(*module, 1);
+    std::unique_ptr<qoaax::HostInstance> nulls = MakeInstance(*module, 1);
+    ASSERT_TRUE(zeros && nulls);
+    FillNoise(*zeros, kFrames, 6);
+    for (int32_t c = 0; c < 2; ++c)
+    {
+      if (silent == c || silent < 0) std::fill_n(zeros->Input(c, kFrames), kFrames, 0.0f);
+    }
+    zeros->Render(kFrames);
+
+    std::vector<float> left(kFrames, 7.0f);
+    std::vector<float> right(kFrames, 7.0f);
+    float* inputs[] = {silent == 0 || silent < 0 ? nullptr : zeros->Input(0, kFrames),
+                       silent == 1 || silent < 0 ? nullptr : zeros->Input(1, kFrames)};
+    float* outputs[] = {left.data(), right.data()};
+    int32_t frames = kFrames;
+    AAXRenderRecord record;
+    std::memcpy(&record, nulls->Record(), sizeof record);
+    record.mAudioInputs = inputs;
+    record.mAudioOutputs = outputs;
+    record.mBufferLength = &frames;
+    void* records[] = {&record};
+    AAX_CPlugParameters::RenderCallback(records, records + 1);
+    const std::vector<float> expected = Outputs(*zeros, kFrames);
+    EXPECT_TRUE(std::equal(left.begin(), left.end(), expected.begin())) << "silent input " << silent;
+    EXPECT_TRUE(std::equal(right.begin(), right.end(), expected.begin() + kFrames)) << "silent input " << silent;
+  }
+}

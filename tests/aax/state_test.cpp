@@ -126,6 +126,27 @@ TEST_F(AaxStateTest, ChunksToRefuse)
   EXPECT_TRUE(mB->Automation().TakeLog().empty());
 }
 
+// A host's null where a chunk call takes a pointer is refused, for the
+// plug-in's own chunk identifier and any other.
+TEST_F(AaxStateTest, NullPointersAreRefused)
+{
+  AAX_IEffectParameters* p = mB->Parameters();
+  AAX_Result result = -1;
+  const std::vector<uint8_t> chunk = mA->WriteChunk(result);
+  const std::vector<double> kept = Plain(*mB);
+  bool equal = false;
+  for (const AAX_CTypeID id : {kChunkId, AAX_FourCC("elst")})
+  {
+    EXPECT_EQ(AAX_ERROR_NULL_OBJECT, p->StateChunkSize(id, nullptr)) << qoaax::CodeText(id);
+    EXPECT_EQ(AAX_ERROR_NULL_OBJECT, p->WriteStateChunk(id, nullptr)) << qoaax::CodeText(id);
+    EXPECT_EQ(AAX_ERROR_NULL_OBJECT, p->ReadStateChunk(id, nullptr)) << qoaax::CodeText(id);
+  }
+  EXPECT_EQ(AAX_ERROR_NULL_OBJECT, p->StateChunkId(0, nullptr));
+  EXPECT_EQ(AAX_ERROR_NULL_OBJECT, p->CompareStateChunk(nullptr, &equal));
+  EXPECT_EQ(AAX_ERROR_NULL_OBJECT, p->CompareStateChunk(qoaax::AsChunk(chunk), nullptr));
+  EXPECT_EQ(kept, Plain(*mB));
+}
+
 TEST_F(AaxStateTest, NotANumberKeepsTheParametersValue)
 {
   mB->Parameters()->ApplyHostParameterChange("13", 0.1);

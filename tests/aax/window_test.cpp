@@ -2,7 +2,7 @@
 // window of the host's through the GUI object, the Alt key read as it is
 // while a press is handled, and a resize that grows the host's windows too.
 
-#include "aax/AAX_CEffectGUI_PLUG.h"
+#include "aax/AAX_CPlugEffectGUI.h"
 #include "effect/QuorlaOrvane.h"
 #include "tests/aax/AaxTestFixture.h"
 #include "win/IGraphicsWin.h"

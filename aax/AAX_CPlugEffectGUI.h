@@ -3,16 +3,23 @@
 #include "platform/aaxsdk/AAX_CEffectGUI.h"
 
 class IGraphics;
+class PlugAAX;
 
 // Shows an instance's editor in the host's view container. The editor stays
-// the instance's: this object never creates or deletes it.
-class AAX_CEffectGUI_PLUG : public AAX_CEffectGUI
+// the instance's: this object never creates or deletes it. The instance and
+// this object know each other, so whichever the host deletes first, the other
+// keeps no pointer to it.
+class AAX_CPlugEffectGUI : public AAX_CEffectGUI
 {
 public:
   // Process procedure 1.
   static AAX_IEffectGUI* CreateInstance();
+  // Closes the editor when it is still open in this object's view.
+  ~AAX_CPlugEffectGUI() override;
 
   IGraphics* Editor() const { return mEditorGraphics; }
+  // The instance is going: its editor and its parameters object with it.
+  void ForgetInstance();
 
 protected:
   AAX_Result ViewSize(AAX_Point* size) override;
@@ -22,5 +29,7 @@ protected:
   void CloseEditorInContainer() override;
 
 private:
+  PlugAAX* Instance() const;
+
   IGraphics* mEditorGraphics = nullptr;
 };
