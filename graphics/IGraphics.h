@@ -171,6 +171,9 @@ protected:
   // Captures the mouse for a press and begins the host edit of its parameter.
   void CapturePress(int32_t controlIdx, int32_t x, int32_t y);
   void EndPressEdit();
+  // Frees the mouse and forgets the press's host edit without ending it: for
+  // an editor that goes with its plug-in, which can no longer be called.
+  void ForgetPress();
   // True when the host's view container takes the press on a control bound to paramIdx.
   bool HostTakesParamPress(int32_t paramIdx, const IMouseKeys* keys);
 

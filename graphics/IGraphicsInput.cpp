@@ -76,6 +76,12 @@ void IGraphics::DropMouseCapture()
   EndPressEdit();
 }
 
+void IGraphics::ForgetPress()
+{
+  ResetPointerState();
+  mPressEditParam = -1;
+}
+
 void IGraphics::MousePressed(int32_t x, int32_t y, IMouseKeys* keys)
 {
   DropMouseCapture();

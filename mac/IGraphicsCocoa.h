@@ -91,7 +91,8 @@ struct IText;
 @end
 
 // The editor's text as a string, never nil: UTF-8, or where the bytes are not
-// UTF-8 (names from host state and program files), ISO Latin 1; null is empty.
+// UTF-8 (names from host state and program files), Windows-1252 as the editor
+// draws it (QoGdiCharacterOf); null is empty.
 NSString* CocoaStringOf(const char* text);
 
 // The modal steps of the editor, which tests replace.

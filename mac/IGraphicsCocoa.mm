@@ -5,6 +5,7 @@
 #include "graphics/IPopupMenu.h"
 #include "mac/IGraphicsMac.h"
 #include "mac/MacEditorRules.h"
+#include "platform/gdi/gdi.h"
 
 #include <cstring>
 #include <vector>
@@ -40,9 +41,13 @@ NSString* CocoaStringOf(const char* text)
   if (!text) return @"";
   NSString* utf8 = [NSString stringWithUTF8String:text];
   if (utf8) return utf8;
-  // Every byte is a Latin 1 character.
-  NSString* latin1 = [[NSString alloc] initWithBytes:text length:std::strlen(text) encoding:NSISOLatin1StringEncoding];
-  return latin1 ? [latin1 autorelease] : @"";
+  // Each byte is the character the editor draws for it, so the menu and the
+  // editor show the same name.
+  const size_t length = std::strlen(text);
+  std::vector<unichar> characters(length);
+  for (size_t i = 0; i < length; ++i)
+    characters[i] = static_cast<unichar>(QoGdiCharacterOf(static_cast<unsigned char>(text[i])));
+  return [NSString stringWithCharacters:characters.data() length:length];
 }
 
 @implementation IGraphicsCocoa

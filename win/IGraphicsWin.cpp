@@ -51,6 +51,8 @@ IGraphicsWin::IGraphicsWin(PlugBase* plug, int32_t width, int32_t height, int32_
 
 IGraphicsWin::~IGraphicsWin()
 {
+  // The plug-in is being destroyed: closing must not end a held press's edit.
+  ForgetPress();
   CloseEditor();
   delete[] mCustomColors;
 }

@@ -25,6 +25,9 @@ constexpr int kDefaultExtensionBytes = 16;
 // The filter holds its pattern twice, each terminated, and a final terminator.
 constexpr size_t kFilterPatternChars = (kFilterBytes - 3) / 2;
 constexpr int kModuleNameChars = 256;
+// Flags of both file dialogs. The process's current folder belongs to the
+// host: the dialog leaves it as it found it.
+constexpr DWORD kDialogFlags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
 
 UINT NativeItemFlags(int32_t flags)
 {
@@ -201,12 +204,12 @@ void IGraphicsWin::AskForFile(CoreString* file, int32_t action, CoreString* fold
   BOOL chosen = FALSE;
   if (action == 1)
   {
-    dialog.Flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
+    dialog.Flags = kDialogFlags | OFN_OVERWRITEPROMPT;
     chosen = GetSaveFileNameA(&dialog);
   }
   else
   {
-    dialog.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    dialog.Flags = kDialogFlags | OFN_FILEMUSTEXIST;
     chosen = GetOpenFileNameA(&dialog);
   }
   if (!chosen)

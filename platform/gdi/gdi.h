@@ -76,5 +76,9 @@ BOOL QoGdiGetTextExtent(HFONT font, const char* text, int length, SIZE* size);
 // (every byte of a pixel takes the coverage; brighter pixels stay), clipped.
 BOOL QoGdiTextOut(HFONT font, int x, int y, const char* text, int length, unsigned int* pixels, int width, int height,
                   int rowSpan);
+// The character a byte of text is drawn as: its Windows-1252 character; the
+// five bytes that code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D)
+// are the control characters of the same number, as Windows reads them.
+unsigned long QoGdiCharacterOf(unsigned char byte);
 
 #endif

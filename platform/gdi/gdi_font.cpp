@@ -57,11 +57,6 @@ const unsigned short kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 
                                         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-unsigned long CodePoint(unsigned char c)
-{
-  return (c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : c;
-}
-
 long RoundDiv(long num, long den)
 {
   return (2 * num + den) / (2 * den);
@@ -109,7 +104,7 @@ const QoGdiFont::Glyph& GlyphFor(QoGdiFont* font, unsigned char c)
   if (g.ready) return g;
   g.ready = true;
   FT_Face face = font->face;
-  const FT_UInt index = FT_Get_Char_Index(face, CodePoint(c));
+  const FT_UInt index = FT_Get_Char_Index(face, QoGdiCharacterOf(c));
   // Advances come from the default hinting whatever the rendering, as in GDI.
   if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT)) return g;
   FT_GlyphSlot slot = face->glyph;
@@ -223,4 +218,9 @@ BOOL QoGdiTextOut(HFONT font, int x, int y, const char* text, int length, unsign
     pen += g.advance;
   }
   return 1;
+}
+
+unsigned long QoGdiCharacterOf(unsigned char byte)
+{
+  return (byte >= 0x80 && byte < 0xA0) ? kCp1252High[byte - 0x80] : byte;
 }

@@ -6,9 +6,12 @@
 #include "tests/effect/EffectTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <cstdint>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -86,8 +89,54 @@ const IFrameBitmap* BitmapOf(IControl* control)
   return nullptr;
 }
 
-// Checks that the control draws the image of that resource number, with its frames.
-void ExpectImage(IGraphics* editor, IControl* control, int32_t id, int32_t index)
+// A file's pixels as libpng itself decodes them: red, green, blue, alpha.
+struct DecodedPng
+{
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+DecodedPng DecodeFile(const char* name)
+{
+  const std::string path = std::string(QO_SOURCE_FOLDER "/") + name;
+  png_image image = {};
+  image.version = PNG_IMAGE_VERSION;
+  DecodedPng out;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return out;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgba.swap(rgba);
+  return out;
+}
+
+// The bitmap holds the file's pixels, at its size.
+::testing::AssertionResult HoldsPixelsOf(const RasterIBitmap* bitmap, const char* name)
+{
+  const DecodedPng file = DecodeFile(name);
+  if (file.rgba.empty()) return ::testing::AssertionFailure() << name << " does not decode";
+  if (bitmap->getWidth() != file.width || bitmap->getHeight() != file.height)
+    return ::testing::AssertionFailure() << bitmap->getWidth() << " x " << bitmap->getHeight() << ", where " << name
+                                         << " is " << file.width << " x " << file.height;
+  for (int y = 0; y < file.height; ++y)
+  {
+    for (int x = 0; x < file.width; ++x)
+    {
+      const RasterPixel p = bitmap->getBits()[static_cast<size_t>(y) * bitmap->getRowSpan() + x];
+      const uint8_t* f = &file.rgba[(static_cast<size_t>(y) * file.width + x) * 4];
+      if (RASTER_GETR(p) != f[0] || RASTER_GETG(p) != f[1] || RASTER_GETB(p) != f[2] || RASTER_GETA(p) != f[3])
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is not " << name << "'s";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Checks that the control draws the image the table names for that resource
+// number (decoded afresh, not taken from the editor's image cache), with its frames.
+void ExpectImage(IControl* control, int32_t id, int32_t index)
 {
   const IFrameBitmap* bitmap = BitmapOf(control);
   if (id == 0)
@@ -96,13 +145,11 @@ void ExpectImage(IGraphics* editor, IControl* control, int32_t id, int32_t index
     return;
   }
   ASSERT_NE(bitmap, nullptr) << index;
+  ASSERT_NE(bitmap->mImage, nullptr) << index;
   for (const Image& image : kImages)
   {
     if (image.id != id) continue;
-    // The image cache answers a resource number with the one image loaded for it.
-    const IFrameBitmap expected = editor->LoadBitmapResource(image.id, image.name, image.frames, false);
-    ASSERT_NE(expected.mImage, nullptr) << image.name;
-    EXPECT_EQ(bitmap->mImage, expected.mImage) << index << " draws another image than " << id;
+    EXPECT_TRUE(HoldsPixelsOf(bitmap->mImage, image.name)) << index << " draws another image than " << id;
     EXPECT_EQ(bitmap->mFrameCount, image.frames) << index;
   }
 }
@@ -156,7 +203,7 @@ TEST(EditorLayout, TwentyOneControlsWhereTheDesignPutsThem)
     EXPECT_EQ(control->Area()->OverlapWith(whole), *control->Area()) << i;
     EXPECT_EQ(control->BoundParam(), row.param) << i;
     ExpectStyle(row.style, control->TextStyle(), i);
-    ExpectImage(editor, control, row.image, i);
+    ExpectImage(control, row.image, i);
     EXPECT_EQ(control->Blend()->mMode, row.blend) << i;
     EXPECT_EQ(static_cast<float>(control->Blend()->mOpacity), control->IsGrayed() ? 0.25f : 1.0f) << i;
   }

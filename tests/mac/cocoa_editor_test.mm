@@ -494,19 +494,24 @@ TEST_F(CocoaEditor, PopupMenusShowNativeItemsAndReturnTheChoice)
   CocoaModal() = saved;
 }
 
-TEST_F(CocoaEditor, TextsThatAreNotUtf8AreShownAsLatin1)
+// The editor draws such a text as Windows-1252; the menu and the text entry
+// show it the same way, with the five bytes that code page leaves undefined as
+// the control characters of the same number.
+TEST_F(CocoaEditor, TextsThatAreNotUtf8AreShownAsWindows1252)
 {
   IGraphicsCocoa* view = Open();
   CocoaModalSteps saved = CocoaModal();
   CocoaModal().mShowContextMenu = ScriptedMenu;
-  // A preset name from a program file, in a legacy encoding.
+  // Preset names from program files, in a legacy encoding.
   IPopupMenu menu;
-  menu.InsertText("Caf\xe9 \x80", -1, 0);
+  menu.InsertText("Caf\xe9 \x80 \x9f", -1, 0);
+  menu.InsertText("\x81\x8d\x8f\x90\x9d!", -1, 0);
   menu.InsertText("plain", -1, 0);
   IRECT at(10, 20, 60, 40);
   gMenuScript = MenuScript{nil, NSZeroPoint, {0}};
   EXPECT_EQ(mEditor->RunPopupMenu(&menu, &at), &menu);
-  EXPECT_EQ(Titles(gMenuScript.shown), (std::vector<std::string>{"Caf\xc3\xa9 \xc2\x80", "plain"}));
+  EXPECT_EQ(Titles(gMenuScript.shown),
+            (std::vector<std::string>{"Caf\u00e9 \u20ac \u0178", "\u0081\u008d\u008f\u0090\u009d!", "plain"}));
   [gMenuScript.shown release];
   CocoaModal() = saved;
 
@@ -514,9 +519,9 @@ TEST_F(CocoaEditor, TextsThatAreNotUtf8AreShownAsLatin1)
   mEditor->AddControl(taker);
   IText style;
   IRECT area = *taker->ClickArea();
-  mEditor->StartTextEntry(taker, &style, &area, "na\xefve", nullptr);
+  mEditor->StartTextEntry(taker, &style, &area, "\x93na\xefve\x94", nullptr);
   ASSERT_NE([view textField], nil);
-  EXPECT_STREQ([[[view textField] stringValue] UTF8String], "na\xc3\xafve");
+  EXPECT_STREQ([[[view textField] stringValue] UTF8String], "\u201cna\u00efve\u201d");
 }
 
 TEST_F(CocoaEditor, AlertsShowTheirTextsAndAnswerInWindowsCodes)

@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <string>
 
-// A fresh folder of its own, removed with the files it holds.
+// A fresh folder of its own, removed with the files it holds; a folder that
+// cannot be removed fails the test.
 class TempFolder
 {
 public:
@@ -29,7 +32,11 @@ public:
       if (!FindNextFileA(search, &found)) break;
     }
     if (search != INVALID_HANDLE_VALUE) FindClose(search);
-    RemoveDirectoryA(mPath.c_str());
+    // A folder that stays (a file still open, the process's current folder)
+    // is a fault of the test or of what it tested.
+    if (RemoveDirectoryA(mPath.c_str())) return;
+    const DWORD error = GetLastError();
+    ADD_FAILURE() << "the temporary folder " << mPath << " could not be removed (error " << error << ")";
   }
 
   TempFolder(const TempFolder&) = delete;

@@ -34,6 +34,13 @@ bool FileExists(const std::string& path)
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::string CurrentFolder()
+{
+  char folder[MAX_PATH] = {};
+  GetCurrentDirectoryA(sizeof(folder), folder);
+  return folder;
+}
+
 class DialogTest : public WinEditorTest
 {
 protected:
@@ -131,6 +138,26 @@ TEST_F(FileDialogTest, OpeningTakesOnlyAFileThatExists)
   script.Press(IDCANCEL);
   Ask(script, 0);
   EXPECT_STREQ("", mFile.Get());
+}
+
+// The host's current folder is the host's: a plug-in's dialogs leave it where it was.
+TEST_F(FileDialogTest, SavingAndLoadingLeaveTheCurrentFolderAlone)
+{
+  const std::string before = CurrentFolder();
+  ASSERT_FALSE(SameText(mFolder, before + "\\")) << "the test starts elsewhere";
+  mChosenFolder.Set(mFolder.c_str());
+  ModalScript script;
+  script.ChooseFile("kept");
+  Ask(script, 1);
+  const std::string path = mFolder + "kept.fxp";
+  EXPECT_STREQ(path.c_str(), mFile.Get());
+  EXPECT_EQ(before, CurrentFolder()) << "after saving";
+  std::ofstream(path) << "program";
+
+  script.ChooseFile("kept.fxp");
+  Ask(script, 0);
+  EXPECT_STREQ(path.c_str(), mFile.Get());
+  EXPECT_EQ(before, CurrentFolder()) << "after loading";
 }
 
 TEST_F(FileDialogTest, WithoutAFolderTheDialogStartsOnTheDesktop)

@@ -130,6 +130,18 @@ TEST_F(InputTest, APressHeldWhenTheWindowGoesEndsItsEditAndTheNextWindowHasNoCap
   }
 }
 
+// A host may delete the plug-in while its editor is open and a knob is held.
+// The editor goes with the plug-in, which can no longer be called by then.
+TEST_F(InputTest, DeletingThePlugInMidDragClosesTheWindowWithoutCallingIt)
+{
+  HoldAKnobDrag();
+  const HWND window = mEditor->Window();
+  ASSERT_EQ(window, GetCapture());
+  mPlug.reset();
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(nullptr, GetCapture());
+}
+
 // Another window takes the capture mid-drag (Alt+Tab does so too): the
 // release goes there, so the editor ends the press when it loses the capture.
 TEST_F(InputTest, LosingTheMouseCaptureMidDragEndsThePress)
