@@ -47,6 +47,7 @@ public:
 
 protected:
   bool mHasSideChain;
+  // Changed by the library on the render thread between blocks.
   bool mSideChainConnected = false;
   PlugProcess* mProcess = nullptr;
 

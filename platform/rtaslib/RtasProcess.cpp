@@ -142,9 +142,19 @@ void CEffectProcess::HostSetControlValue(int32_t index, int32_t value)
   if (index == mMasterBypassIndex)
   {
     CPluginControl_Discrete* discrete = control->AsDiscrete();
-    mBypassed = discrete && discrete->GetDiscrete() != 0;
+    mBypassed.store(discrete && discrete->GetDiscrete() != 0, std::memory_order_relaxed);
   }
   ControlValueChanged(index);
+}
+
+void CEffectProcess::TakeSideChainRequest()
+{
+  const bool requested = mSideChainRequest.load(std::memory_order_relaxed);
+  if (requested == mSideChainConnected) return;
+  if (requested)
+    ConnectSideChain();
+  else
+    DisconnectSideChain();
 }
 
 CPlugInView* CEffectProcess::HostOpenView()
@@ -176,12 +186,14 @@ int32_t CEffectProcessRTAS::LatencySamples(int32_t* samples)
 bool CEffectProcessRTAS::RenderRealTime(float** inputs, float** outputs, int32_t frames)
 {
   RenderAudio(inputs, outputs, frames);
+  TakeSideChainRequest();
   return true;
 }
 
 bool CEffectProcessAS::RenderOffline(bool bypassed, int32_t* frames)
 {
   *frames = RenderAudio(bypassed);
+  TakeSideChainRequest();
   return true;
 }
 

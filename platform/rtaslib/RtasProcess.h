@@ -9,6 +9,7 @@
 #include "platform/rtaslib/RtasRecords.h"
 #include "platform/rtaslib/RtasViews.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -57,6 +58,7 @@ public:
   // The view made by CreateEditorView and its subviews are gone.
   virtual void EditorViewDeleted() {}
   virtual void EffectInit() {}
+  // Called on the render thread at the end of a render call (HostConnectSideChain).
   virtual void ConnectSideChain() { mSideChainConnected = true; }
   virtual void DisconnectSideChain() { mSideChainConnected = false; }
   // The host's real-time and offline render calls; false for a process of the other kind.
@@ -77,9 +79,12 @@ public:
   int32_t SampleRate() const { return mSampleRate; }
   // The host's maximum real-time block; 32 when the host gives none.
   int32_t MaximumRTBlock() const { return mMaxRTBlock > 0 ? mMaxRTBlock : 32; }
-  bool IsBypassed() const { return mBypassed; }
+  bool IsBypassed() const { return mBypassed.load(std::memory_order_relaxed); }
   // An identifier of the process in the host (a value, never an address).
   int32_t HostAddress() const { return mHostAddress; }
+  // Whether the render thread's list of inputs holds the side chain after the
+  // main inputs. It changes only at the end of a render call, so the thread
+  // that renders reads it between its calls.
   bool SideChainConnected() const { return mSideChainConnected; }
   void SetSideChainFlag(bool connected) { mSideChainConnected = connected; }
   int32_t ChangeCounter() const { return mChangeCounter; }
@@ -97,11 +102,18 @@ public:
   // A change made in the host: stored, then the plug-in hears of it. The
   // master bypass control sets the bypass flag.
   void HostSetControlValue(int32_t index, int32_t value);
+  // From any thread: the render thread takes it at the end of its next render
+  // call, so the plug-in hears of it between blocks only.
+  void HostConnectSideChain(bool connected) { mSideChainRequest.store(connected, std::memory_order_relaxed); }
   void HostSetListener(ControlListener* listener) { mListener = listener; }
   // The editor view, made once and owned by the process until HostCloseView.
   CPlugInView* HostOpenView();
   void HostCloseView();
   CPlugInView* HostView() const { return mView.get(); }
+
+protected:
+  // Runs the connect or disconnect hook when the host asked for a change.
+  void TakeSideChainRequest();
 
 private:
   const CEffectType* mType = nullptr;
@@ -111,7 +123,9 @@ private:
   int32_t mOutputs = 0;
   int32_t mSampleRate = 44100;
   int32_t mMaxRTBlock = 0;
-  bool mBypassed = false;
+  // The host's threads set it while the render thread reads it every block.
+  std::atomic<bool> mBypassed{false};
+  std::atomic<bool> mSideChainRequest{false};
   bool mSideChainConnected = false;
   int32_t mHostAddress;
   int32_t mChangeCounter = 0;

@@ -3,7 +3,10 @@
 #include "effect/QuorlaOrvane.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <thread>
 #include <vector>
 
 using namespace rtas_test;
@@ -200,15 +203,19 @@ TEST(RtasConnections, SideChainAddsAnInputAndDisconnectingClearsItsScratch)
   HostSets(instance, RightDelayTime, 100.0);
   HostSets(instance, RightFeedback, 0.0);
   HostSets(instance, RightDelayPan, -100.0);
-  instance.owned->ConnectSideChain();
+  instance.owned->HostConnectSideChain(true);
+  Render(instance, {std::vector<float>(256, 0.0f)}, 256);
+  ASSERT_TRUE(instance.owned->SideChainConnected());
   instance.plug->SetNumConnections(1, 1);
   EXPECT_TRUE(instance.plug->InputConnected(0));
   EXPECT_TRUE(instance.plug->InputConnected(1));
   EXPECT_FALSE(instance.plug->OutputConnected(1));
-  // The side chain's samples pass through input 1's scratch buffer.
+  // The side chain's samples pass through input 1's scratch buffer; the
+  // disconnect is taken at the end of the block it arrives in.
   Render(instance, {std::vector<float>(256, 0.0f), Noise(256, 8)}, 256);
-
-  instance.owned->DisconnectSideChain();
+  instance.owned->HostConnectSideChain(false);
+  Render(instance, {std::vector<float>(256, 0.0f), Noise(256, 9)}, 256);
+  ASSERT_FALSE(instance.owned->SideChainConnected());
   instance.plug->SetNumConnections(1, 1);
   EXPECT_FALSE(instance.plug->InputConnected(1));
   // Input 1 now reads its scratch buffer: silence, so once the side chain's
@@ -220,6 +227,69 @@ TEST(RtasConnections, SideChainAddsAnInputAndDisconnectingClearsItsScratch)
   float peak = 0.0f;
   for (size_t i = 11025; i < out.size(); ++i) peak = std::max(peak, std::fabs(out[i]));
   EXPECT_LT(peak, 1e-6f);
+}
+
+// Renders one block of a mono instance with the list of inputs the library
+// says the host gives: the main input, then the side chain when connected.
+// The list has no spare entry, so the sanitizer sees a read beyond it.
+void RenderMonoBlock(Instance& instance, std::vector<float>& main, std::vector<float>& side, std::vector<float>& out)
+{
+  const size_t count = instance.owned->SideChainConnected() ? 2 : 1;
+  std::unique_ptr<float*[]> inputs(new float*[count]);
+  inputs[0] = main.data();
+  if (count == 2) inputs[1] = side.data();
+  float* outputs[1] = {out.data()};
+  instance.owned->RenderRealTime(inputs.get(), outputs, static_cast<int32_t>(out.size()));
+}
+
+TEST(RtasConnections, AConnectionChangeReachesThePlugInOnlyBetweenBlocks)
+{
+  Instance instance(0, 64);
+  std::vector<float> main = Noise(64, 11), side = Noise(64, 12), out(64);
+  instance.owned->HostConnectSideChain(true);
+  // The host's list for the block under way was made without the side chain.
+  EXPECT_FALSE(instance.owned->SideChainConnected());
+  RenderMonoBlock(instance, main, side, out);
+  EXPECT_FALSE(instance.plug->InputConnected(1));
+  EXPECT_TRUE(instance.owned->SideChainConnected());
+  RenderMonoBlock(instance, main, side, out);
+  EXPECT_TRUE(instance.plug->InputConnected(1));
+  instance.owned->HostConnectSideChain(false);
+  EXPECT_TRUE(instance.owned->SideChainConnected());
+  RenderMonoBlock(instance, main, side, out);
+  EXPECT_TRUE(instance.plug->InputConnected(1));
+  EXPECT_FALSE(instance.owned->SideChainConnected());
+  RenderMonoBlock(instance, main, side, out);
+  EXPECT_FALSE(instance.plug->InputConnected(1));
+}
+
+TEST(RtasConnections, BypassAndSideChainChangeOnAnotherThreadWhileRendering)
+{
+  Instance instance(0, 64);
+  std::atomic<bool> rendering{true};
+  std::atomic<int> changes{0};
+  std::thread host([&] {
+    for (int i = 0; rendering.load(); ++i)
+    {
+      instance.owned->HostSetControlValue(1, i % 2 ? INT32_MAX : INT32_MIN);
+      instance.owned->HostConnectSideChain(i % 4 < 2);
+      ++changes;
+      std::this_thread::yield();
+    }
+  });
+  std::vector<float> main = Noise(64, 13), side = Noise(64, 14), out(64);
+  int sideChainBlocks = 0;
+  bool finite = true;
+  for (int block = 0; block < 2000 || changes.load() < 200; ++block)
+  {
+    sideChainBlocks += instance.owned->SideChainConnected() ? 1 : 0;
+    RenderMonoBlock(instance, main, side, out);
+    for (float s : out) finite = finite && std::isfinite(s);
+  }
+  rendering = false;
+  host.join();
+  EXPECT_TRUE(finite);
+  EXPECT_GT(sideChainBlocks, 0);
 }
 
 }  // namespace
