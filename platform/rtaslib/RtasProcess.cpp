@@ -127,11 +127,15 @@ void CEffectProcess::SetType(const CEffectType* type)
   mOutputs = CEffectType::StemChannels(type->OutputStem());
 }
 
-void CEffectProcess::HostInitialize(int32_t sampleRate, int32_t maxRTBlock)
+bool CEffectProcess::HostInitialize(int32_t sampleRate, int32_t maxRTBlock)
 {
+  // A second call would declare every control again.
+  if (mInitialized) return false;
+  mInitialized = true;
   mSampleRate = sampleRate;
   mMaxRTBlock = maxRTBlock;
   EffectInit();
+  return true;
 }
 
 void CEffectProcess::HostSetControlValue(int32_t index, int32_t value)

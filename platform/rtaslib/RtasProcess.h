@@ -97,8 +97,9 @@ public:
 
   // Host operations.
   void SetType(const CEffectType* type);
-  // Sets the rate and the block, then initialises the effect.
-  void HostInitialize(int32_t sampleRate, int32_t maxRTBlock);
+  // Sets the rate and the block, then initialises the effect; once only, a
+  // second call answers false and changes nothing.
+  bool HostInitialize(int32_t sampleRate, int32_t maxRTBlock);
   // A change made in the host: stored, then the plug-in hears of it. The
   // master bypass control sets the bypass flag.
   void HostSetControlValue(int32_t index, int32_t value);
@@ -123,6 +124,7 @@ private:
   int32_t mOutputs = 0;
   int32_t mSampleRate = 44100;
   int32_t mMaxRTBlock = 0;
+  bool mInitialized = false;
   // The host's threads set it while the render thread reads it every block.
   std::atomic<bool> mBypassed{false};
   std::atomic<bool> mSideChainRequest{false};
