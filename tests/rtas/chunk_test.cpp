@@ -126,6 +126,22 @@ TEST(RtasChunk, ShortAndDamagedChunksChangeNothing)
   EXPECT_EQ(target.Param(DryWet)->mPlainValue, 80.0);
 }
 
+TEST(RtasChunk, ASizeThatWrapsAroundNeverMatches)
+{
+  Instance instance;
+  std::vector<uint8_t> bytes = WriteChunk(instance);
+  // Sizes whose length below the header overflows 32 bits; the data itself matches.
+  for (int32_t size : {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min() + 1,
+                       std::numeric_limits<int32_t>::min() + 55})
+  {
+    SCOPED_TRACE(size);
+    rtas::SetChunkSize(AsChunk(bytes), size);
+    bool equal = true;
+    EXPECT_EQ(instance.owned->CompareStateChunk(AsChunk(bytes), &equal), 0);
+    EXPECT_FALSE(equal);
+  }
+}
+
 TEST(RtasHostCalls, ResizeSendsTheTokenOnly)
 {
   ScriptedHost host;
