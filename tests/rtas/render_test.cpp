@@ -77,6 +77,107 @@ TEST(RtasRender, HostBypassCopiesTheInputExactly)
   EXPECT_EQ(Render(instance, in, 300), in);
 }
 
+// A stereo process of either kind, set up as a host would; nothing in the
+// module makes the offline kind, so the test gives it a type of its own.
+struct AnyProcess
+{
+  explicit AnyProcess(bool offline)
+  {
+    offlineType.DefineStemFormats(1, 1, 0);
+    if (offline)
+    {
+      owned.reset(new PlugProcessAS(rtas::FourCC("QoVn")));
+      owned->SetType(&offlineType);
+      owned->HostInitialize(44100, 0);
+    }
+    else
+    {
+      realTime.reset(new Instance(1));
+    }
+    // The right line's short echo in both outputs: each output hears input 1.
+    HostSets(Process(), RightDelayTimeSync, 0);
+    HostSets(Process(), RightDelayTime, 10.0);
+    HostSets(Process(), RightDelayPan, 0.0);
+  }
+  rtas::CEffectProcess* Process() const { return realTime ? realTime->owned.get() : owned.get(); }
+
+  rtas::CEffectTypeAS offlineType{rtas::FourCC("EFA2"), rtas::FourCC("QoVn"), 16};
+  std::unique_ptr<Instance> realTime;
+  std::unique_ptr<rtas::CEffectProcess> owned;
+};
+
+// One render call with the host's buffers: a null input and an output marked
+// false are channels the host gives no buffer for; no list at all when
+// inputList is false. Outputs come back 7.0 where nothing wrote them.
+std::vector<std::vector<float>> RenderGiven(const AnyProcess& any, bool inputList,
+                                            const std::vector<std::vector<float>*>& in,
+                                            const std::vector<bool>& outGiven)
+{
+  const int32_t frames = static_cast<int32_t>(in[0]->size());
+  std::vector<std::vector<float>> out(2, std::vector<float>(frames, 7.0f));
+  std::vector<float*> inputs(2, nullptr);
+  std::vector<float*> outputs(2, nullptr);
+  for (size_t c = 0; c < 2; ++c)
+  {
+    if (in[c]) inputs[c] = in[c]->data();
+    if (outGiven[c]) outputs[c] = out[c].data();
+  }
+  rtas::CEffectProcess* process = any.Process();
+  if (auto* offline = dynamic_cast<rtas::CEffectProcessAS*>(process))
+  {
+    for (int32_t c = 0; c < 2; ++c) offline->HostConnect(c, inputs[c], outputs[c], frames);
+    int32_t rendered = 0;
+    EXPECT_TRUE(offline->RenderOffline(false, &rendered));
+    EXPECT_EQ(rendered, frames);
+  }
+  else
+  {
+    EXPECT_TRUE(process->RenderRealTime(inputList ? inputs.data() : nullptr, outputs.data(), frames));
+  }
+  return out;
+}
+
+TEST(RtasRender, AChannelTheHostGivesNoBufferForIsSilentAndNeverWritten)
+{
+  std::vector<float> left = Noise(3000, 21), right = Noise(3000, 22), silence(3000, 0.0f);
+  const struct
+  {
+    const char* name;
+    bool offline;
+    bool inputList;
+    bool input1;
+    bool output1;
+  } cases[] = {
+    {"real time, no list of inputs", false, false, true, true},
+    {"real time, no buffer for input 1", false, true, false, true},
+    {"real time, no buffer for output 1", false, true, true, false},
+    {"offline, input 1 not connected", true, true, false, true},
+    // An offline channel without an output gives its input no pointer either.
+    {"offline, output 1 not connected", true, true, true, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const bool heard1 = c.inputList && c.input1 && (c.output1 || !c.offline);
+    // A first block with every buffer, so that a channel left without one
+    // could replay what its scratch buffer kept.
+    AnyProcess expected(c.offline);
+    RenderGiven(expected, true, {&left, &right}, {true, true});
+    const std::vector<std::vector<float>> reference =
+      RenderGiven(expected, true, {c.inputList ? &left : &silence, heard1 ? &right : &silence}, {true, true});
+    AnyProcess given(c.offline);
+    RenderGiven(given, true, {&left, &right}, {true, true});
+    const std::vector<std::vector<float>> out =
+      RenderGiven(given, c.inputList, {&left, c.input1 ? &right : nullptr}, {true, c.output1});
+    EXPECT_EQ(out[0], reference[0]);
+    if (c.output1)
+    {
+      EXPECT_EQ(out[1], reference[1]);
+    }
+    EXPECT_NE(reference[0][2999], 7.0f);
+  }
+}
+
 class ScriptedClient : public rtas::DirectMidiClient
 {
 public:
