@@ -87,8 +87,8 @@ public:
   // that renders reads it between its calls.
   bool SideChainConnected() const { return mSideChainConnected; }
   void SetSideChainFlag(bool connected) { mSideChainConnected = connected; }
-  int32_t ChangeCounter() const { return mChangeCounter; }
-  void IncrementChangeCounter() { ++mChangeCounter; }
+  int32_t ChangeCounter() const { return mChangeCounter.load(std::memory_order_relaxed); }
+  void IncrementChangeCounter() { mChangeCounter.fetch_add(1, std::memory_order_relaxed); }
   // The module's resource file made current; the previous one comes back.
   uint16_t EnterResourceContext();
   void LeaveResourceContext(uint16_t previous);
@@ -130,7 +130,8 @@ private:
   std::atomic<bool> mSideChainRequest{false};
   bool mSideChainConnected = false;
   int32_t mHostAddress;
-  int32_t mChangeCounter = 0;
+  // Counted on the thread that reads a state while the host reads it on others.
+  std::atomic<int32_t> mChangeCounter{0};
   void* mPort = nullptr;
   ControlListener* mListener = nullptr;
   std::unique_ptr<CPlugInView> mView;
