@@ -218,8 +218,9 @@ int32_t PlugProcess::ReadStateChunk(int32_t chunkId, SFicPlugInChunk* chunk)
 int32_t PlugProcess::CompareStateChunk(SFicPlugInChunk* chunk, bool* isEqual)
 {
   if (ChunkId(chunk) != mChunkId || !mPlug) return kChunkRangeErr;
-  const int32_t length = ChunkSize(chunk) - kChunkHeaderSize;
-  *isEqual = length >= 0 && mPlug->StateMatches(ChunkData(chunk), length, 0);
+  // A damaged size must not wrap around into one that looks whole.
+  const int64_t length = static_cast<int64_t>(ChunkSize(chunk)) - kChunkHeaderSize;
+  *isEqual = length >= 0 && mPlug->StateMatches(ChunkData(chunk), static_cast<int32_t>(length), 0);
   return kNoErr;
 }
 

@@ -37,7 +37,8 @@ public:
   int32_t LatencyFrames() const { return mLatencyFrames; }
 
   void AttachProcess(PlugProcess* process);
-  // Blocks longer than the scratch buffers are processed in sub-blocks.
+  // Blocks longer than the scratch buffers are processed in sub-blocks; a
+  // channel the host gives no buffer for is left unconnected.
   void ProcessAudio(float** inputs, float** outputs, int32_t nFrames);
   void ProcessAudioBypassed(float** inputs, float** outputs, int32_t nFrames);
   void SetNumConnections(int32_t inputs, int32_t outputs);
@@ -47,12 +48,16 @@ public:
 
 protected:
   bool mHasSideChain;
+  // Changed by the library on the render thread between blocks.
   bool mSideChainConnected = false;
   PlugProcess* mProcess = nullptr;
 
 private:
   template <bool kBypassed>
   void RenderSubBlocks(float** inputs, float** outputs, int32_t nFrames);
+  // Of the first nIn inputs and nOut outputs, connects those the host gives a
+  // buffer for; the others are never read or written (inputs read silence).
+  void ConnectGivenChannels(float** inputs, float** outputs, int32_t nIn, int32_t nOut);
   // The control value of parameter p's current value; false without a control.
   bool ControlValueOfParam(int32_t paramIdx, int32_t* controlValue);
 

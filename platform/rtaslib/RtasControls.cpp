@@ -34,7 +34,7 @@ std::string CPluginControl::Name() const
 void CPluginControl::SetDefaultValue(int32_t value)
 {
   mDefault = value;
-  mValue = value;
+  SetControlValue(value);
 }
 
 CPluginControl_Discrete::CPluginControl_Discrete(int32_t id, const char* names, int32_t min, int32_t max,

@@ -5,6 +5,7 @@
 // integer value of a discrete control has its own control value and comes
 // back unchanged from it.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,8 +28,8 @@ public:
   const std::string& Names() const { return mNames; }
   bool IsAutomatable() const { return mAutomatable; }
 
-  int32_t GetControlValue() const { return mValue; }
-  void SetControlValue(int32_t value) { mValue = value; }
+  int32_t GetControlValue() const { return mValue.load(std::memory_order_relaxed); }
+  void SetControlValue(int32_t value) { mValue.store(value, std::memory_order_relaxed); }
   int32_t GetDefaultValue() const { return mDefault; }
   // The value as the host shows it.
   virtual std::string ValueText(int32_t controlValue) const = 0;
@@ -43,7 +44,8 @@ private:
   int32_t mId;
   std::string mNames;
   bool mAutomatable;
-  int32_t mValue = 0;
+  // The host's automation and the plug-in's editor set it from their own threads.
+  std::atomic<int32_t> mValue{0};
   int32_t mDefault = 0;
 };
 

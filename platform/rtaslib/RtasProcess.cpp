@@ -127,11 +127,15 @@ void CEffectProcess::SetType(const CEffectType* type)
   mOutputs = CEffectType::StemChannels(type->OutputStem());
 }
 
-void CEffectProcess::HostInitialize(int32_t sampleRate, int32_t maxRTBlock)
+bool CEffectProcess::HostInitialize(int32_t sampleRate, int32_t maxRTBlock)
 {
+  // A second call would declare every control again.
+  if (mInitialized) return false;
+  mInitialized = true;
   mSampleRate = sampleRate;
   mMaxRTBlock = maxRTBlock;
   EffectInit();
+  return true;
 }
 
 void CEffectProcess::HostSetControlValue(int32_t index, int32_t value)
@@ -142,9 +146,19 @@ void CEffectProcess::HostSetControlValue(int32_t index, int32_t value)
   if (index == mMasterBypassIndex)
   {
     CPluginControl_Discrete* discrete = control->AsDiscrete();
-    mBypassed = discrete && discrete->GetDiscrete() != 0;
+    mBypassed.store(discrete && discrete->GetDiscrete() != 0, std::memory_order_relaxed);
   }
   ControlValueChanged(index);
+}
+
+void CEffectProcess::TakeSideChainRequest()
+{
+  const bool requested = mSideChainRequest.load(std::memory_order_relaxed);
+  if (requested == mSideChainConnected) return;
+  if (requested)
+    ConnectSideChain();
+  else
+    DisconnectSideChain();
 }
 
 CPlugInView* CEffectProcess::HostOpenView()
@@ -176,12 +190,14 @@ int32_t CEffectProcessRTAS::LatencySamples(int32_t* samples)
 bool CEffectProcessRTAS::RenderRealTime(float** inputs, float** outputs, int32_t frames)
 {
   RenderAudio(inputs, outputs, frames);
+  TakeSideChainRequest();
   return true;
 }
 
 bool CEffectProcessAS::RenderOffline(bool bypassed, int32_t* frames)
 {
   *frames = RenderAudio(bypassed);
+  TakeSideChainRequest();
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/rtaslib/RtasRecords.h"
 #include "platform/rtaslib/RtasViews.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -57,6 +58,7 @@ public:
   // The view made by CreateEditorView and its subviews are gone.
   virtual void EditorViewDeleted() {}
   virtual void EffectInit() {}
+  // Called on the render thread at the end of a render call (HostConnectSideChain).
   virtual void ConnectSideChain() { mSideChainConnected = true; }
   virtual void DisconnectSideChain() { mSideChainConnected = false; }
   // The host's real-time and offline render calls; false for a process of the other kind.
@@ -77,13 +79,16 @@ public:
   int32_t SampleRate() const { return mSampleRate; }
   // The host's maximum real-time block; 32 when the host gives none.
   int32_t MaximumRTBlock() const { return mMaxRTBlock > 0 ? mMaxRTBlock : 32; }
-  bool IsBypassed() const { return mBypassed; }
+  bool IsBypassed() const { return mBypassed.load(std::memory_order_relaxed); }
   // An identifier of the process in the host (a value, never an address).
   int32_t HostAddress() const { return mHostAddress; }
+  // Whether the render thread's list of inputs holds the side chain after the
+  // main inputs. It changes only at the end of a render call, so the thread
+  // that renders reads it between its calls.
   bool SideChainConnected() const { return mSideChainConnected; }
   void SetSideChainFlag(bool connected) { mSideChainConnected = connected; }
-  int32_t ChangeCounter() const { return mChangeCounter; }
-  void IncrementChangeCounter() { ++mChangeCounter; }
+  int32_t ChangeCounter() const { return mChangeCounter.load(std::memory_order_relaxed); }
+  void IncrementChangeCounter() { mChangeCounter.fetch_add(1, std::memory_order_relaxed); }
   // The module's resource file made current; the previous one comes back.
   uint16_t EnterResourceContext();
   void LeaveResourceContext(uint16_t previous);
@@ -92,16 +97,24 @@ public:
 
   // Host operations.
   void SetType(const CEffectType* type);
-  // Sets the rate and the block, then initialises the effect.
-  void HostInitialize(int32_t sampleRate, int32_t maxRTBlock);
+  // Sets the rate and the block, then initialises the effect; once only, a
+  // second call answers false and changes nothing.
+  bool HostInitialize(int32_t sampleRate, int32_t maxRTBlock);
   // A change made in the host: stored, then the plug-in hears of it. The
   // master bypass control sets the bypass flag.
   void HostSetControlValue(int32_t index, int32_t value);
+  // From any thread: the render thread takes it at the end of its next render
+  // call, so the plug-in hears of it between blocks only.
+  void HostConnectSideChain(bool connected) { mSideChainRequest.store(connected, std::memory_order_relaxed); }
   void HostSetListener(ControlListener* listener) { mListener = listener; }
   // The editor view, made once and owned by the process until HostCloseView.
   CPlugInView* HostOpenView();
   void HostCloseView();
   CPlugInView* HostView() const { return mView.get(); }
+
+protected:
+  // Runs the connect or disconnect hook when the host asked for a change.
+  void TakeSideChainRequest();
 
 private:
   const CEffectType* mType = nullptr;
@@ -111,10 +124,14 @@ private:
   int32_t mOutputs = 0;
   int32_t mSampleRate = 44100;
   int32_t mMaxRTBlock = 0;
-  bool mBypassed = false;
+  bool mInitialized = false;
+  // The host's threads set it while the render thread reads it every block.
+  std::atomic<bool> mBypassed{false};
+  std::atomic<bool> mSideChainRequest{false};
   bool mSideChainConnected = false;
   int32_t mHostAddress;
-  int32_t mChangeCounter = 0;
+  // Counted on the thread that reads a state while the host reads it on others.
+  std::atomic<int32_t> mChangeCounter{0};
   void* mPort = nullptr;
   ControlListener* mListener = nullptr;
   std::unique_ptr<CPlugInView> mView;

@@ -97,12 +97,17 @@ struct Instance
 };
 
 // A host change as the library delivers it: the control's new value, then the hook.
-inline void HostSets(Instance& instance, int32_t param, double value)
+inline void HostSets(rtas::CEffectProcess* process, int32_t param, double value)
 {
-  rtas::CPluginControl* control = instance.owned->Control(param + 2);
+  rtas::CPluginControl* control = process->Control(param + 2);
   const int32_t cv = control->AsDiscrete() ? control->AsDiscrete()->DiscreteToControl(static_cast<int32_t>(value))
                                            : control->AsContinuous()->ContinuousToControl(value);
-  instance.owned->HostSetControlValue(param + 2, cv);
+  process->HostSetControlValue(param + 2, cv);
+}
+
+inline void HostSets(Instance& instance, int32_t param, double value)
+{
+  HostSets(instance.owned.get(), param, value);
 }
 
 }  // namespace rtas_test

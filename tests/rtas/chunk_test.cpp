@@ -2,9 +2,11 @@
 
 #include "effect/QuorlaOrvane.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 using namespace rtas_test;
@@ -124,6 +126,48 @@ TEST(RtasChunk, ShortAndDamagedChunksChangeNothing)
   EXPECT_EQ(target.owned->ReadStateChunk(kQoVn, AsChunk(nan)), 0);
   EXPECT_EQ(target.Param(InputLevel)->mPlainValue, before[InputLevel]);
   EXPECT_EQ(target.Param(DryWet)->mPlainValue, 80.0);
+}
+
+TEST(RtasChunk, ASizeThatWrapsAroundNeverMatches)
+{
+  Instance instance;
+  std::vector<uint8_t> bytes = WriteChunk(instance);
+  // Sizes whose length below the header overflows 32 bits; the data itself matches.
+  for (int32_t size : {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min() + 1,
+                       std::numeric_limits<int32_t>::min() + 55})
+  {
+    SCOPED_TRACE(size);
+    rtas::SetChunkSize(AsChunk(bytes), size);
+    bool equal = true;
+    EXPECT_EQ(instance.owned->CompareStateChunk(AsChunk(bytes), &equal), 0);
+    EXPECT_FALSE(equal);
+  }
+}
+
+// The host's automation thread sets a control and reads the change counter
+// while its editor thread edits the same parameter and reads states.
+TEST(RtasThreads, ControlValuesAndTheChangeCounterAcrossHostThreads)
+{
+  Instance instance;
+  std::vector<uint8_t> bytes = WriteChunk(instance);
+  std::atomic<bool> running{true};
+  std::atomic<int32_t> lastSeen{0};
+  std::thread automation([&] {
+    for (int i = 0; running.load(); ++i)
+    {
+      HostSets(instance, InputLevel, i % 2 ? -6.0 : 0.0);
+      lastSeen = instance.owned->ChangeCounter();
+    }
+  });
+  const int32_t changes = instance.owned->ChangeCounter();
+  for (int i = 0; i < 300; ++i)
+  {
+    instance.plug->SetParameterFromGUI(InputLevel, 0.5);
+    EXPECT_EQ(instance.owned->ReadStateChunk(kQoVn, AsChunk(bytes)), 0);
+  }
+  running = false;
+  automation.join();
+  EXPECT_EQ(instance.owned->ChangeCounter(), changes + 300);
 }
 
 TEST(RtasHostCalls, ResizeSendsTheTokenOnly)

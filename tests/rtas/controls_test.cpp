@@ -24,6 +24,14 @@ enum Kind
   List,
 };
 
+std::vector<int32_t> ControlValues(const Instance& instance)
+{
+  std::vector<int32_t> values;
+  for (int32_t i = 1; i <= instance.owned->ControlCount(); ++i)
+    values.push_back(instance.owned->Control(i)->GetControlValue());
+  return values;
+}
+
 struct Expected
 {
   int32_t param;
@@ -101,6 +109,21 @@ TEST(RtasControls, ControlValuesComeBackUnchanged)
     EXPECT_EQ(linear.ContinuousToControl(linear.ControlToContinuous(cv)), cv) << v;
   }
   EXPECT_EQ(linear.ContinuousToControl(std::numeric_limits<double>::quiet_NaN()), INT32_MIN);
+}
+
+TEST(RtasControls, ASecondInitializeChangesNothing)
+{
+  Instance instance(1, 256, 44100);
+  HostSets(instance, InputLevel, -12.5);
+  const std::vector<int32_t> before = ControlValues(instance);
+  EXPECT_FALSE(instance.owned->HostInitialize(48000, 512));
+  EXPECT_EQ(instance.owned->ControlCount(), 18);
+  EXPECT_EQ(ControlValues(instance), before);
+  EXPECT_EQ(instance.owned->SampleRate(), 44100);
+  EXPECT_EQ(instance.owned->MaximumRTBlock(), 256);
+  EXPECT_EQ(instance.plug->SampleRate(), 44100.0);
+  EXPECT_EQ(instance.plug->BlockSize(), 256);
+  EXPECT_NEAR(instance.Param(InputLevel)->mPlainValue, -12.5, 1e-6);
 }
 
 TEST(RtasControls, HostChangesReachTheParameters)

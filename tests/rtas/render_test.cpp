@@ -3,7 +3,10 @@
 #include "effect/QuorlaOrvane.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <thread>
 #include <vector>
 
 using namespace rtas_test;
@@ -72,6 +75,107 @@ TEST(RtasRender, HostBypassCopiesTheInputExactly)
   instance.owned->HostSetControlValue(1, INT32_MAX);
   std::vector<std::vector<float>> in = {Noise(300, 4), Noise(300, 5)};
   EXPECT_EQ(Render(instance, in, 300), in);
+}
+
+// A stereo process of either kind, set up as a host would; nothing in the
+// module makes the offline kind, so the test gives it a type of its own.
+struct AnyProcess
+{
+  explicit AnyProcess(bool offline)
+  {
+    offlineType.DefineStemFormats(1, 1, 0);
+    if (offline)
+    {
+      owned.reset(new PlugProcessAS(rtas::FourCC("QoVn")));
+      owned->SetType(&offlineType);
+      owned->HostInitialize(44100, 0);
+    }
+    else
+    {
+      realTime.reset(new Instance(1));
+    }
+    // The right line's short echo in both outputs: each output hears input 1.
+    HostSets(Process(), RightDelayTimeSync, 0);
+    HostSets(Process(), RightDelayTime, 10.0);
+    HostSets(Process(), RightDelayPan, 0.0);
+  }
+  rtas::CEffectProcess* Process() const { return realTime ? realTime->owned.get() : owned.get(); }
+
+  rtas::CEffectTypeAS offlineType{rtas::FourCC("EFA2"), rtas::FourCC("QoVn"), 16};
+  std::unique_ptr<Instance> realTime;
+  std::unique_ptr<rtas::CEffectProcess> owned;
+};
+
+// One render call with the host's buffers: a null input and an output marked
+// false are channels the host gives no buffer for; no list at all when
+// inputList is false. Outputs come back 7.0 where nothing wrote them.
+std::vector<std::vector<float>> RenderGiven(const AnyProcess& any, bool inputList,
+                                            const std::vector<std::vector<float>*>& in,
+                                            const std::vector<bool>& outGiven)
+{
+  const int32_t frames = static_cast<int32_t>(in[0]->size());
+  std::vector<std::vector<float>> out(2, std::vector<float>(frames, 7.0f));
+  std::vector<float*> inputs(2, nullptr);
+  std::vector<float*> outputs(2, nullptr);
+  for (size_t c = 0; c < 2; ++c)
+  {
+    if (in[c]) inputs[c] = in[c]->data();
+    if (outGiven[c]) outputs[c] = out[c].data();
+  }
+  rtas::CEffectProcess* process = any.Process();
+  if (auto* offline = dynamic_cast<rtas::CEffectProcessAS*>(process))
+  {
+    for (int32_t c = 0; c < 2; ++c) offline->HostConnect(c, inputs[c], outputs[c], frames);
+    int32_t rendered = 0;
+    EXPECT_TRUE(offline->RenderOffline(false, &rendered));
+    EXPECT_EQ(rendered, frames);
+  }
+  else
+  {
+    EXPECT_TRUE(process->RenderRealTime(inputList ? inputs.data() : nullptr, outputs.data(), frames));
+  }
+  return out;
+}
+
+TEST(RtasRender, AChannelTheHostGivesNoBufferForIsSilentAndNeverWritten)
+{
+  std::vector<float> left = Noise(3000, 21), right = Noise(3000, 22), silence(3000, 0.0f);
+  const struct
+  {
+    const char* name;
+    bool offline;
+    bool inputList;
+    bool input1;
+    bool output1;
+  } cases[] = {
+    {"real time, no list of inputs", false, false, true, true},
+    {"real time, no buffer for input 1", false, true, false, true},
+    {"real time, no buffer for output 1", false, true, true, false},
+    {"offline, input 1 not connected", true, true, false, true},
+    // An offline channel without an output gives its input no pointer either.
+    {"offline, output 1 not connected", true, true, true, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const bool heard1 = c.inputList && c.input1 && (c.output1 || !c.offline);
+    // A first block with every buffer, so that a channel left without one
+    // could replay what its scratch buffer kept.
+    AnyProcess expected(c.offline);
+    RenderGiven(expected, true, {&left, &right}, {true, true});
+    const std::vector<std::vector<float>> reference =
+      RenderGiven(expected, true, {c.inputList ? &left : &silence, heard1 ? &right : &silence}, {true, true});
+    AnyProcess given(c.offline);
+    RenderGiven(given, true, {&left, &right}, {true, true});
+    const std::vector<std::vector<float>> out =
+      RenderGiven(given, c.inputList, {&left, c.input1 ? &right : nullptr}, {true, c.output1});
+    EXPECT_EQ(out[0], reference[0]);
+    if (c.output1)
+    {
+      EXPECT_EQ(out[1], reference[1]);
+    }
+    EXPECT_NE(reference[0][2999], 7.0f);
+  }
 }
 
 class ScriptedClient : public rtas::DirectMidiClient
@@ -200,15 +304,19 @@ TEST(RtasConnections, SideChainAddsAnInputAndDisconnectingClearsItsScratch)
   HostSets(instance, RightDelayTime, 100.0);
   HostSets(instance, RightFeedback, 0.0);
   HostSets(instance, RightDelayPan, -100.0);
-  instance.owned->ConnectSideChain();
+  instance.owned->HostConnectSideChain(true);
+  Render(instance, {std::vector<float>(256, 0.0f)}, 256);
+  ASSERT_TRUE(instance.owned->SideChainConnected());
   instance.plug->SetNumConnections(1, 1);
   EXPECT_TRUE(instance.plug->InputConnected(0));
   EXPECT_TRUE(instance.plug->InputConnected(1));
   EXPECT_FALSE(instance.plug->OutputConnected(1));
-  // The side chain's samples pass through input 1's scratch buffer.
+  // The side chain's samples pass through input 1's scratch buffer; the
+  // disconnect is taken at the end of the block it arrives in.
   Render(instance, {std::vector<float>(256, 0.0f), Noise(256, 8)}, 256);
-
-  instance.owned->DisconnectSideChain();
+  instance.owned->HostConnectSideChain(false);
+  Render(instance, {std::vector<float>(256, 0.0f), Noise(256, 9)}, 256);
+  ASSERT_FALSE(instance.owned->SideChainConnected());
   instance.plug->SetNumConnections(1, 1);
   EXPECT_FALSE(instance.plug->InputConnected(1));
   // Input 1 now reads its scratch buffer: silence, so once the side chain's
@@ -220,6 +328,69 @@ TEST(RtasConnections, SideChainAddsAnInputAndDisconnectingClearsItsScratch)
   float peak = 0.0f;
   for (size_t i = 11025; i < out.size(); ++i) peak = std::max(peak, std::fabs(out[i]));
   EXPECT_LT(peak, 1e-6f);
+}
+
+// Renders one block of a mono instance with the list of inputs the library
+// says the host gives: the main input, then the side chain when connected.
+// The list has no spare entry, so the sanitizer sees a read beyond it.
+void RenderMonoBlock(Instance& instance, std::vector<float>& main, std::vector<float>& side, std::vector<float>& out)
+{
+  const size_t count = instance.owned->SideChainConnected() ? 2 : 1;
+  std::unique_ptr<float*[]> inputs(new float*[count]);
+  inputs[0] = main.data();
+  if (count == 2) inputs[1] = side.data();
+  float* outputs[1] = {out.data()};
+  instance.owned->RenderRealTime(inputs.get(), outputs, static_cast<int32_t>(out.size()));
+}
+
+TEST(RtasConnections, AConnectionChangeReachesThePlugInOnlyBetweenBlocks)
+{
+  Instance instance(0, 64);
+  std::vector<float> main = Noise(64, 11), side = Noise(64, 12), out(64);
+  instance.owned->HostConnectSideChain(true);
+  // The host's list for the block under way was made without the side chain.
+  EXPECT_FALSE(instance.owned->SideChainConnected());
+  RenderMonoBlock(instance, main, side, out);
+  EXPECT_FALSE(instance.plug->InputConnected(1));
+  EXPECT_TRUE(instance.owned->SideChainConnected());
+  RenderMonoBlock(instance, main, side, out);
+  EXPECT_TRUE(instance.plug->InputConnected(1));
+  instance.owned->HostConnectSideChain(false);
+  EXPECT_TRUE(instance.owned->SideChainConnected());
+  RenderMonoBlock(instance, main, side, out);
+  EXPECT_TRUE(instance.plug->InputConnected(1));
+  EXPECT_FALSE(instance.owned->SideChainConnected());
+  RenderMonoBlock(instance, main, side, out);
+  EXPECT_FALSE(instance.plug->InputConnected(1));
+}
+
+TEST(RtasConnections, BypassAndSideChainChangeOnAnotherThreadWhileRendering)
+{
+  Instance instance(0, 64);
+  std::atomic<bool> rendering{true};
+  std::atomic<int> changes{0};
+  std::thread host([&] {
+    for (int i = 0; rendering.load(); ++i)
+    {
+      instance.owned->HostSetControlValue(1, i % 2 ? INT32_MAX : INT32_MIN);
+      instance.owned->HostConnectSideChain(i % 4 < 2);
+      ++changes;
+      std::this_thread::yield();
+    }
+  });
+  std::vector<float> main = Noise(64, 13), side = Noise(64, 14), out(64);
+  int sideChainBlocks = 0;
+  bool finite = true;
+  for (int block = 0; block < 2000 || changes.load() < 200; ++block)
+  {
+    sideChainBlocks += instance.owned->SideChainConnected() ? 1 : 0;
+    RenderMonoBlock(instance, main, side, out);
+    for (float s : out) finite = finite && std::isfinite(s);
+  }
+  rendering = false;
+  host.join();
+  EXPECT_TRUE(finite);
+  EXPECT_GT(sideChainBlocks, 0);
 }
 
 }  // namespace
