@@ -4,6 +4,7 @@
 
 #include <cfenv>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -27,6 +28,19 @@ double Sum(double a, double b)
   return x + y;
 }
 
+// Whether a result is flushed by its size before rounding: on arm64, and in
+// qemu's emulation of x86 (tools/enable-i386.sh), which flushes as arm64 does.
+bool FlushesBeforeRounding()
+{
+#if defined(__aarch64__)
+  return true;
+#elif defined(__i386__)
+  return std::getenv("QO_I386_EMULATED") != nullptr;
+#else
+  return false;
+#endif
+}
+
 // x86 (FTZ and DAZ) and arm64 (FZ) flush denormal operands and results alike,
 // keeping the sign. They part at one result: one whose exact value lies in
 // [2^-1022 (1 - 2^-54), 2^-1022), tiny before rounding and the smallest normal
@@ -46,11 +60,7 @@ TEST(DenormalMode, FlushesDenormalOperandsAndResultsThenRestoresTheMode)
     EXPECT_EQ(BitsOf(Product(-0x1p-1000, 0x1p-30)), BitsOf(-0.0));
     EXPECT_EQ(Product(0x1p-1000, 0x1p-22), 0x1p-1022);
     ASSERT_EQ(std::fesetround(FE_TONEAREST), 0);
-#if defined(__aarch64__)
-    EXPECT_EQ(BitsOf(Product(belowOne, aboveSmallest)), BitsOf(0.0));
-#else
-    EXPECT_EQ(Product(belowOne, aboveSmallest), 0x1p-1022);
-#endif
+    EXPECT_EQ(Product(belowOne, aboveSmallest), FlushesBeforeRounding() ? 0.0 : 0x1p-1022);
   }
   // The caller's mode, its rounding toward zero included, is back.
   EXPECT_EQ(Sum(1.0, 0x1.8p-53), 1.0);
