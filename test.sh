@@ -10,7 +10,7 @@ qo_start_display || exit 1
 qo_start_wine || exit 1
 qo_start_gnustep || exit 1
 
-targets=(${QO_TARGETS:-linux linux-clang linux-asan linux-tsan gnustep win64 win32})
+targets=(${QO_TARGETS:-linux linux-clang linux-asan linux-tsan gnustep linux-arm64 win64 win32})
 summary=()
 failed=0
 jobs=$(nproc)

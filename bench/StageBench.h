@@ -23,5 +23,5 @@ enum class Stage
 // Runs the stage `repeats` times on one 64-frame chunk of the block's work
 // (inputs, outputs and state), after one whole chunk; false when the stage
 // does not apply to that state. The Avx form only where ProcessorHasAvx().
-bool RunStageSse2(Stage stage, DelayWork& work, int32_t repeats);
+bool RunStageTwoLanes(Stage stage, DelayWork& work, int32_t repeats);
 bool RunStageAvx(Stage stage, DelayWork& work, int32_t repeats);

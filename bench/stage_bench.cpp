@@ -74,7 +74,7 @@ void BM_Stage(benchmark::State& state, Stage stage, Input input, bool wide)
       for (int32_t i = 0; i < DelayParamCount; ++i) smoothers[i].mCurrent = 0.5 * smoothers[i].mTarget;
       state.ResumeTiming();
     }
-    if (!(wide ? RunStageAvx(stage, work, kRepeats) : RunStageSse2(stage, work, kRepeats)))
+    if (!(wide ? RunStageAvx(stage, work, kRepeats) : RunStageTwoLanes(stage, work, kRepeats)))
     {
       state.SkipWithError("the stage does not apply to this state");
       break;

@@ -6,6 +6,6 @@ bool RunStageAvx(Stage stage, DelayWork& work, int32_t repeats)
 #ifdef __AVX__
   return RunStageLanes<Dsp::AvxLanes>(stage, work, repeats);
 #else
-  return RunStageSse2(stage, work, repeats);
+  return RunStageTwoLanes(stage, work, repeats);
 #endif
 }

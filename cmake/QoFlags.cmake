@@ -30,8 +30,11 @@ elseif(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
 elseif(WIN32)
   set(QO_TARGET_NAME win32)
 else()
-  set(QO_TARGET_NAME linux-x86_64)
+  set(QO_TARGET_NAME linux-${CMAKE_SYSTEM_PROCESSOR})
 endif()
+# The folder of a Linux bundle's Contents that holds its binary, named after
+# the processor (x86_64-linux, aarch64-linux); hosts look there.
+set(QO_LINUX_BUNDLE_ARCH ${CMAKE_SYSTEM_PROCESSOR}-linux)
 
 # Compiles the given sources of the calling folder for AVX (without FMA) on
 # x86-64; their callers choose them at run time with ProcessorHasAvx().

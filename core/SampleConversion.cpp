@@ -2,7 +2,9 @@
 
 #include "core/ProcessorFeatures.h"
 
+#ifdef __SSE2__
 #include <emmintrin.h>
+#endif
 
 void WidenSamples(const float* in, double* out, int32_t n)
 {
@@ -13,7 +15,7 @@ void WidenSamples(const float* in, double* out, int32_t n)
     return;
   }
 #endif
-  WidenSamplesSse2(in, out, n);
+  WidenSamplesTwoLanes(in, out, n);
 }
 
 void NarrowSamples(const double* in, float* out, int32_t n)
@@ -25,10 +27,11 @@ void NarrowSamples(const double* in, float* out, int32_t n)
     return;
   }
 #endif
-  NarrowSamplesSse2(in, out, n);
+  NarrowSamplesTwoLanes(in, out, n);
 }
 
-void WidenSamplesSse2(const float* in, double* out, int32_t n)
+#ifdef __SSE2__
+void WidenSamplesTwoLanes(const float* in, double* out, int32_t n)
 {
   int32_t i = 0;
   for (; i + 4 <= n; i += 4)
@@ -40,7 +43,7 @@ void WidenSamplesSse2(const float* in, double* out, int32_t n)
   for (; i < n; ++i) out[i] = in[i];
 }
 
-void NarrowSamplesSse2(const double* in, float* out, int32_t n)
+void NarrowSamplesTwoLanes(const double* in, float* out, int32_t n)
 {
   int32_t i = 0;
   for (; i + 4 <= n; i += 4)
@@ -51,3 +54,15 @@ void NarrowSamplesSse2(const double* in, float* out, int32_t n)
   }
   for (; i < n; ++i) out[i] = static_cast<float>(in[i]);
 }
+#else
+// The compiler packs these as its processor allows.
+void WidenSamplesTwoLanes(const float* in, double* out, int32_t n)
+{
+  for (int32_t i = 0; i < n; ++i) out[i] = in[i];
+}
+
+void NarrowSamplesTwoLanes(const double* in, float* out, int32_t n)
+{
+  for (int32_t i = 0; i < n; ++i) out[i] = static_cast<float>(in[i]);
+}
+#endif

@@ -2,9 +2,9 @@
 // any processor, so it includes no header with inline functions of its own.
 #include "core/SampleConversion.h"
 
+#ifdef __AVX__
 #include <immintrin.h>
 
-#ifdef __AVX__
 void WidenSamplesAvx(const float* in, double* out, int32_t n)
 {
   int32_t i = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The block processor's frame loop, written once over a lane width
-// (Dsp::Sse2Lanes, Dsp::AvxLanes). Every value sees the same operations in
+// (Dsp::TwoLanes, Dsp::AvxLanes); the two sides of a frame run in Dsp::TwoLanes. Every value sees the same operations in
 // the same order as frame by frame; the lanes only run independent values
 // side by side. Internal linkage throughout, as in Lanes.h: each translation
 // unit that includes this has its own copy for its instruction set.
@@ -26,19 +26,22 @@ constexpr double kSaturationLimit = 1e150;
 constexpr double kSaturationIdentity = 0x1p-27;
 // A multiple of every lane width.
 constexpr int32_t kChunkFrames = 64;
+// The two sides of a stereo frame, left in the low lane.
+using Pair = Dsp::TwoLanes;
+using PairV = Pair::V;
 
 // x + (envelope - x) * c with c the attack while the level rises, else the
 // release, in both lanes alike. Both candidates are computed and one is
 // picked without a branch: the choice follows the signal and a branch would
 // be mispredicted often.
-inline __m128d NextEnvelope(__m128d envelope, double x, __m128d attack, __m128d release)
+inline PairV NextEnvelope(PairV envelope, double x, PairV attack, PairV release)
 {
-  const __m128d level = _mm_set1_pd(x);
-  const __m128d towards = _mm_sub_pd(envelope, level);
-  const __m128d rising = _mm_add_pd(level, _mm_mul_pd(towards, attack));
-  const __m128d falling = _mm_add_pd(level, _mm_mul_pd(towards, release));
-  const __m128d rises = _mm_cmplt_pd(envelope, level);
-  return _mm_or_pd(_mm_and_pd(rises, rising), _mm_andnot_pd(rises, falling));
+  const PairV level = Pair::Set(x);
+  const PairV towards = Pair::Sub(envelope, level);
+  const PairV rising = Pair::Add(level, Pair::Mul(towards, attack));
+  const PairV falling = Pair::Add(level, Pair::Mul(towards, release));
+  const PairV rises = Pair::Less(envelope, level);
+  return Pair::Or(Pair::And(rises, rising), Pair::AndNot(rises, falling));
 }
 
 // y = x 0.00985468 x x x x + (x 0.16489087 x x + x), then y / sqrt(y y + 1);
@@ -135,17 +138,6 @@ struct NoiseGenerator
   }
 };
 
-// Every lane's 64 bits are 0.
-inline bool PositiveZeroLow(__m128d v)
-{
-  return (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castpd_si128(v), _mm_setzero_si128())) & 0x00FF) == 0x00FF;
-}
-
-inline bool PositiveZeroHigh(__m128d v)
-{
-  return (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castpd_si128(v), _mm_setzero_si128())) & 0xFF00) == 0xFF00;
-}
-
 // Stores the first count lanes of v.
 template <class W>
 void StoreFirst(double* p, typename W::V v, int32_t count)
@@ -181,8 +173,8 @@ public:
         mDelayPanL(work.smoothers[LeftDelayPan]),
         mDelayPanR(work.smoothers[RightDelayPan]), mNoise{work.noiseA, work.noiseB}
   {
-    mHighPassState = _mm_loadu_pd(work.highPassState);
-    mLowPassState = _mm_loadu_pd(work.lowPassState);
+    mHighPassState = Pair::Load(work.highPassState);
+    mLowPassState = Pair::Load(work.lowPassState);
   }
 
   void Run()
@@ -222,7 +214,7 @@ public:
       double etaL, etaR;
       Locate(ClampReadFraction(mTimeL.mSettledValue / kLongestTime), &mFixedKL, &etaL);
       Locate(ClampReadFraction(mTimeR.mSettledValue / kLongestTime), &mFixedKR, &etaR);
-      mFixedEta = _mm_set_pd(etaR, etaL);
+      mFixedEta = Pair::Make(etaL, etaR);
     }
   }
 
@@ -294,10 +286,10 @@ public:
 
   // The meter's envelope moves (in both lanes); with an editor, each frame's
   // envelope is kept for ShowMeter.
-  __m128d UpdateInputMeter(int32_t i, __m128d envelope, __m128d attack, __m128d release)
+  PairV UpdateInputMeter(int32_t i, PairV envelope, PairV attack, PairV release)
   {
     envelope = NextEnvelope(envelope, std::fabs((mDryL[i] + mDryR[i]) * 0.5), attack, release);
-    if constexpr (kWithEditor) mEnvelopes[i] = _mm_cvtsd_f64(envelope);
+    if constexpr (kWithEditor) mEnvelopes[i] = Pair::Low(envelope);
     return envelope;
   }
 
@@ -369,25 +361,25 @@ public:
     const double u1 = mFeedbackPanL.mSettledValue, w1 = mFeedbackPanR.mSettledValue;
     const double feedL = mFeedbackL.mSettledValue * y;
     const double feedR = mFeedbackR.mSettledValue * y;
-    const __m128d writes = _mm_set_pd(u1 * feedL + w1 * feedR, (1.0 - w1) * feedR + (1.0 - u1) * feedL);
-    if (!PositiveZeroLow(writes) || !PositiveZeroHigh(writes)) return false;
+    const PairV writes = Pair::Make((1.0 - w1) * feedR + (1.0 - u1) * feedL, u1 * feedL + w1 * feedR);
+    if (!Pair::LowIsPositiveZero(writes) || !Pair::HighIsPositiveZero(writes)) return false;
     const double q = mDelayPanL.mSettledValue, r = mDelayPanR.mSettledValue;
-    const __m128d wet = _mm_set_pd(q * y + r * y, (1.0 - q) * y + (1.0 - r) * y);
-    __m128d filtered[2] = {wet, wet};
+    const PairV wet = Pair::Make((1.0 - q) * y + (1.0 - r) * y, q * y + r * y);
+    PairV filtered[2] = {wet, wet};
     if constexpr (kVintage)
     {
       // The filters' states repeat after one frame or, below 48 kHz, often
       // after two (the low-pass pole is then negative): the wet signal
       // alternates between two constants.
-      __m128d highPass = mHighPassState, lowPass = mLowPassState;
-      __m128d highPassAfterOne = highPass, lowPassAfterOne = lowPass;
+      PairV highPass = mHighPassState, lowPass = mLowPassState;
+      PairV highPassAfterOne = highPass, lowPassAfterOne = lowPass;
       for (int32_t f = 0; f < 2; ++f)
       {
         filtered[f] = Dsp::FilterPair(mWork.lowPass, Dsp::FilterPair(mWork.highPass, wet, &highPass), &lowPass);
         if (f == 0) highPassAfterOne = highPass, lowPassAfterOne = lowPass;
       }
-      const __m128d moved = _mm_or_pd(_mm_xor_pd(highPass, mHighPassState), _mm_xor_pd(lowPass, mLowPassState));
-      if (!PositiveZeroLow(moved) || !PositiveZeroHigh(moved)) return false;
+      const PairV moved = Pair::Or(Pair::Xor(highPass, mHighPassState), Pair::Xor(lowPass, mLowPassState));
+      if (!Pair::LowIsPositiveZero(moved) || !Pair::HighIsPositiveZero(moved)) return false;
       if (n % 2 != 0)
       {
         mHighPassState = highPassAfterOne;
@@ -396,9 +388,9 @@ public:
     }
     for (int32_t f = 0; f < 2; ++f)
     {
-      const __m128d saturated = SaturateLanes<Dsp::Sse2Lanes>(filtered[f]);
-      mSilentWetL[f] = _mm_cvtsd_f64(saturated);
-      mSilentWetR[f] = _mm_cvtsd_f64(_mm_unpackhi_pd(saturated, saturated));
+      const PairV saturated = SaturateLanes<Pair>(filtered[f]);
+      mSilentWetL[f] = Pair::Low(saturated);
+      mSilentWetR[f] = Pair::High(saturated);
     }
     return true;
   }
@@ -407,13 +399,13 @@ public:
   // one loop), and its move along the rings.
   void SilentChains(int32_t n)
   {
-    __m128d envelope = _mm_set1_pd(mWork.meterEnvelope);
+    PairV envelope = Pair::Set(mWork.meterEnvelope);
     double phase = mWork.lfoPhase;
     NoiseGenerator noise = mNoise;
     // An envelope at 0 stays at +0 while the input is zero.
     const bool meterAtRest = mWork.meterEnvelope == 0.0;
-    const __m128d attack = _mm_set1_pd(mWork.meterAttack);
-    const __m128d release = _mm_set1_pd(mWork.meterRelease);
+    const PairV attack = Pair::Set(mWork.meterAttack);
+    const PairV release = Pair::Set(mWork.meterRelease);
     const double increment = mWork.lfoIncrement;
     for (int32_t i = 0; i < n; ++i)
     {
@@ -429,7 +421,7 @@ public:
       mNoiseR[i] = noise.Next();
       NextPhase(&phase, increment);
     }
-    mWork.meterEnvelope = meterAtRest ? 0.0 : _mm_cvtsd_f64(envelope);
+    mWork.meterEnvelope = meterAtRest ? 0.0 : Pair::Low(envelope);
     mWork.lfoPhase = phase;
     mNoise = noise;
     mWork.allpassStateL = 0.0;
@@ -573,32 +565,32 @@ public:
     const int32_t length = mWork.length;
     int32_t writeL = mWork.writePosL;
     int32_t writeR = mWork.writePosR;
-    __m128d allpass = _mm_set_pd(mWork.allpassStateR, mWork.allpassStateL);
+    PairV allpass = Pair::Make(mWork.allpassStateL, mWork.allpassStateR);
     const double* const lineInL = LineInL();
     const double* const lineInR = LineInR();
-    __m128d envelope = _mm_set1_pd(mWork.meterEnvelope);
-    const __m128d attack = _mm_set1_pd(mWork.meterAttack);
-    const __m128d release = _mm_set1_pd(mWork.meterRelease);
+    PairV envelope = Pair::Set(mWork.meterEnvelope);
+    const PairV attack = Pair::Set(mWork.meterAttack);
+    const PairV release = Pair::Set(mWork.meterRelease);
     double phase = mWork.lfoPhase;
     const double increment = mWork.lfoIncrement;
     NoiseGenerator noise = mNoise;
     const Dsp::FirstOrderCoefficients highPass = mWork.highPass;
     const Dsp::FirstOrderCoefficients lowPass = mWork.lowPass;
-    __m128d highPassState = mHighPassState;
-    __m128d lowPassState = mLowPassState;
+    PairV highPassState = mHighPassState;
+    PairV lowPassState = mLowPassState;
     BlockSmoother feedbackL = mFeedbackL, feedbackR = mFeedbackR;
     BlockSmoother feedbackPanL = mFeedbackPanL, feedbackPanR = mFeedbackPanR;
     BlockSmoother delayPanL = mDelayPanL, delayPanR = mDelayPanR;
     const int32_t fixedKL = mFixedKL, fixedKR = mFixedKR;
-    const __m128d fixedEta = mFixedEta;
-    __m128d written = _mm_setzero_pd();
+    const PairV fixedEta = mFixedEta;
+    PairV written = Pair::Set(0.0);
 
     // The smoothed factors of a frame: feedbacks, feedback pans (as the
     // factors of the swapped and the straight feeds) and delay pans (as the
     // factors of the left and the right line).
     struct Factors
     {
-      __m128d feedback, feedSwapped, feedStraight, fromLeft, fromRight;
+      PairV feedback, feedSwapped, feedStraight, fromLeft, fromRight;
     };
     auto factors = [&]() {
       const double fbL = Step<kSettled>(feedbackL);
@@ -611,8 +603,8 @@ public:
       const double q2 = Step<kSettled>(delayPanL);
       const double r1 = Step<kSettled>(delayPanR);
       const double r2 = Step<kSettled>(delayPanR);
-      return Factors{_mm_set_pd(fbR, fbL), _mm_set_pd(u2, 1.0 - w1), _mm_set_pd(w2, 1.0 - u1), _mm_set_pd(q2, 1.0 - q1),
-                     _mm_set_pd(r2, 1.0 - r1)};
+      return Factors{Pair::Make(fbL, fbR), Pair::Make(1.0 - w1, u2), Pair::Make(1.0 - u1, w2), Pair::Make(1.0 - q1, q2),
+                     Pair::Make(1.0 - r1, r2)};
     };
     Factors settled{};
     if constexpr (kSettled) settled = factors();
@@ -627,7 +619,7 @@ public:
       const Factors f = kSettled ? settled : factors();
       const int32_t kL = kFixed ? fixedKL : mKL[i];
       const int32_t kR = kFixed ? fixedKR : mKR[i];
-      const __m128d eta = kFixed ? fixedEta : _mm_set_pd(mEtaR[i], mEtaL[i]);
+      const PairV eta = kFixed ? fixedEta : Pair::Make(mEtaL[i], mEtaR[i]);
       int32_t jL, jR, beforeL, beforeR;
       if constexpr (kUnwrapped)
       {
@@ -641,20 +633,18 @@ public:
         RingIndexes(writeL, kL, length, &jL, &beforeL);
         RingIndexes(writeR, kR, length, &jR, &beforeR);
       }
-      const __m128d current = _mm_loadh_pd(_mm_load_sd(lineL + jL), lineR + jR);
-      const __m128d previous = _mm_loadh_pd(_mm_load_sd(lineL + beforeL), lineR + beforeR);
+      const PairV current = Pair::LoadPair(lineL + jL, lineR + jR);
+      const PairV previous = Pair::LoadPair(lineL + beforeL, lineR + beforeR);
       // y = eta line[j] + line[j - 1] - eta y', each side in its lane.
-      const __m128d y = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(eta, current), previous), _mm_mul_pd(eta, allpass));
+      const PairV y = Pair::Sub(Pair::Add(Pair::Mul(eta, current), previous), Pair::Mul(eta, allpass));
       allpass = y;
 
       // Left: in + ((1 - w1) fbR yR + (1 - u1) fbL yL); right: in + (u2 fbL yL + w2 fbR yR).
-      const __m128d feed = _mm_mul_pd(f.feedback, y);
-      const __m128d feedback =
-        _mm_add_pd(_mm_mul_pd(f.feedSwapped, _mm_shuffle_pd(feed, feed, 1)), _mm_mul_pd(f.feedStraight, feed));
-      const __m128d to = _mm_add_pd(_mm_loadh_pd(_mm_load_sd(lineInL + i), lineInR + i), feedback);
-      _mm_store_sd(lineL + writeL, to);
-      _mm_storeh_pd(lineR + writeR, to);
-      written = _mm_or_pd(written, to);
+      const PairV feed = Pair::Mul(f.feedback, y);
+      const PairV feedback = Pair::Add(Pair::Mul(f.feedSwapped, Pair::Swap(feed)), Pair::Mul(f.feedStraight, feed));
+      const PairV to = Pair::Add(Pair::LoadPair(lineInL + i, lineInR + i), feedback);
+      Pair::StorePair(lineL + writeL, lineR + writeR, to);
+      written = Pair::Or(written, to);
       if constexpr (kUnwrapped)
       {
         ++writeL;
@@ -667,15 +657,14 @@ public:
       }
 
       // Left: (1 - q1) yL + (1 - r1) yR; right: q2 yL + r2 yR.
-      __m128d wet =
-        _mm_add_pd(_mm_mul_pd(f.fromLeft, _mm_unpacklo_pd(y, y)), _mm_mul_pd(f.fromRight, _mm_unpackhi_pd(y, y)));
+      PairV wet =
+        Pair::Add(Pair::Mul(f.fromLeft, Pair::BroadcastLow(y)), Pair::Mul(f.fromRight, Pair::BroadcastHigh(y)));
       if constexpr (kVintage)
       {
         wet = Dsp::FilterPair(highPass, wet, &highPassState);
         wet = Dsp::FilterPair(lowPass, wet, &lowPassState);
       }
-      _mm_store_sd(mWetL + i, wet);
-      _mm_storeh_pd(mWetR + i, wet);
+      Pair::StorePair(mWetL + i, mWetR + i, wet);
     }
     mHighPassState = highPassState;
     mLowPassState = lowPassState;
@@ -686,13 +675,13 @@ public:
     if (writeR == length) writeR = 0;
     mWork.writePosL = writeL;
     mWork.writePosR = writeR;
-    mWork.allpassStateL = _mm_cvtsd_f64(allpass);
-    mWork.allpassStateR = _mm_cvtsd_f64(_mm_unpackhi_pd(allpass, allpass));
-    mWork.meterEnvelope = _mm_cvtsd_f64(envelope);
+    mWork.allpassStateL = Pair::Low(allpass);
+    mWork.allpassStateR = Pair::High(allpass);
+    mWork.meterEnvelope = Pair::Low(envelope);
     if constexpr (kFixed) mWork.lfoPhase = phase;
     mNoise = noise;
-    mWork.zeroRunL = PositiveZeroLow(written) ? ZeroRunAfter(mWork.zeroRunL, n) : 0;
-    mWork.zeroRunR = PositiveZeroHigh(written) ? ZeroRunAfter(mWork.zeroRunR, n) : 0;
+    mWork.zeroRunL = Pair::LowIsPositiveZero(written) ? ZeroRunAfter(mWork.zeroRunL, n) : 0;
+    mWork.zeroRunR = Pair::HighIsPositiveZero(written) ? ZeroRunAfter(mWork.zeroRunR, n) : 0;
   }
 
   // The ring index k samples behind the write position, and the one before it.
@@ -770,8 +759,8 @@ private:
     mDelayPanR.StoreInto(&s[RightDelayPan]);
     if constexpr (kVintage)
     {
-      _mm_storeu_pd(mWork.highPassState, mHighPassState);
-      _mm_storeu_pd(mWork.lowPassState, mLowPassState);
+      Pair::Store(mWork.highPassState, mHighPassState);
+      Pair::Store(mWork.lowPassState, mLowPassState);
     }
     mWork.noiseA = mNoise.a;
     mWork.noiseB = mNoise.b;
@@ -781,11 +770,11 @@ private:
   BlockSmoother mTimeL, mTimeR, mFeedbackL, mFeedbackR, mLfoAmount, mGain, mMix;
   BlockSmoother mFeedbackPanL, mFeedbackPanR, mDelayPanL, mDelayPanR;
   NoiseGenerator mNoise;
-  __m128d mHighPassState;
-  __m128d mLowPassState;
+  PairV mHighPassState;
+  PairV mLowPassState;
   bool mFixedPositions = false;
   int32_t mFixedKL = 0, mFixedKR = 0;
-  __m128d mFixedEta = _mm_setzero_pd();
+  PairV mFixedEta = Pair::Set(0.0);
   double mSilentWetL[2] = {}, mSilentWetR[2] = {};  // even and odd frames of a silent chunk
   int32_t mLowestL = 0, mHighestL = 0, mLowestR = 0, mHighestR = 0;
 

@@ -7,6 +7,6 @@ void ProcessDelayFramesAvx(DelayWork& work)
 #ifdef __AVX__
   RunDelayFrames<Dsp::AvxLanes>(work);
 #else
-  ProcessDelayFramesSse2(work);
+  ProcessDelayFramesTwoLanes(work);
 #endif
 }

@@ -45,7 +45,7 @@ struct DelayWork
   int32_t zeroRunR;
 };
 
-// The frame loop compiled for SSE2, and for AVX (x86-64 builds only, for
+// The frame loop compiled for two lanes, and for AVX (x86-64 builds only, for
 // processors where ProcessorHasAvx()); both give the same bits.
-void ProcessDelayFramesSse2(DelayWork& work);
+void ProcessDelayFramesTwoLanes(DelayWork& work);
 void ProcessDelayFramesAvx(DelayWork& work);

@@ -8,8 +8,8 @@
 void QuorlaOrvane::Saturate(double* values, int32_t count)
 {
   int32_t i = 0;
-  for (; i + 1 < count; i += 2) _mm_storeu_pd(values + i, SaturateLanes<Dsp::Sse2Lanes>(_mm_loadu_pd(values + i)));
-  if (i < count) values[i] = _mm_cvtsd_f64(SaturateLanes<Dsp::Sse2Lanes>(_mm_set_sd(values[i])));
+  for (; i + 1 < count; i += 2) Pair::Store(values + i, SaturateLanes<Pair>(Pair::Load(values + i)));
+  if (i < count) values[i] = Pair::Low(SaturateLanes<Pair>(Pair::Make(values[i], 0.0)));
 }
 
 void QuorlaOrvane::ProcessBlockDouble(double** inputs, double** outputs, int32_t nFrames)
@@ -31,7 +31,7 @@ void QuorlaOrvane::ProcessBlockDouble(double** inputs, double** outputs, int32_t
   if (mWideLanes)
     ProcessDelayFramesAvx(work);
   else
-    ProcessDelayFramesSse2(work);
+    ProcessDelayFramesTwoLanes(work);
 
   EndWork(work);
   if (mEditorGraphics) mEditorGraphics->MarkAllControlsDirty();

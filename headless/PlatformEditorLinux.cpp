@@ -2,7 +2,7 @@
 
 #include "headless/IGraphicsHeadless.h"
 
-// The Linux module lies in <bundle>/Contents/x86_64-linux and its images in
+// The Linux module lies in <bundle>/Contents/<processor>-linux and its images in
 // <bundle>/Contents/Resources.
 IGraphics* MakePlatformEditor(PlugBase* plug, int32_t width, int32_t height, int32_t frameRate)
 {

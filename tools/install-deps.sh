@@ -15,6 +15,8 @@ packages=(
   clang libc++-dev libc++abi-dev googletest
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
   wine wine64 wine32:i386 xvfb xauth qemu-user-static
+  g++-aarch64-linux-gnu libgtest-dev:arm64 libgmock-dev:arm64 libbenchmark-dev:arm64 libpng-dev:arm64
+  zlib1g-dev:arm64 libfreetype-dev:arm64 libfontconfig-dev:arm64 libsndfile1-dev:arm64
   gobjc++ libgnustep-gui-dev libgnustep-base-dev gnustep-base-runtime gnustep-back0.29-cairo libx11-dev
   ardour
   lilv-utils calf-plugins lsp-plugins-lv2
@@ -27,10 +29,14 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
-  need_update=1
-fi
+# Wine's 32-bit half, and the libraries of the arm64 target (Multi-Arch: same,
+# so they install beside the amd64 ones).
+for arch in i386 arm64; do
+  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    dpkg --add-architecture "$arch"
+    need_update=1
+  fi
+done
 
 # The mingw libpng is built from Debian's source package, which needs a deb-src line.
 if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then

@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kArchFolder = "x64";
 constexpr const char* kBinarySuffix = ".aaxplugin";
 #else
-constexpr const char* kArchFolder = "x86_64-linux";
+constexpr const char* kArchFolder = QO_LINUX_BUNDLE_ARCH;
 constexpr const char* kBinarySuffix = ".so";
 #endif
 

@@ -19,7 +19,7 @@ class AaxModule
 {
 public:
   // Loads a module file, or a bundle X.aaxplugin whose binary lies in
-  // Contents/x64/X.aaxplugin (Windows) or Contents/x86_64-linux/X.so (Linux),
+  // Contents/x64/X.aaxplugin (Windows) or Contents/<processor>-linux/X.so (Linux),
   // and calls ACFStartup. Null with a reason when a step fails.
   static std::unique_ptr<AaxModule> Load(const std::string& path, std::string& error);
   AaxModule(const AaxModule&) = delete;

@@ -39,7 +39,7 @@ using EntryProc = bool (*)(void*);
 using ExitProc = bool (*)();
 constexpr const char* kEntryName = "ModuleEntry";
 constexpr const char* kExitName = "ModuleExit";
-constexpr const char* kArchFolder = "x86_64-linux";
+constexpr const char* kArchFolder = QO_LINUX_BUNDLE_ARCH;
 constexpr const char* kBinarySuffix = ".so";
 #endif
 

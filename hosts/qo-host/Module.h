@@ -11,7 +11,7 @@ namespace qohost {
 class Module
 {
 public:
-  // Loads a module file, or on Linux a bundle X.vst3/Contents/x86_64-linux/X.so
+  // Loads a module file, or on Linux a bundle X.vst3/Contents/<processor>-linux/X.so
   // (on Windows Contents/x86_64-win or x86-win, on macOS Contents/MacOS/X),
   // calls its entry function and gets its factory. Null with a reason when any
   // step fails.

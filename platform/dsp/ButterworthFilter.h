@@ -1,6 +1,6 @@
 #pragma once
 
-#include <emmintrin.h>
+#include "platform/dsp/Lanes.h"
 
 #include <cstdint>
 
@@ -31,10 +31,11 @@ FirstOrderCoefficients DesignFirstOrder(FirstOrderKind kind, double sampleRate, 
 // One frame of two channels, each lane exactly what the per-channel loop of
 // ButterFilter::ProcessFrame computes. Internal linkage: see Lanes.h.
 namespace {
-inline __m128d FilterPair(const FirstOrderCoefficients& c, __m128d x, __m128d* state)
+inline TwoLanes::V FilterPair(const FirstOrderCoefficients& c, TwoLanes::V x, TwoLanes::V* state)
 {
-  const __m128d w = _mm_add_pd(_mm_sub_pd(x, _mm_mul_pd(_mm_set1_pd(c.a1), *state)), _mm_set1_pd(kDenormalGuard));
-  const __m128d y = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(c.b0), w), _mm_mul_pd(_mm_set1_pd(c.b1), *state));
+  using L = TwoLanes;
+  const L::V w = L::Add(L::Sub(x, L::Mul(L::Set(c.a1), *state)), L::Set(kDenormalGuard));
+  const L::V y = L::Add(L::Mul(L::Set(c.b0), w), L::Mul(L::Set(c.b1), *state));
   *state = w;
   return y;
 }
@@ -60,9 +61,9 @@ public:
   {
     if constexpr (Channels == 2)
     {
-      __m128d state = _mm_loadu_pd(mState);
-      _mm_storeu_pd(frame, FilterPair(mCoefficients, _mm_loadu_pd(frame), &state));
-      _mm_storeu_pd(mState, state);
+      TwoLanes::V state = TwoLanes::Load(mState);
+      TwoLanes::Store(frame, FilterPair(mCoefficients, TwoLanes::Load(frame), &state));
+      TwoLanes::Store(mState, state);
       return;
     }
     for (int32_t c = 0; c < Channels; ++c)

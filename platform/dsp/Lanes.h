@@ -1,23 +1,162 @@
 #pragma once
 
 // Packed float64 arithmetic of one width behind one set of names, so a routine
-// is written once and compiled for SSE2 (two lanes) and, in a translation unit
-// built for AVX, for four lanes. Every operation is the IEEE operation of each
-// lane, so a routine gives each lane what its scalar form gives.
+// is written once and compiled for two lanes (SSE2 on x86, plain C++
+// elsewhere) and, in a translation unit built for AVX, for four lanes. Every
+// operation is the IEEE operation of each lane, so a routine gives each lane
+// what its scalar form gives, on every processor.
 //
 // Everything here has internal linkage: a translation unit compiled for AVX
 // keeps its own copies, so code that runs on any processor never calls them.
+#ifdef __SSE2__
 #include <emmintrin.h>
+#endif
 #ifdef __AVX__
 #include <immintrin.h>
 #endif
 
 #include "platform/dsp/PortableMath.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Dsp {
 namespace {
+// Two lanes in plain C++, each operation with the result of its SSE2 form to
+// the bit: masks of all ones, Max and Min as the comparison and pick they
+// are (not IEEE maxNum: a NaN or a zero of either sign as b comes out as b),
+// All and Any from the sign bits, truncation to the integer indefinite
+// (INT32_MIN) outside the int32 range. The two lanes of processors without
+// SSE2; on x86 the tests hold it against Sse2Lanes.
+struct PortableLanes
+{
+  struct V
+  {
+    double lane[2];
+  };
+  static constexpr int32_t kWidth = 2;
+
+  static uint64_t Bits(double x)
+  {
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+  }
+  static double FromBits(uint64_t bits)
+  {
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+  }
+  static double Mask(bool set) { return FromBits(set ? ~uint64_t{0} : 0); }
+  static int32_t TruncateToInt32(double x)
+  {
+    return x > -2147483649.0 && x < 2147483648.0 ? static_cast<int32_t>(x) : INT32_MIN;
+  }
+  template <class F>
+  static V Each(V a, V b, F f)
+  {
+    return V{{f(a.lane[0], b.lane[0]), f(a.lane[1], b.lane[1])}};
+  }
+
+  static V Load(const double* p) { return V{{p[0], p[1]}}; }
+  static void Store(double* p, V v)
+  {
+    p[0] = v.lane[0];
+    p[1] = v.lane[1];
+  }
+  static V Set(double x) { return V{{x, x}}; }
+  static V Add(V a, V b)
+  {
+    return Each(a, b, [](double x, double y) { return x + y; });
+  }
+  static V Sub(V a, V b)
+  {
+    return Each(a, b, [](double x, double y) { return x - y; });
+  }
+  static V Mul(V a, V b)
+  {
+    return Each(a, b, [](double x, double y) { return x * y; });
+  }
+  static V Div(V a, V b)
+  {
+    return Each(a, b, [](double x, double y) { return x / y; });
+  }
+  static V Sqrt(V a) { return V{{std::sqrt(a.lane[0]), std::sqrt(a.lane[1])}}; }
+  static V And(V a, V b)
+  {
+    return Each(a, b, [](double x, double y) { return FromBits(Bits(x) & Bits(y)); });
+  }
+  static V AndNot(V a, V b)
+  {
+    return Each(a, b, [](double x, double y) { return FromBits(~Bits(x) & Bits(y)); });
+  }
+  static V Or(V a, V b)
+  {
+    return Each(a, b, [](double x, double y) { return FromBits(Bits(x) | Bits(y)); });
+  }
+  static V Xor(V a, V b)
+  {
+    return Each(a, b, [](double x, double y) { return FromBits(Bits(x) ^ Bits(y)); });
+  }
+  static V Less(V a, V b)
+  {
+    return Each(a, b, [](double x, double y) { return Mask(x < y); });
+  }
+  static V Greater(V a, V b)
+  {
+    return Each(a, b, [](double x, double y) { return Mask(x > y); });
+  }
+  static V Equal(V a, V b)
+  {
+    return Each(a, b, [](double x, double y) { return Mask(x == y); });
+  }
+  static V GreaterOrEqual(V a, V b)
+  {
+    return Each(a, b, [](double x, double y) { return Mask(x >= y); });
+  }
+  static V Max(V a, V b)
+  {
+    return Each(a, b, [](double x, double y) { return x > y ? x : y; });
+  }
+  static V Min(V a, V b)
+  {
+    return Each(a, b, [](double x, double y) { return x < y ? x : y; });
+  }
+  static bool All(V mask) { return (Bits(mask.lane[0]) >> 63) != 0 && (Bits(mask.lane[1]) >> 63) != 0; }
+  static bool Any(V mask) { return (Bits(mask.lane[0]) >> 63) != 0 || (Bits(mask.lane[1]) >> 63) != 0; }
+  static V Truncate(V a)
+  {
+    return V{{static_cast<double>(TruncateToInt32(a.lane[0])), static_cast<double>(TruncateToInt32(a.lane[1]))}};
+  }
+  static void StoreTruncated(int32_t* p, V a)
+  {
+    p[0] = TruncateToInt32(a.lane[0]);
+    p[1] = TruncateToInt32(a.lane[1]);
+  }
+  static V LoadWhole(const int32_t* p) { return V{{static_cast<double>(p[0]), static_cast<double>(p[1])}}; }
+  static V Iota() { return V{{0.0, 1.0}}; }
+
+  // The two lanes as the two sides of a stereo frame.
+  static V Make(double low, double high) { return V{{low, high}}; }
+  static double Low(V v) { return v.lane[0]; }
+  static double High(V v) { return v.lane[1]; }
+  static V LoadPair(const double* low, const double* high) { return V{{*low, *high}}; }
+  static void StorePair(double* low, double* high, V v)
+  {
+    *low = v.lane[0];
+    *high = v.lane[1];
+  }
+  static V Swap(V v) { return V{{v.lane[1], v.lane[0]}}; }
+  static V BroadcastLow(V v) { return V{{v.lane[0], v.lane[0]}}; }
+  static V BroadcastHigh(V v) { return V{{v.lane[1], v.lane[1]}}; }
+  // The lane's 64 bits are all 0.
+  static bool LowIsPositiveZero(V v) { return Bits(v.lane[0]) == 0; }
+  static bool HighIsPositiveZero(V v) { return Bits(v.lane[1]) == 0; }
+};
+
+#ifdef __SSE2__
 struct Sse2Lanes
 {
   using V = __m128d;
@@ -56,7 +195,34 @@ struct Sse2Lanes
   static V LoadWhole(const int32_t* p) { return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))); }
   // 0, 1, ... in lane order.
   static V Iota() { return _mm_set_pd(1.0, 0.0); }
+
+  static V Make(double low, double high) { return _mm_set_pd(high, low); }
+  static double Low(V v) { return _mm_cvtsd_f64(v); }
+  static double High(V v) { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
+  static V LoadPair(const double* low, const double* high) { return _mm_loadh_pd(_mm_load_sd(low), high); }
+  static void StorePair(double* low, double* high, V v)
+  {
+    _mm_store_sd(low, v);
+    _mm_storeh_pd(high, v);
+  }
+  static V Swap(V v) { return _mm_shuffle_pd(v, v, 1); }
+  static V BroadcastLow(V v) { return _mm_unpacklo_pd(v, v); }
+  static V BroadcastHigh(V v) { return _mm_unpackhi_pd(v, v); }
+  static bool LowIsPositiveZero(V v)
+  {
+    return (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castpd_si128(v), _mm_setzero_si128())) & 0x00FF) == 0x00FF;
+  }
+  static bool HighIsPositiveZero(V v)
+  {
+    return (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castpd_si128(v), _mm_setzero_si128())) & 0xFF00) == 0xFF00;
+  }
 };
+
+// The two lanes of this processor.
+using TwoLanes = Sse2Lanes;
+#else
+using TwoLanes = PortableLanes;
+#endif
 
 #ifdef __AVX__
 struct AvxLanes

@@ -1,6 +1,6 @@
 # qo_add_vst3_module(<target> NAME <name> SOURCES ... LIBS ...)
 # Builds a VST 3 module that exports only its entry functions:
-#   Linux:   <binary dir>/<name>.vst3/Contents/x86_64-linux/<name>.so
+#   Linux:   <binary dir>/<name>.vst3/Contents/<processor>-linux/<name>.so
 #   macOS:   <binary dir>/<name>.vst3/Contents/MacOS/<name> (a Mach-O bundle; on GNUstep, an ELF module)
 #   Windows: <binary dir>/<name>.vst3, a DLL; on 32-bit its stdcall exports lose their decoration.
 # The target property QO_VST3_BUNDLE holds the path that a host is given.
@@ -29,7 +29,7 @@ function(qo_add_vst3_module target)
     endif()
   else()
     set_target_properties(${target} PROPERTIES SUFFIX ".so"
-      LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/x86_64-linux)
+      LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/${QO_LINUX_BUNDLE_ARCH})
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()
 endfunction()

@@ -346,7 +346,7 @@ TEST(SampleConversion, PackedGivesTheBitsOfOneByOne)
     void (*widen)(const float*, double*, int32_t);
     void (*narrow)(const double*, float*, int32_t);
   };
-  std::vector<Path> paths = {{WidenSamples, NarrowSamples}, {WidenSamplesSse2, NarrowSamplesSse2}};
+  std::vector<Path> paths = {{WidenSamples, NarrowSamples}, {WidenSamplesTwoLanes, NarrowSamplesTwoLanes}};
 #if defined(__x86_64__)
   if (ProcessorHasAvx()) paths.push_back({WidenSamplesAvx, NarrowSamplesAvx});
 #endif

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -149,6 +151,64 @@ TEST(EffectGolden, ScenariosMatchTheReferenceModelBitForBit)
       EXPECT_EQ(out.right[p.frame], p.right) << p.frame;
     }
     EXPECT_EQ(HashOf(out), s.sha256);
+  }
+}
+
+// Renders of factory presets (by slot; 0 is "Default") and of a random
+// setting, hashed as the x86 targets make them. Every processor must give
+// these bits: each computes the same IEEE operations in the same order, with
+// no fused multiply-add.
+struct Setting
+{
+  const char* name;
+  int32_t slot;  // -1: the random setting
+  double rate;
+  int32_t blockSize;
+  const char* sha256;
+};
+
+// Every parameter at a plain value drawn from its range, on its steps.
+void SetRandomly(QuorlaOrvane& effect, uint32_t seed)
+{
+  for (int32_t i = 0; i < DelayParamCount; ++i)
+  {
+    seed = seed * 1664525u + 1013904223u;
+    const IParam* param = effect.Param(i);
+    double value = param->mLowerBound + (seed >> 8) * 0x1p-24 * (param->mUpperBound - param->mLowerBound);
+    if (param->mParamType != DoubleParam) value = std::floor(value / param->mStepSize + 0.5) * param->mStepSize;
+    SetPlain(effect, i, value);
+  }
+}
+
+TEST(EffectGolden, PresetsAndARandomSettingSoundTheSameOnEveryProcessor)
+{
+  const Setting settings[] = {
+    {"Bouncing Robot", 1, 44100.0, 512, "3d0f7f8bafdb09cac08109a3990dd774ce15907620ebb9381e385481c92879b6"},
+    {"Central Repeater (vintage, synced)", 2, 48000.0, 512,
+     "08c6bcd598a5f79aafcc0a1ffa4f6781ffd8d7f11ab921ce10249e4f2060ca35"},
+    {"DJ Scratching (vintage, fast LFO)", 3, 44100.0, 100,
+     "ea1651e8e0498cf81743be2d84b2a62cdde432a6a2236a2be68eef064daff401"},
+    {"Near and Distant (vintage)", 7, 96000.0, 1024,
+     "25383c9b07b9124019f8ea62b3cec7a46ce04ff876f940982eb3381193ed86aa"},
+    {"Slowly Sneaking (vintage, long)", 12, 22050.0, 333,
+     "2e172795218ea1bddb654017948d7cb5cc2466e6a5f2ceb4ffae5e556b3c0582"},
+    {"random", -1, 44100.0, 256, "0621419b8a67c27b1b05bebcb4d536e39a20884bf6e018e530e9e83958b2e84c"},
+  };
+  for (const Setting& setting : settings)
+  {
+    SCOPED_TRACE(setting.name);
+    auto effect = MakeEffect(setting.rate);
+    effect->mTransport.mBeatsPerMinute = 120.0;
+    if (setting.slot >= 0)
+      ASSERT_TRUE(effect->ApplyPreset(setting.slot));
+    else
+      SetRandomly(*effect, 20240611u);
+    // Three seconds of signal, then a second of silence for the echoes.
+    const int32_t rate = static_cast<int32_t>(setting.rate);
+    Stereo in = TestSignal(3 * rate);
+    in.left.resize(4 * rate, 0.0);
+    in.right.resize(4 * rate, 0.0);
+    EXPECT_EQ(HashOf(Render(*effect, in, setting.blockSize)), setting.sha256);
   }
 }
 

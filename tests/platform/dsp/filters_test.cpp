@@ -68,7 +68,7 @@ TEST(PortableMath, SinLanesGiveEachLaneWhatSinGives)
   for (size_t i = 0; i + 1 < xs.size(); ++i)
   {
     double lanes[2];
-    _mm_storeu_pd(lanes, Dsp::SinLanes<Dsp::Sse2Lanes>(_mm_set_pd(xs[i + 1], xs[i])));
+    Dsp::TwoLanes::Store(lanes, Dsp::SinLanes<Dsp::TwoLanes>(Dsp::TwoLanes::Load(&xs[i])));
     const double expected[2] = {PortableMath::Sin(xs[i]), PortableMath::Sin(xs[i + 1])};
     ASSERT_EQ(std::memcmp(lanes, expected, sizeof lanes), 0) << xs[i] << " " << xs[i + 1];
   }

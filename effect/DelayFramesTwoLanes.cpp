@@ -1,0 +1,6 @@
+#include "effect/DelayFrames.h"
+
+void ProcessDelayFramesTwoLanes(DelayWork& work)
+{
+  RunDelayFrames<Dsp::TwoLanes>(work);
+}
