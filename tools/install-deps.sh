@@ -13,7 +13,7 @@ packages=(
   libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev fonts-liberation
   libsndfile1-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
-  wine wine64 wine32:i386 xvfb xauth qemu-user-static
+  wine wine64 wine32:i386 xvfb xauth x11-utils qemu-user-static
   gobjc++ libgnustep-gui-dev libgnustep-base-dev gnustep-base-runtime gnustep-back0.29-cairo libx11-dev
   ardour
   lilv-utils calf-plugins lsp-plugins-lv2
