@@ -16,7 +16,7 @@ std::unique_ptr<HostInstance> ModuleUnderTest::MakeInstance(int32_t k)
   return instance;
 }
 
-void FillNoise(HostInstance& instance, int32_t frames, Noise& noise)
+void FillNoise(HostInstance& instance, int32_t frames, qohost::Rng& noise)
 {
   for (int32_t c = 0; c < instance.InputChannels(); ++c)
   {

@@ -2,6 +2,7 @@
 // identifier, what it checks); exit status 1 after a failure.
 
 #include "hosts/qo-rtas-host/RtasHost.h"
+#include "hosts/shared/Rng.h"
 
 #include <cmath>
 #include <cstdio>
@@ -32,16 +33,13 @@ constexpr int32_t kFrames = 1000;
 
 using Channels = std::vector<std::vector<float>>;
 
-Channels Noise(int32_t channels, uint32_t seed)
+Channels Noise(int32_t channels, uint64_t seed)
 {
+  qohost::Rng rng(seed);
   Channels audio(channels, std::vector<float>(kFrames));
   for (auto& channel : audio)
   {
-    for (float& s : channel)
-    {
-      seed = seed * 1664525u + 1013904223u;
-      s = static_cast<float>(static_cast<int32_t>(seed >> 8)) / static_cast<float>(1 << 24);
-    }
+    for (float& s : channel) s = rng.Sample();
   }
   return audio;
 }
