@@ -4,13 +4,19 @@
 set -uo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh || exit 1
+targets=(${QO_TARGETS:-linux linux-clang linux-asan linux-tsan gnustep linux-arm64 win64 win32})
+# Whether one of the targets is named by the pattern.
+runs() { [[ " ${targets[*]} " =~ \ ($1)\  ]]; }
+
+# The run's own display, wine prefix and GNUstep server, started only for the
+# targets whose tests need them, and stopped with the run's folder at the end.
 . tools/test-env.sh
 trap qo_stop_started EXIT
-qo_start_display || exit 1
-qo_start_wine || exit 1
-qo_start_gnustep || exit 1
+qo_run_dir || exit 1
+if runs 'gnustep|win64|win32'; then qo_start_display || exit 1; fi
+if runs 'win64|win32'; then qo_start_wine || exit 1; fi
+if runs gnustep; then qo_start_gnustep || exit 1; fi
 
-targets=(${QO_TARGETS:-linux linux-clang linux-asan linux-tsan gnustep linux-arm64 win64 win32})
 summary=()
 failed=0
 jobs=$(nproc)

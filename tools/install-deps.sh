@@ -14,7 +14,7 @@ packages=(
   libsndfile1-dev locales
   clang libc++-dev libc++abi-dev googletest
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
-  wine wine64 wine32:i386 xvfb xauth qemu-user-static
+  wine wine64 wine32:i386 xvfb xauth x11-utils qemu-user-static
   g++-aarch64-linux-gnu libgtest-dev:arm64 libgmock-dev:arm64 libbenchmark-dev:arm64 libpng-dev:arm64
   zlib1g-dev:arm64 libfreetype-dev:arm64 libfontconfig-dev:arm64 libsndfile1-dev:arm64
   gobjc++ libgnustep-gui-dev libgnustep-base-dev gnustep-base-runtime gnustep-back0.29-cairo libx11-dev

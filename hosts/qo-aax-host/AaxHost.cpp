@@ -2,13 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
 
 namespace qoaax {
 
@@ -22,56 +15,21 @@ constexpr const char* kArchFolder = QO_LINUX_BUNDLE_ARCH;
 constexpr const char* kBinarySuffix = ".so";
 #endif
 
-constexpr const char* kExportNames[] = {"ACFRegisterPlugin", "ACFRegisterComponent", "ACFGetClassFactory",
-                                        "ACFCanUnloadNow",   "ACFStartup",           "ACFShutdown",
-                                        "ACFGetSDKVersion"};
-
-// A bundle folder names its binary after itself.
-std::string BinaryOf(const std::string& path)
-{
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path bundle(path);
-  if (!fs::is_directory(bundle, ec)) return path;
-  if (!bundle.has_filename()) bundle = bundle.parent_path();
-  return (bundle / "Contents" / kArchFolder / (bundle.stem().string() + kBinarySuffix)).string();
-}
-
-template <class Proc>
-Proc As(void* symbol)
-{
-  return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(symbol));
-}
-
 }  // namespace
 
 std::unique_ptr<AaxModule> AaxModule::Load(const std::string& path, std::string& error)
 {
   std::unique_ptr<AaxModule> module(new AaxModule);
-  module->mBinaryPath = BinaryOf(path);
-#if defined(_WIN32)
-  module->mHandle = LoadLibraryA(module->mBinaryPath.c_str());
-  if (!module->mHandle)
-  {
-    error = "LoadLibraryA failed with error " + std::to_string(GetLastError()) + " for " + module->mBinaryPath;
-    return nullptr;
-  }
-#else
-  module->mHandle = dlopen(module->mBinaryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module->mHandle)
-  {
-    const char* why = dlerror();
-    error = std::string("dlopen failed: ") + (why ? why : module->mBinaryPath);
-    return nullptr;
-  }
-#endif
-  module->RegisterPlugin = As<ACFRegisterPluginProc>(module->Symbol("ACFRegisterPlugin"));
-  module->RegisterComponent = As<ACFRegisterComponentProc>(module->Symbol("ACFRegisterComponent"));
-  module->GetClassFactory = As<ACFGetClassFactoryProc>(module->Symbol("ACFGetClassFactory"));
-  module->CanUnloadNow = As<ACFCanUnloadNowProc>(module->Symbol("ACFCanUnloadNow"));
-  module->Startup = As<ACFStartupProc>(module->Symbol("ACFStartup"));
-  module->Shutdown = As<ACFShutdownProc>(module->Symbol("ACFShutdown"));
-  module->GetSDKVersion = As<ACFGetSDKVersionProc>(module->Symbol("ACFGetSDKVersion"));
+  module->mBinary = qohost::Binary::Load(qohost::BundleBinary(path, kArchFolder, kBinarySuffix), error);
+  if (!module->mBinary) return nullptr;
+  const qohost::Binary& binary = *module->mBinary;
+  module->RegisterPlugin = binary.FunctionNamed<ACFRegisterPluginProc>("ACFRegisterPlugin");
+  module->RegisterComponent = binary.FunctionNamed<ACFRegisterComponentProc>("ACFRegisterComponent");
+  module->GetClassFactory = binary.FunctionNamed<ACFGetClassFactoryProc>("ACFGetClassFactory");
+  module->CanUnloadNow = binary.FunctionNamed<ACFCanUnloadNowProc>("ACFCanUnloadNow");
+  module->Startup = binary.FunctionNamed<ACFStartupProc>("ACFStartup");
+  module->Shutdown = binary.FunctionNamed<ACFShutdownProc>("ACFShutdown");
+  module->GetSDKVersion = binary.FunctionNamed<ACFGetSDKVersionProc>("ACFGetSDKVersion");
   if (!module->RegisterPlugin)
   {
     error = "the module exports no ACFRegisterPlugin";
@@ -93,31 +51,12 @@ std::unique_ptr<AaxModule> AaxModule::Load(const std::string& path, std::string&
 AaxModule::~AaxModule()
 {
   if (mStarted && Shutdown) Shutdown();
-  if (!mHandle) return;
-#if defined(_WIN32)
-  FreeLibrary(static_cast<HMODULE>(mHandle));
-#else
-  dlclose(mHandle);
-#endif
-}
-
-void* AaxModule::Symbol(const char* name) const
-{
-#if defined(_WIN32)
-  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(mHandle), name));
-#else
-  return dlsym(mHandle, name);
-#endif
 }
 
 std::vector<std::string> AaxModule::MissingExports() const
 {
-  std::vector<std::string> missing;
-  for (const char* name : kExportNames)
-  {
-    if (!Symbol(name)) missing.emplace_back(name);
-  }
-  return missing;
+  return mBinary->Missing({"ACFRegisterPlugin", "ACFRegisterComponent", "ACFGetClassFactory", "ACFCanUnloadNow",
+                           "ACFStartup", "ACFShutdown", "ACFGetSDKVersion"});
 }
 
 AAX_Result PropertyRecorder::AddProperty(int32_t property, AAX_CPropertyValue value)

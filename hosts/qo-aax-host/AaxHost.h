@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/shared/Binary.h"
 #include "platform/aaxsdk/AAX_Interfaces.h"
 
 namespace qoaax {
@@ -27,7 +28,7 @@ public:
   // Calls ACFShutdown and unloads the binary.
   ~AaxModule();
 
-  const std::string& BinaryPath() const { return mBinaryPath; }
+  const std::string& BinaryPath() const { return mBinary->Path(); }
   // The names of the seven exports that the binary lacks.
   std::vector<std::string> MissingExports() const;
 
@@ -41,10 +42,8 @@ public:
 
 private:
   AaxModule() = default;
-  void* Symbol(const char* name) const;
 
-  void* mHandle = nullptr;
-  std::string mBinaryPath;
+  std::unique_ptr<qohost::Binary> mBinary;
   bool mStarted = false;
 };
 

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "hosts/qo-aax-host/Commands.h"
+#include "hosts/shared/Options.h"
 #include "hosts/shared/Report.h"
 #include "hosts/shared/Wav.h"
 
@@ -14,90 +15,49 @@ namespace qoaax {
 
 namespace {
 
-struct RenderOptions
+// What qo-aax-host's render adds to the shared options.
+struct AaxOptions
 {
-  std::string module, in, out, chunk;
-  double rate = 0;  // 0: the input file's rate
-  int32_t block = 512;
+  std::string chunk;
   int32_t component = -1;  // -1: the last one described
   std::vector<std::pair<std::string, double>> params;
-  double tempo = 120.0;
   bool bypass = false;
 };
 
-bool Number(const std::string& text, double& value)
+bool ReadAaxOption(const std::vector<std::string>& args, size_t& i, AaxOptions& o, std::string& error)
 {
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && end && *end == '\0';
-}
-
-bool ParseOptions(const std::vector<std::string>& args, RenderOptions& o, std::string& error)
-{
-  std::vector<std::string> positional;
-  for (size_t i = 0; i < args.size(); ++i)
+  const std::string& a = args[i];
+  const bool hasValue = i + 1 < args.size();
+  double number = 0;
+  if (a == "--bypass")
   {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    double number = 0;
-    if (a == "--bypass")
-    {
-      o.bypass = true;
-    }
-    else if (a == "--chunk")
-    {
-      if (!hasValue)
-      {
-        error = "--chunk needs a file";
-        return false;
-      }
-      o.chunk = args[++i];
-    }
-    else if (a == "--rate" || a == "--block" || a == "--component" || a == "--tempo")
-    {
-      if (!hasValue || !Number(args[i + 1], number))
-      {
-        error = a + " needs a number";
-        return false;
-      }
-      ++i;
-      if (a == "--rate") o.rate = number;
-      if (a == "--block") o.block = static_cast<int32_t>(number);
-      if (a == "--component") o.component = static_cast<int32_t>(number);
-      if (a == "--tempo") o.tempo = number;
-    }
-    else if (a == "--param")
-    {
-      const std::string setting = hasValue ? args[++i] : "";
-      const size_t eq = setting.find('=');
-      if (eq == std::string::npos || eq == 0 || !Number(setting.substr(eq + 1), number))
-      {
-        error = "--param needs ID=NORMALIZED, not \"" + setting + "\"";
-        return false;
-      }
-      o.params.emplace_back(setting.substr(0, eq), number);
-    }
-    else if (a.rfind("--", 0) == 0)
-    {
-      error = "unknown option " + a;
-      return false;
-    }
+    o.bypass = true;
+  }
+  else if (a == "--chunk")
+  {
+    if (!hasValue)
+      error = "--chunk needs a file";
     else
-    {
-      positional.push_back(a);
-    }
+      o.chunk = args[++i];
   }
-  if (positional.size() != 3)
+  else if (a == "--component")
   {
-    error = "needs MODULE IN.wav OUT.wav";
-    return false;
+    if (!hasValue || !qohost::ParseNumber(args[++i], number))
+      error = "--component needs a number";
+    else
+      o.component = static_cast<int32_t>(number);
   }
-  o.module = positional[0];
-  o.in = positional[1];
-  o.out = positional[2];
-  if (o.block < 1 || (o.rate != 0 && !(o.rate > 0)) || !(o.tempo > 0))
+  else if (a == "--param")
   {
-    error = "--block, --rate and --tempo must be positive";
+    const std::string setting = hasValue ? args[++i] : "";
+    const size_t eq = setting.find('=');
+    if (eq == std::string::npos || eq == 0 || !qohost::ParseNumber(setting.substr(eq + 1), number))
+      error = "--param needs ID=NORMALIZED, not \"" + setting + "\"";
+    else
+      o.params.emplace_back(setting.substr(0, eq), number);
+  }
+  else
+  {
     return false;
   }
   return true;
@@ -110,7 +70,7 @@ int Fail(const std::string& message)
 }
 
 // The chunk first, then the parameters, then bypass, as the host applies them.
-bool ApplySettings(HostInstance& instance, const RenderOptions& o, std::string& error)
+bool ApplySettings(HostInstance& instance, const AaxOptions& o, std::string& error)
 {
   AAX_IEffectParameters* p = instance.Parameters();
   if (!o.chunk.empty())
@@ -153,9 +113,13 @@ bool ApplySettings(HostInstance& instance, const RenderOptions& o, std::string& 
 
 int RunRender(const std::vector<std::string>& args)
 {
-  RenderOptions o;
+  qohost::RenderOptions o;
+  AaxOptions aax;
   std::string error;
-  if (!ParseOptions(args, o, error))
+  const auto readAax = [&aax](const std::vector<std::string>& words, size_t& i, std::string& why) {
+    return ReadAaxOption(words, i, aax, why);
+  };
+  if (!qohost::ParseRenderOptions(args, readAax, o, error))
   {
     std::fprintf(stderr, "qo-aax-host render: %s\n", error.c_str());
     return 2;
@@ -168,44 +132,28 @@ int RunRender(const std::vector<std::string>& args)
   if (!d) return Fail(error);
   if (!d->effect || d->effect->mComponents.empty()) return Fail("the module describes no component");
   const auto& components = d->effect->mComponents;
-  const int32_t k = o.component < 0 ? static_cast<int32_t>(components.size()) - 1 : o.component;
+  const int32_t k = aax.component < 0 ? static_cast<int32_t>(components.size()) - 1 : aax.component;
   if (k >= static_cast<int32_t>(components.size())) return Fail("--component: no component " + std::to_string(k));
   const double rate = o.rate > 0 ? o.rate : in.rate;
   std::unique_ptr<HostInstance> instance =
     HostInstance::Create(*d->effect, *components[static_cast<size_t>(k)], static_cast<float>(rate), error);
   if (!instance) return Fail(error);
   instance->Transport().mTempo = o.tempo;
-  if (!ApplySettings(*instance, o, error)) return Fail(error);
+  if (!ApplySettings(*instance, aax, error)) return Fail(error);
 
   qohost::Audio out;
   out.channels = instance->OutputChannels();
   out.rate = static_cast<int>(rate);
   if (out.channels < 1) return Fail("the component has no audio output");
-  const size_t total = in.channels > 0 ? in.frames.size() / static_cast<size_t>(in.channels) : 0;
+  const size_t total = in.FrameCount();
   out.frames.resize(total * static_cast<size_t>(out.channels));
   for (size_t at = 0; at < total; at += static_cast<size_t>(o.block))
   {
     const int32_t n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(o.block), total - at));
-    for (int32_t c = 0; c < instance->InputChannels(); ++c)
-    {
-      float* channel = instance->Input(c, n);
-      for (int32_t i = 0; i < n; ++i)
-      {
-        channel[i] = static_cast<float>(in.frames[(at + static_cast<size_t>(i)) * static_cast<size_t>(in.channels) +
-                                                  static_cast<size_t>(c % in.channels)]);
-      }
-    }
+    for (int32_t c = 0; c < instance->InputChannels(); ++c) qohost::ReadChannel(in, c, at, n, instance->Input(c, n));
     instance->Transport().mSampleLocation = static_cast<int64_t>(at);
     instance->Render(n);
-    for (int32_t c = 0; c < out.channels; ++c)
-    {
-      const float* channel = instance->Output(c, n);
-      for (int32_t i = 0; i < n; ++i)
-      {
-        out.frames[(at + static_cast<size_t>(i)) * static_cast<size_t>(out.channels) + static_cast<size_t>(c)] =
-          channel[i];
-      }
-    }
+    for (int32_t c = 0; c < out.channels; ++c) qohost::WriteChannel(out, c, at, n, instance->Output(c, n));
   }
   if (!qohost::WriteWav(o.out, out, false, error)) return Fail(error);
   std::fprintf(stderr, "rendered %zu frames at %.0f Hz, %d to %d channels, %d-frame blocks, float32: %s\n", total, rate,

@@ -9,6 +9,7 @@
 
 #include "hosts/qo-aax-host/Commands.h"
 #include "hosts/shared/Report.h"
+#include "hosts/shared/Rng.h"
 
 namespace qoaax {
 
@@ -50,27 +51,8 @@ void CheckEditor(ModuleUnderTest& m);       // ValidateEditor.cpp
 // Last: no object of the module is left.
 void CheckUnload(ModuleUnderTest& m);  // ValidateDescription.cpp
 
-// Noise that a 32-bit buffer holds exactly, the same on every target.
-class Noise
-{
-public:
-  explicit Noise(uint64_t seed) : mState(seed * 0x9E3779B97F4A7C15ull + 1) {}
-  uint64_t Next()
-  {
-    mState ^= mState >> 12;
-    mState ^= mState << 25;
-    mState ^= mState >> 27;
-    return mState * 0x2545F4914F6CDD1Dull;
-  }
-  double Uniform() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; }
-  float Sample() { return static_cast<float>(Uniform() - 0.5); }
-
-private:
-  uint64_t mState;
-};
-
 // Fills every input of frames frames with noise.
-void FillNoise(HostInstance& instance, int32_t frames, Noise& noise);
+void FillNoise(HostInstance& instance, int32_t frames, qohost::Rng& noise);
 // Every output sample of frames frames is finite.
 bool OutputsFinite(HostInstance& instance, int32_t frames);
 

@@ -16,7 +16,7 @@ std::unique_ptr<HostInstance> ModuleUnderTest::MakeInstance(int32_t k)
   return instance;
 }
 
-void FillNoise(HostInstance& instance, int32_t frames, Noise& noise)
+void FillNoise(HostInstance& instance, int32_t frames, qohost::Rng& noise)
 {
   for (int32_t c = 0; c < instance.InputChannels(); ++c)
   {
@@ -63,9 +63,7 @@ int RunValidate(const std::vector<std::string>& args)
       }
     }
   }
-  report.Note("validate: " + std::to_string(report.Passed()) + " pass, " + std::to_string(report.Failed()) + " FAIL, " +
-              std::to_string(report.Skipped()) + " skip");
-  return report.Failed() > 0 ? 1 : 0;
+  return report.Finish();
 }
 
 }  // namespace qoaax

@@ -68,7 +68,7 @@ void CheckParameters(ModuleUnderTest& m)
   const std::string fault = ParameterFault(*instance);
   m.Check("parameters.published", "identifiers, names, types, steps, values and texts", fault.empty(), fault);
 
-  Noise noise(7);
+  qohost::Rng noise(7);
   std::string detail;
   bool changesOk = true;
   for (const std::string& id : ids)
@@ -94,7 +94,7 @@ void CheckParameters(ModuleUnderTest& m)
   // them, while its audio thread renders.
   std::atomic<bool> rendering{true};
   std::thread automation([&] {
-    Noise values(11);
+    qohost::Rng values(11);
     bool bypassed = false;
     while (rendering.load())
     {

@@ -16,7 +16,7 @@ std::vector<float> RenderNoise(ModuleUnderTest& m, int32_t frames, int32_t block
   made = instance != nullptr;
   if (!made) return {};
   std::vector<float> out(static_cast<size_t>(frames * instance->OutputChannels()));
-  Noise noise(3);
+  qohost::Rng noise(3);
   std::vector<std::vector<float>> input(static_cast<size_t>(instance->InputChannels()));
   for (auto& channel : input)
   {
@@ -46,7 +46,7 @@ void CheckProcessing(ModuleUnderTest& m)
   {
     std::unique_ptr<HostInstance> instance = m.MakeInstance(k);
     if (!instance) return;
-    Noise noise(5);
+    qohost::Rng noise(5);
     bool finite = true;
     for (int32_t frames : {0, 1, 64, 1024})
     {
@@ -78,7 +78,7 @@ void CheckProcessing(ModuleUnderTest& m)
   char bypass[64] = {};
   instance->Parameters()->GetMasterBypassParameter(bypass, sizeof bypass);
   instance->Parameters()->ApplyHostParameterChange(bypass, 1.0);
-  Noise noise(9);
+  qohost::Rng noise(9);
   bool same = true;
   for (int block = 0; block < 4; ++block)
   {

@@ -14,7 +14,7 @@ std::vector<double> Values(HostInstance& instance)
   return values;
 }
 
-void Randomize(HostInstance& instance, Noise& noise)
+void Randomize(HostInstance& instance, qohost::Rng& noise)
 {
   char bypass[64] = {};
   instance.Parameters()->GetMasterBypassParameter(bypass, sizeof bypass);
@@ -49,7 +49,7 @@ void CheckState(ModuleUnderTest& m)
           chunks >= 1 && first == AAX_SUCCESS && beyond == AAX_ERROR_INVALID_CHUNK_INDEX && beyondId == 0,
           std::to_string(chunks) + " chunks, results " + std::to_string(first) + ", " + std::to_string(beyond));
 
-  Noise noise(13);
+  qohost::Rng noise(13);
   Randomize(*a, noise);
   AAX_Result written = AAX_SUCCESS;
   const std::vector<uint8_t> randomChunk = a->WriteChunk(written);

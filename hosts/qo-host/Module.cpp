@@ -1,13 +1,8 @@
 #include "hosts/qo-host/Module.h"
 
+#if defined(QO_MAC)
 #include <filesystem>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-#if defined(QO_MAC)
 #include "platform/macos/MacSystem.h"
 #endif
 
@@ -43,24 +38,6 @@ constexpr const char* kArchFolder = QO_LINUX_BUNDLE_ARCH;
 constexpr const char* kBinarySuffix = ".so";
 #endif
 
-// A bundle folder names its binary after itself.
-std::string BinaryOf(const std::string& path)
-{
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path p(path);
-  if (!fs::is_directory(p, ec))
-  {
-    return path;
-  }
-  fs::path bundle = p;
-  if (!bundle.has_filename())
-  {
-    bundle = bundle.parent_path();
-  }
-  return (bundle / "Contents" / kArchFolder / (bundle.stem().string() + kBinarySuffix)).string();
-}
-
 #if defined(QO_MAC)
 // The bundle a host hands to bundleEntry: the folder given, or the one whose
 // Contents/MacOS holds the binary given.
@@ -82,43 +59,22 @@ CFBundleRef OpenBundle(const std::string& path)
 
 }  // namespace
 
-void* Module::Symbol(const char* name) const
-{
-#if defined(_WIN32)
-  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(mHandle), name));
-#else
-  return dlsym(mHandle, name);
-#endif
-}
-
 std::unique_ptr<Module> Module::Load(const std::string& path, std::string& error)
 {
   std::unique_ptr<Module> module(new Module);
-  module->mBinaryPath = BinaryOf(path);
+  module->mBinary = Binary::Load(BundleBinary(path, kArchFolder, kBinarySuffix), error);
+  if (!module->mBinary)
+  {
+    return nullptr;
+  }
+  auto entry = module->mBinary->FunctionNamed<EntryProc>(kEntryName);
 #if defined(_WIN32)
-  module->mHandle = LoadLibraryA(module->mBinaryPath.c_str());
-  if (!module->mHandle)
-  {
-    error = "LoadLibraryA failed with error " + std::to_string(GetLastError()) + " for " + module->mBinaryPath;
-    return nullptr;
-  }
-  auto entry = reinterpret_cast<EntryProc>(module->Symbol(kEntryName));
   const bool entered = !entry || entry();
-#else
-  module->mHandle = dlopen(module->mBinaryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module->mHandle)
-  {
-    const char* why = dlerror();
-    error = std::string("dlopen failed: ") + (why ? why : module->mBinaryPath);
-    return nullptr;
-  }
-  auto entry = reinterpret_cast<EntryProc>(module->Symbol(kEntryName));
-#if defined(QO_MAC)
+#elif defined(QO_MAC)
   module->mBundle = OpenBundle(path);
   const bool entered = !entry || entry(module->mBundle);
 #else
-  const bool entered = !entry || entry(module->mHandle);
-#endif
+  const bool entered = !entry || entry(module->mBinary->Handle());
 #endif
   if (!entered)
   {
@@ -137,32 +93,28 @@ std::unique_ptr<Module> Module::Load(const std::string& path, std::string& error
 
 IPtr<IPluginFactory> Module::FactoryAgain() const
 {
-  auto getFactory = reinterpret_cast<GetFactoryProc>(Symbol("GetPluginFactory"));
+  auto getFactory = mBinary->FunctionNamed<GetFactoryProc>("GetPluginFactory");
   return IPtr<IPluginFactory>::Adopt(getFactory ? getFactory() : nullptr);
 }
 
 bool Module::HasEntryFunctions() const
 {
-  return Symbol(kEntryName) && Symbol(kExitName);
+  return mBinary->Missing({kEntryName, kExitName}).empty();
 }
 
 Module::~Module()
 {
   mFactory.Reset();
-  if (!mHandle)
+  if (!mBinary)
   {
     return;
   }
-  auto exit = reinterpret_cast<ExitProc>(Symbol(kExitName));
+  auto exit = mBinary->FunctionNamed<ExitProc>(kExitName);
   if (mEntered && exit)
   {
     exit();
   }
-#if defined(_WIN32)
-  FreeLibrary(static_cast<HMODULE>(mHandle));
-#else
-  dlclose(mHandle);
-#endif
+  mBinary.reset();
 #if defined(QO_MAC)
   if (mBundle) CFRelease(mBundle);
 #endif

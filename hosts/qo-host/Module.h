@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hosts/qo-host/HostObjects.h"
+#include "hosts/shared/Binary.h"
 
 namespace qohost {
 
@@ -22,7 +23,7 @@ public:
   ~Module();
 
   IPluginFactory* Factory() const { return mFactory.Get(); }
-  const std::string& BinaryPath() const { return mBinaryPath; }
+  const std::string& BinaryPath() const { return mBinary->Path(); }
   // True when the binary exports both platform entry functions
   // (ModuleEntry and ModuleExit on Linux, InitDll and ExitDll on Windows,
   // bundleEntry and bundleExit on macOS).
@@ -32,10 +33,8 @@ public:
 
 private:
   Module() = default;
-  void* Symbol(const char* name) const;
 
-  void* mHandle = nullptr;
-  std::string mBinaryPath;
+  std::unique_ptr<Binary> mBinary;
   IPtr<IPluginFactory> mFactory;
   bool mEntered = false;
 #if defined(QO_MAC)

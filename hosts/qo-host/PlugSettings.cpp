@@ -2,6 +2,7 @@
 
 #include "hosts/qo-host/Common.h"
 #include "hosts/qo-host/Text.h"
+#include "hosts/shared/Options.h"
 
 namespace qohost {
 

@@ -1,6 +1,7 @@
 // qo-host render: runs a WAV file through an effect (offline process mode) and
 // writes the result as 32-bit or 64-bit float WAV; --bench times the process calls.
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -9,89 +10,35 @@
 #include "hosts/qo-host/Module.h"
 #include "hosts/qo-host/PluginInstance.h"
 #include "hosts/qo-host/PlugSettings.h"
-#include "hosts/qo-host/Text.h"
+#include "hosts/shared/Options.h"
 #include "hosts/shared/Wav.h"
 
 namespace qohost {
 
 namespace {
 
-struct RenderOptions
+// What qo-host's render adds to the shared options.
+struct VstOptions
 {
-  std::string module, in, out;
-  double rate = 0;  // 0: the input file's rate
-  int32 block = 512;
   int32 sampleSize = kSample32;
   PlugSettings settings;
-  double tempo = 120.0;
   bool bench = false;
 };
 
-bool ParseOptions(const std::vector<std::string>& args, RenderOptions& o, std::string& error)
+bool ReadVstOption(const std::vector<std::string>& args, size_t& i, VstOptions& o, std::string& error)
 {
-  std::vector<std::string> positional;
-  for (size_t i = 0; i < args.size(); ++i)
+  const std::string& a = args[i];
+  if (a == "--float32" || a == "--float64")
   {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    double number = 0;
-    if (a == "--float32" || a == "--float64")
-    {
-      o.sampleSize = a == "--float64" ? kSample64 : kSample32;
-    }
-    else if (a == "--bench")
-    {
-      o.bench = true;
-    }
-    else if (ParseSettingOption(args, i, o.settings, error))
-    {
-      if (!error.empty()) return false;
-    }
-    else if (a == "--rate" || a == "--block" || a == "--tempo")
-    {
-      if (!hasValue || !ParseNumber(args[i + 1], number))
-      {
-        error = a + " needs a number";
-        return false;
-      }
-      ++i;
-      if (a == "--rate")
-      {
-        o.rate = number;
-      }
-      else if (a == "--block")
-      {
-        o.block = static_cast<int32>(number);
-      }
-      else
-      {
-        o.tempo = number;
-      }
-    }
-    else if (a.rfind("--", 0) == 0)
-    {
-      error = "unknown option " + a;
-      return false;
-    }
-    else
-    {
-      positional.push_back(a);
-    }
+    o.sampleSize = a == "--float64" ? kSample64 : kSample32;
+    return true;
   }
-  if (positional.size() != 3)
+  if (a == "--bench")
   {
-    error = "needs MODULE IN.wav OUT.wav";
-    return false;
+    o.bench = true;
+    return true;
   }
-  o.module = positional[0];
-  o.in = positional[1];
-  o.out = positional[2];
-  if (o.block < 1 || (o.rate != 0 && !(o.rate > 0)) || !(o.tempo > 0))
-  {
-    error = "--block, --rate and --tempo must be positive";
-    return false;
-  }
-  return true;
+  return ParseSettingOption(args, i, o.settings, error);
 }
 
 int Fail(const std::string& message)
@@ -105,8 +52,12 @@ int Fail(const std::string& message)
 int RunRender(const std::vector<std::string>& args)
 {
   RenderOptions o;
+  VstOptions vst;
   std::string error;
-  if (!ParseOptions(args, o, error))
+  const auto readVst = [&vst](const std::vector<std::string>& words, size_t& i, std::string& why) {
+    return ReadVstOption(words, i, vst, why);
+  };
+  if (!ParseRenderOptions(args, readVst, o, error))
   {
     std::fprintf(stderr, "qo-host render: %s\n", error.c_str());
     return 2;
@@ -143,7 +94,7 @@ int RunRender(const std::vector<std::string>& args)
   RunSettings settings;
   settings.rate = o.rate > 0 ? o.rate : in.rate;
   settings.maxBlock = o.block;
-  settings.sampleSize = o.sampleSize;
+  settings.sampleSize = vst.sampleSize;
   settings.tempo = o.tempo;
   settings.mode = kOffline;
   AudioRunner runner(*plugin, settings);
@@ -155,26 +106,21 @@ int RunRender(const std::vector<std::string>& args)
   {
     return Fail("the effect has no audio output");
   }
-  if (!QueueSettings(*plugin, runner, o.settings, error))
+  if (!QueueSettings(*plugin, runner, vst.settings, error))
   {
     return Fail(error);
   }
   Audio out;
   out.channels = runner.OutputChannels(0);
   out.rate = static_cast<int>(settings.rate);
-  const size_t total = in.channels > 0 ? in.frames.size() / static_cast<size_t>(in.channels) : 0;
+  const size_t total = in.FrameCount();
   out.frames.resize(total * static_cast<size_t>(out.channels));
   for (size_t at = 0; at < total; at += static_cast<size_t>(o.block))
   {
     const int32 n = static_cast<int32>(std::min<size_t>(static_cast<size_t>(o.block), total - at));
     for (int32 c = 0; runner.InputBuses() > 0 && c < runner.InputChannels(0); ++c)
     {
-      double* channel = runner.Input(0, c);
-      for (int32 i = 0; i < n; ++i)
-      {
-        channel[i] = in.frames[(at + static_cast<size_t>(i)) * static_cast<size_t>(in.channels) +
-                               static_cast<size_t>(c % in.channels)];
-      }
+      ReadChannel(in, c, at, n, runner.Input(0, c));
     }
     const tresult result = runner.Process(n);
     if (result != kResultOk)
@@ -183,23 +129,18 @@ int RunRender(const std::vector<std::string>& args)
     }
     for (int32 c = 0; c < out.channels; ++c)
     {
-      const double* channel = runner.Output(0, c);
-      for (int32 i = 0; i < n; ++i)
-      {
-        out.frames[(at + static_cast<size_t>(i)) * static_cast<size_t>(out.channels) + static_cast<size_t>(c)] =
-          channel[i];
-      }
+      WriteChannel(out, c, at, n, runner.Output(0, c));
     }
   }
-  if (!WriteWav(o.out, out, o.sampleSize == kSample64, error))
+  if (!WriteWav(o.out, out, vst.sampleSize == kSample64, error))
   {
     return Fail(error);
   }
-  const char* size = o.sampleSize == kSample64 ? "float64" : "float32";
+  const char* size = vst.sampleSize == kSample64 ? "float64" : "float32";
   // The module may print on standard output; qo-host's own lines go to standard error.
   std::fprintf(stderr, "rendered %zu frames at %.0f Hz, %d to %d channels, %d-frame blocks, %s: %s\n", total,
                settings.rate, in.channels, out.channels, o.block, size, o.out.c_str());
-  if (o.bench)
+  if (vst.bench)
   {
     std::fprintf(stderr, "bench: %.2f ns per frame in process calls (%zu frames, %d-frame blocks, %s)\n",
                  total ? runner.ProcessNanoseconds() / static_cast<double>(total) : 0.0, total, o.block, size);

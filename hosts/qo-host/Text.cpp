@@ -89,13 +89,6 @@ std::string CidText(const char8* cid)
   return text;
 }
 
-bool ParseNumber(const std::string& text, double& value)
-{
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && end && *end == 0;
-}
-
 bool ParseParamId(const std::string& text, ParamID& id)
 {
   if (text.size() == 4 && !(text[0] >= '0' && text[0] <= '9'))

@@ -17,6 +17,5 @@ std::string ParamFlagsText(int32 flags);
 std::string CidText(const char8* cid);
 // Decimal, 0x hex, or a four-character code.
 bool ParseParamId(const std::string& text, ParamID& id);
-bool ParseNumber(const std::string& text, double& value);
 
 }  // namespace qohost

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 #include "hosts/qo-host/Common.h"
 #include "hosts/qo-host/Module.h"
 #include "hosts/qo-host/Torture.h"
+#include "hosts/shared/Options.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #include <sanitizer/common_interface_defs.h>
@@ -44,13 +44,6 @@ void ReportCrash(int signal)
   ReportProgress();
   std::signal(signal, SIG_DFL);
   std::raise(signal);
-}
-
-bool ParseNumber(const std::string& text, double& value)
-{
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && end && *end == '\0' && value >= 0;
 }
 
 std::string Range(const std::set<double>& values)
@@ -86,9 +79,9 @@ int RunTorture(const std::vector<std::string>& args)
   for (size_t i = 0; i < args.size(); ++i)
   {
     const bool hasValue = i + 1 < args.size();
-    if (args[i] == "--seconds" && hasValue && ParseNumber(args[i + 1], seconds))
+    if (args[i] == "--seconds" && hasValue && ParseNumber(args[i + 1], seconds) && seconds >= 0)
       ++i;
-    else if (args[i] == "--seed" && hasValue && ParseNumber(args[i + 1], seedValue))
+    else if (args[i] == "--seed" && hasValue && ParseNumber(args[i + 1], seedValue) && seedValue >= 0)
       ++i;
     else if (path.empty() && args[i].compare(0, 2, "--") != 0)
       path = args[i];

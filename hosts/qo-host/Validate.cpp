@@ -84,7 +84,7 @@ void FillNoise(AudioRunner& runner, int32 frames, Rng& rng)
       double* channel = runner.Input(b, c);
       for (int32 n = 0; n < frames; ++n)
       {
-        channel[n] = rng.Noise();
+        channel[n] = rng.Sample();
       }
     }
   }

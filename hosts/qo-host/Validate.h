@@ -16,6 +16,7 @@
 #include "hosts/qo-host/Module.h"
 #include "hosts/qo-host/PluginInstance.h"
 #include "hosts/shared/Report.h"
+#include "hosts/shared/Rng.h"
 
 namespace qohost {
 
@@ -69,27 +70,6 @@ void CheckState(EffectUnderTest& effect);                                       
 void CheckView(EffectUnderTest& effect);                                         // ValidateView.cpp
 // Last: what the module still holds of the host's objects.
 void CheckHostObjectsReleased(EffectUnderTest& effect);  // ValidateFactory.cpp
-
-// A small deterministic generator, the same on every target.
-class Rng
-{
-public:
-  explicit Rng(uint64_t seed) : mState(seed * 0x9E3779B97F4A7C15ull + 1) {}
-  uint64_t Next()
-  {
-    mState ^= mState >> 12;
-    mState ^= mState << 25;
-    mState ^= mState >> 27;
-    return mState * 0x2545F4914F6CDD1Dull;
-  }
-  double Uniform() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; }
-  // Noise that a 32-bit buffer holds exactly.
-  double Noise() { return static_cast<float>(Uniform() - 0.5); }
-  int32 Below(int32 n) { return n > 0 ? static_cast<int32>(Next() % static_cast<uint64_t>(n)) : 0; }
-
-private:
-  uint64_t mState;
-};
 
 // printf of one number and one text.
 std::string Format(const char* format, double a = 0, const char* b = "");

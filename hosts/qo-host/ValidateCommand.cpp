@@ -46,9 +46,7 @@ int RunValidate(const std::vector<std::string>& args)
       }
     }
   }
-  report.Note("validate: " + std::to_string(report.Passed()) + " pass, " + std::to_string(report.Failed()) + " FAIL, " +
-              std::to_string(report.Skipped()) + " skip");
-  return report.Failed() > 0 ? 1 : 0;
+  return report.Finish();
 }
 
 }  // namespace qohost

@@ -2,11 +2,10 @@
 // blocks and writes the result as 32-bit float WAV.
 
 #include "hosts/qo-rtas-host/RtasHost.h"
+#include "hosts/shared/Wav.h"
 
-#include <sndfile.h>
-
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace qortas {
@@ -88,29 +87,24 @@ int RunRender(const std::vector<std::string>& args)
                stderr);
     return 2;
   }
-  SF_INFO info{};
-  SNDFILE* in = sf_open(o.in.c_str(), SFM_READ, &info);
-  if (!in)
+  qohost::Audio in;
+  std::string error;
+  if (!qohost::ReadWav(o.in, in, error))
   {
-    std::fprintf(stderr, "qo-rtas-host: cannot read %s\n", o.in.c_str());
+    std::fprintf(stderr, "qo-rtas-host: %s\n", error.c_str());
     return 1;
   }
-  std::vector<float> interleaved(static_cast<size_t>(info.frames) * info.channels);
-  sf_readf_float(in, interleaved.data(), info.frames);
-  sf_close(in);
-
-  std::string error;
   std::unique_ptr<LoadedModule> module = LoadedModule::Load(o.module, error);
   if (!module)
   {
     std::fprintf(stderr, "qo-rtas-host: %s\n", error.c_str());
     return 1;
   }
-  const rtas::CEffectType* type = module->Group()->Type(o.type >= 0 ? o.type : info.channels - 1);
-  std::unique_ptr<rtas::CEffectProcess> process = MakeInstance(type, info.samplerate, 0);
-  if (!process || process->InputCount() != info.channels)
+  const rtas::CEffectType* type = module->Group()->Type(o.type >= 0 ? o.type : in.channels - 1);
+  std::unique_ptr<rtas::CEffectProcess> process = MakeInstance(type, in.rate, 0);
+  if (!process || process->InputCount() != in.channels)
   {
-    std::fprintf(stderr, "qo-rtas-host: no type for %d channels\n", info.channels);
+    std::fprintf(stderr, "qo-rtas-host: no type for %d channels\n", in.channels);
     return 1;
   }
   for (const auto& param : o.params)
@@ -139,41 +133,31 @@ int RunRender(const std::vector<std::string>& args)
   }
   if (o.bypass) process->HostSetControlValue(1, INT32_MAX);
 
-  const int32_t channels = info.channels;
-  const int64_t frames = info.frames;
-  std::vector<std::vector<float>> input(channels, std::vector<float>(frames));
-  std::vector<std::vector<float>> output(channels, std::vector<float>(frames));
-  for (int64_t f = 0; f < frames; ++f)
+  qohost::Audio out;
+  out.channels = in.channels;
+  out.rate = in.rate;
+  const size_t total = in.FrameCount();
+  out.frames.resize(in.frames.size());
+  std::vector<std::vector<float>> input(in.channels, std::vector<float>(o.block));
+  std::vector<std::vector<float>> output(in.channels, std::vector<float>(o.block));
+  std::vector<float*> inputs, outputs;
+  for (int32_t c = 0; c < in.channels; ++c)
   {
-    for (int32_t c = 0; c < channels; ++c) input[c][f] = interleaved[f * channels + c];
+    inputs.push_back(input[c].data());
+    outputs.push_back(output[c].data());
   }
-  std::vector<float*> inputs(channels), outputs(channels);
-  for (int64_t done = 0; done < frames; done += o.block)
+  for (size_t at = 0; at < total; at += static_cast<size_t>(o.block))
   {
-    const int32_t n = static_cast<int32_t>(frames - done < o.block ? frames - done : o.block);
-    for (int32_t c = 0; c < channels; ++c)
-    {
-      inputs[c] = input[c].data() + done;
-      outputs[c] = output[c].data() + done;
-    }
+    const int32_t n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(o.block), total - at));
+    for (int32_t c = 0; c < in.channels; ++c) qohost::ReadChannel(in, c, at, n, inputs[c]);
     process->RenderRealTime(inputs.data(), outputs.data(), n);
+    for (int32_t c = 0; c < out.channels; ++c) qohost::WriteChannel(out, c, at, n, outputs[c]);
   }
-  for (int64_t f = 0; f < frames; ++f)
+  if (!qohost::WriteWav(o.out, out, false, error))
   {
-    for (int32_t c = 0; c < channels; ++c) interleaved[f * channels + c] = output[c][f];
-  }
-  SF_INFO outInfo{};
-  outInfo.samplerate = info.samplerate;
-  outInfo.channels = channels;
-  outInfo.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* out = sf_open(o.out.c_str(), SFM_WRITE, &outInfo);
-  if (!out)
-  {
-    std::fprintf(stderr, "qo-rtas-host: cannot write %s\n", o.out.c_str());
+    std::fprintf(stderr, "qo-rtas-host: %s\n", error.c_str());
     return 1;
   }
-  sf_writef_float(out, interleaved.data(), frames);
-  sf_close(out);
   return 0;
 }
 

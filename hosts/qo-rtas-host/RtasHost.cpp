@@ -5,36 +5,26 @@
 namespace qortas {
 namespace {
 
+// WinPlugInOpen and WinPlugInClose.
+using OpenCloseCall = int32_t(__cdecl*)();
 using NewPlugInCall = rtas::CEffectGroup*(__cdecl*)();
-const char* const kExports[] = {"NewPlugIn", "_PI_GetRoutineDescriptor", "WinPlugInOpen", "WinPlugInClose"};
 
 }  // namespace
 
 LoadedModule::~LoadedModule()
 {
   delete mGroup;
-  if (mModule)
-  {
-    using Close = int32_t(__cdecl*)();
-    if (auto close = reinterpret_cast<Close>(reinterpret_cast<void*>(GetProcAddress(mModule, "WinPlugInClose"))))
-      close();
-    FreeLibrary(mModule);
-  }
+  if (!mBinary) return;
+  if (auto close = mBinary->FunctionNamed<OpenCloseCall>("WinPlugInClose")) close();
 }
 
 std::unique_ptr<LoadedModule> LoadedModule::Load(const std::string& path, std::string& error)
 {
   std::unique_ptr<LoadedModule> module(new LoadedModule);
-  module->mModule = LoadLibraryA(path.c_str());
-  if (!module->mModule)
-  {
-    error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
-    return nullptr;
-  }
-  using Open = int32_t(__cdecl*)();
-  auto open = reinterpret_cast<Open>(reinterpret_cast<void*>(GetProcAddress(module->mModule, "WinPlugInOpen")));
-  auto newPlugIn =
-    reinterpret_cast<NewPlugInCall>(reinterpret_cast<void*>(GetProcAddress(module->mModule, "NewPlugIn")));
+  module->mBinary = qohost::Binary::Load(path, error);
+  if (!module->mBinary) return nullptr;
+  auto open = module->mBinary->FunctionNamed<OpenCloseCall>("WinPlugInOpen");
+  auto newPlugIn = module->mBinary->FunctionNamed<NewPlugInCall>("NewPlugIn");
   if (!open || !newPlugIn)
   {
     error = "the module exports no WinPlugInOpen or NewPlugIn";
@@ -52,12 +42,7 @@ std::unique_ptr<LoadedModule> LoadedModule::Load(const std::string& path, std::s
 
 std::vector<std::string> LoadedModule::MissingExports() const
 {
-  std::vector<std::string> missing;
-  for (const char* name : kExports)
-  {
-    if (!GetProcAddress(mModule, name)) missing.push_back(name);
-  }
-  return missing;
+  return mBinary->Missing({"NewPlugIn", "_PI_GetRoutineDescriptor", "WinPlugInOpen", "WinPlugInClose"});
 }
 
 std::unique_ptr<rtas::CEffectProcess> MakeInstance(const rtas::CEffectType* type, int32_t rate, int32_t maxBlock)

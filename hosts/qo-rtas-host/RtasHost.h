@@ -2,6 +2,7 @@
 // What the qo-rtas-host commands share: the loaded module, instances made
 // through its group, and the commands.
 
+#include "hosts/shared/Binary.h"
 #include "platform/rtaslib/RtasGroup.h"
 #include "platform/rtaslib/RtasProcess.h"
 
@@ -25,12 +26,11 @@ public:
   static std::unique_ptr<LoadedModule> Load(const std::string& path, std::string& error);
 
   rtas::CEffectGroup* Group() const { return mGroup; }
-  HMODULE Handle() const { return mModule; }
   // The names of the four exports the module lacks.
   std::vector<std::string> MissingExports() const;
 
 private:
-  HMODULE mModule = nullptr;
+  std::unique_ptr<qohost::Binary> mBinary;
   rtas::CEffectGroup* mGroup = nullptr;
 };
 

@@ -2,6 +2,8 @@
 // identifier, what it checks); exit status 1 after a failure.
 
 #include "hosts/qo-rtas-host/RtasHost.h"
+#include "hosts/shared/Report.h"
+#include "hosts/shared/Rng.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,38 +12,17 @@
 namespace qortas {
 namespace {
 
-class Report
-{
-public:
-  void Check(const std::string& id, const std::string& text, bool ok)
-  {
-    std::fprintf(stderr, "%s  %s  %s\n", ok ? "pass" : "FAIL", id.c_str(), text.c_str());
-    mFailed += ok ? 0 : 1;
-  }
-  void Skip(const std::string& id, const std::string& reason)
-  {
-    std::fprintf(stderr, "skip  %s  %s\n", id.c_str(), reason.c_str());
-  }
-  int Failed() const { return mFailed; }
-
-private:
-  int mFailed = 0;
-};
-
 constexpr int32_t kFrames = 1000;
 
 using Channels = std::vector<std::vector<float>>;
 
-Channels Noise(int32_t channels, uint32_t seed)
+Channels Noise(int32_t channels, uint64_t seed)
 {
+  qohost::Rng rng(seed);
   Channels audio(channels, std::vector<float>(kFrames));
   for (auto& channel : audio)
   {
-    for (float& s : channel)
-    {
-      seed = seed * 1664525u + 1013904223u;
-      s = static_cast<float>(static_cast<int32_t>(seed >> 8)) / static_cast<float>(1 << 24);
-    }
+    for (float& s : channel) s = rng.Sample();
   }
   return audio;
 }
@@ -92,7 +73,7 @@ std::vector<uint8_t> WriteChunk(rtas::CEffectProcess* process, int32_t id)
   return bytes;
 }
 
-void CheckType(Report& report, const rtas::CEffectType* type)
+void CheckType(qohost::Report& report, const rtas::CEffectType* type)
 {
   const std::string prefix = FourCCText(type->TypeId()) + ".";
   const int32_t channels = rtas::CEffectType::StemChannels(type->InputStem());
@@ -170,7 +151,7 @@ HWND MakeFrame(int width, int height)
                        r.bottom - r.top, nullptr, nullptr, frameClass.hInstance, nullptr);
 }
 
-void CheckEditor(Report& report, const rtas::CEffectType* type)
+void CheckEditor(qohost::Report& report, const rtas::CEffectType* type)
 {
   const std::string prefix = FourCCText(type->TypeId()) + ".";
   std::unique_ptr<rtas::CEffectProcess> process = MakeInstance(type, 44100, 0);
@@ -213,12 +194,11 @@ int RunValidate(const std::vector<std::string>& args)
     std::fputs("usage: qo-rtas-host validate MODULE\n", stderr);
     return 2;
   }
-  Report report;
+  qohost::Report report;
   std::string error;
   std::unique_ptr<LoadedModule> module = LoadedModule::Load(args[0], error);
-  report.Check("module.load", "the module loads and NewPlugIn gives a group" + (error.empty() ? "" : ": " + error),
-               module != nullptr);
-  if (!module) return 1;
+  report.Check("module.load", "the module loads and NewPlugIn gives a group", module != nullptr, error);
+  if (!module) return report.Finish();
   report.Check("module.exports", "the four exports are there", module->MissingExports().empty());
   rtas::CEffectGroup* group = module->Group();
   report.Check("group.names", "maker and product are named",
@@ -230,8 +210,7 @@ int RunValidate(const std::vector<std::string>& args)
     CheckType(report, group->Type(t));
     CheckEditor(report, group->Type(t));
   }
-  std::fprintf(stderr, "%s\n", report.Failed() ? "validate: FAILED" : "validate: passed");
-  return report.Failed() ? 1 : 0;
+  return report.Finish();
 }
 
 }  // namespace qortas

@@ -1,6 +1,6 @@
 // qo-rtas-host: loads an RTAS module through its exports and drives it as
-// the host does. Its own lines go to standard error; the module prints on
-// standard output.
+// the host does. validate's lines go to standard output, where the module's own
+// prints are dropped; the host's other lines go to standard error.
 
 #include "hosts/qo-rtas-host/RtasHost.h"
 

@@ -61,6 +61,13 @@ void Report::Note(const std::string& text)
   std::fflush(mOut);
 }
 
+int Report::Finish()
+{
+  Note("validate: " + std::to_string(mPassed) + " pass, " + std::to_string(mFailed) + " FAIL, " +
+       std::to_string(mSkipped) + " skip");
+  return mFailed > 0 ? 1 : 0;
+}
+
 void Report::Line(const char* outcome, const std::string& id, const std::string& text)
 {
   std::fprintf(mOut, "%s  %s  %s\n", outcome, id.c_str(), text.c_str());

@@ -26,10 +26,8 @@ public:
   void Skip(const std::string& id, const std::string& reason);
   // A line that is no check.
   void Note(const std::string& text);
-
-  int Passed() const { return mPassed; }
-  int Failed() const { return mFailed; }
-  int Skipped() const { return mSkipped; }
+  // The last line, which counts the three outcomes; the exit status: 1 after a failure.
+  int Finish();
 
 private:
   void Line(const char* outcome, const std::string& id, const std::string& text);

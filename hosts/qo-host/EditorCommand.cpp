@@ -1,0 +1,96 @@
+// qo-host editor: the first audio effect class's editor in a real window of
+// qo-host's own, attached as a host of the platform attaches it, and with
+// --screenshot what the window shows of it.
+
+#include <algorithm>
+#include <memory>
+
+#include "hosts/qo-host/AudioRunner.h"
+#include "hosts/qo-host/Common.h"
+#include "hosts/qo-host/EditorWindow.h"
+#include "hosts/qo-host/Module.h"
+#include "hosts/qo-host/PluginInstance.h"
+#include "hosts/qo-host/PlugSettings.h"
+
+namespace qohost {
+
+namespace {
+
+struct EditorOptions
+{
+  std::string module, screenshot;
+  PlugSettings settings;
+};
+
+bool ParseOptions(const std::vector<std::string>& args, EditorOptions& o, std::string& error)
+{
+  for (size_t i = 0; i < args.size() && error.empty(); ++i)
+  {
+    if (ParseSettingOption(args, i, o.settings, error)) continue;
+    if (args[i] == "--screenshot" && i + 1 < args.size())
+      o.screenshot = args[++i];
+    else if (o.module.empty() && args[i].rfind("--", 0) != 0)
+      o.module = args[i];
+    else
+      error = "unknown argument " + args[i];
+  }
+  if (error.empty() && o.module.empty()) error = "needs MODULE";
+  return error.empty();
+}
+
+int ShowEditor(IPluginFactory* factory, const ClassRecord& record, const EditorOptions& o, FILE* out)
+{
+  HostContext host;
+  std::string error;
+  std::unique_ptr<PluginInstance> plugin = PluginInstance::Create(factory, record.info.cid, host, error);
+  if (!plugin) return EditorFail(error);
+  {
+    // The settings reach the effect as a host's automation does: in a block.
+    AudioRunner runner(*plugin, RunSettings{});
+    if (!runner.Started()) return EditorFail("setupProcessing refused");
+    if (!QueueSettings(*plugin, runner, o.settings, error)) return EditorFail(error);
+    if (runner.Process(32) != kResultOk) return EditorFail("process refused a block");
+  }
+  IPtr<IPlugView> view = IPtr<IPlugView>::Adopt(plugin->Controller()->createView("editor"));
+  if (!view) return EditorFail("the controller makes no editor view");
+  if (view->isPlatformTypeSupported(kEditorPlatformType) != kResultTrue)
+    return EditorFail(std::string("the view does not support \"") + kEditorPlatformType + "\"");
+  ViewRect size{};
+  if (view->getSize(&size) != kResultOk) return EditorFail("the view has no size");
+  const int result = ShowInWindow(view.Get(), size.right - size.left, size.bottom - size.top, o.screenshot, out);
+  view.Reset();
+  plugin->Destroy();
+  return result;
+}
+
+}  // namespace
+
+int EditorFail(const std::string& why)
+{
+  std::fprintf(stderr, "qo-host editor: %s\n", why.c_str());
+  return 1;
+}
+
+int RunEditor(const std::vector<std::string>& args)
+{
+  EditorOptions o;
+  std::string error;
+  if (!ParseOptions(args, o, error))
+  {
+    EditorFail(error + "\nusage: qo-host editor MODULE [--screenshot OUT.png] [--param ID=PLAIN]... [--preset N]");
+    return 2;
+  }
+  FILE* out = SeparateModuleOutput();
+  return WithWindows([&o, out] {
+    std::string why;
+    std::unique_ptr<Module> module = Module::Load(o.module, why);
+    if (!module) return EditorFail(why);
+    const std::vector<ClassRecord> classes = ReadClasses(module->Factory());
+    const auto effect =
+      std::find_if(classes.begin(), classes.end(), [](const ClassRecord& record) { return record.IsAudioEffect(); });
+    return effect == classes.end() ? EditorFail("the module has no audio effect class")
+                                   : ShowEditor(module->Factory(), *effect, o, out);
+  });
+}
+
+}  // namespace qohost

@@ -1,0 +1,46 @@
+#pragma once
+// A module's binary as the test hosts load it: LoadLibraryA on Windows, dlopen
+// elsewhere, and where a bundle folder keeps it.
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qohost {
+
+// A bundle folder names its binary after itself: FOLDER/Contents/ARCH/STEM plus
+// suffix. Any other path names the binary itself.
+std::string BundleBinary(const std::string& path, const char* archFolder, const char* suffix);
+
+class Binary
+{
+public:
+  // Null with a reason when the file cannot be loaded.
+  static std::unique_ptr<Binary> Load(const std::string& path, std::string& error);
+  Binary(const Binary&) = delete;
+  Binary& operator=(const Binary&) = delete;
+  // Unloads the binary.
+  ~Binary();
+
+  const std::string& Path() const { return mPath; }
+  // The system's handle: an HMODULE on Windows, dlopen's elsewhere.
+  void* Handle() const { return mHandle; }
+  void* Symbol(const char* name) const;
+  // An exported function; null when the binary does not export it.
+  template <class Function>
+  Function FunctionNamed(const char* name) const
+  {
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(Symbol(name)));
+  }
+  // The names the binary does not export.
+  std::vector<std::string> Missing(std::initializer_list<const char*> names) const;
+
+private:
+  Binary() = default;
+
+  void* mHandle = nullptr;
+  std::string mPath;
+};
+
+}  // namespace qohost
