@@ -223,7 +223,7 @@ public:
 
 // The host's view: a native window, scripted modifier keys and answers to
 // parameter mouse-downs, and a log of what the module asked of it.
-class HostViewContainer : public AAX_IViewContainer
+class HostViewContainer final : public AAX_IViewContainer
 {
 public:
   void* GetPtr() override { return mWindow; }
