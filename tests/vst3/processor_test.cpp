@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <tuple>
+#include <vector>
 
 using namespace Vst;
 
@@ -184,6 +185,53 @@ TEST_F(Processor, MonoHostInputLeavesTheSecondInputSilent)
   EXPECT_FALSE(plug->InputConnected(1));
   EXPECT_EQ(block.Out(0, 0)[3], 3.25);
   EXPECT_EQ(block.Out(0, 1)[3], 1000.0);
+}
+
+struct NullChannelRow
+{
+  bool input;
+  int channel;
+};
+
+const NullChannelRow kNullChannels[] = {{true, 0}, {true, 1}, {false, 0}, {false, 1}};
+
+template <class Sample>
+class NullChannelPointer : public Processor
+{};
+
+using SampleTypes = ::testing::Types<float, double>;
+TYPED_TEST_SUITE(NullChannelPointer, SampleTypes);
+
+// A host may hand a null pointer for one channel of a bus that has buffers. The
+// channels after it keep their own buffers; a null input reads silence (not an
+// earlier block) and a null output is processed into scratch and never written.
+TYPED_TEST(NullChannelPointer, ReadsSilenceOrIsLeftUnwritten)
+{
+  using Sample = TypeParam;
+  for (const NullChannelRow& row : kNullChannels)
+  {
+    SCOPED_TRACE(testing::Message() << (row.input ? "input " : "output ") << row.channel);
+    this->Make(FakeOptions());
+    ASSERT_EQ(this->Setup(sizeof(Sample) == 8 ? kSample64 : kSample32), kResultOk);
+    HostBlock<Sample> earlier({2}, {2}, 16);
+    earlier.FillInputs();
+    ASSERT_EQ(this->Process(earlier), kResultOk);
+    HostBlock<Sample> block({2}, {2}, 16);
+    block.FillInputs();
+    if (row.input)
+      block.NullInput(0, row.channel);
+    else
+      block.NullOutput(0, row.channel);
+    EXPECT_EQ(this->Process(block), kResultOk);
+    for (int c = 0; c < 2; ++c)
+    {
+      if (!row.input && row.channel == c) continue;
+      const bool silent = row.input && row.channel == c;
+      for (int s = 0; s < 16; ++s)
+        ASSERT_EQ(block.Out(0, c)[s], static_cast<Sample>((silent ? 0.0 : block.In(0, c)[s]) + 1000.0 * c))
+          << c << " " << s;
+    }
+  }
 }
 
 TEST_F(Processor, OnlyTheEffectsOutputBusesAreBound)
