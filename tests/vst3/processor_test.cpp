@@ -187,6 +187,25 @@ TEST_F(Processor, MonoHostInputLeavesTheSecondInputSilent)
   EXPECT_EQ(block.Out(0, 1)[3], 1000.0);
 }
 
+// After a stereo block in which every input held samples, inputs the host no
+// longer gives a buffer for read silence, not the samples of that block.
+TEST_F(Processor, InputsThatLoseTheirHostBuffersReadSilence)
+{
+  ASSERT_EQ(Setup(kSample32), kResultOk);
+  for (const std::vector<int>& inputs : {std::vector<int>{1}, std::vector<int>{}})
+  {
+    SCOPED_TRACE(testing::Message() << inputs.size() << " input buses");
+    HostBlock<float> stereo({2}, {2}, 16);
+    stereo.FillInputs();
+    ASSERT_EQ(Process(stereo), kResultOk);
+    HostBlock<float> block(inputs, {2}, 16);
+    block.FillInputs();
+    ASSERT_EQ(Process(block), kResultOk);
+    EXPECT_EQ(block.Out(0, 0)[10], inputs.empty() ? 0.0f : 10.25f);
+    EXPECT_EQ(block.Out(0, 1)[10], 1000.0f);
+  }
+}
+
 struct NullChannelRow
 {
   bool input;
