@@ -43,7 +43,8 @@ tresult PLUGIN_API PlugVST3View::isPlatformTypeSupported(FIDString type)
 tresult PLUGIN_API PlugVST3View::attached(void* parent, FIDString type)
 {
   IGraphics* editor = mPlug->Editor();
-  if (!editor || !IsEditorWindowType(type)) return kResultFalse;
+  // Without a window the editor, which may be open in another view, is left alone.
+  if (!editor || !parent || !IsEditorWindowType(type)) return kResultFalse;
   if (!editor->OpenEditor(parent)) return kResultFalse;
   mPlug->EditorOpened();
   return kResultOk;
