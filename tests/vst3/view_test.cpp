@@ -141,8 +141,9 @@ TEST_F(HookedView, OnlyAnEditorThatOpenedIsReportedOpen)
     EXPECT_EQ(plug->mEditorOpens, 1);
     EXPECT_TRUE(editor->IsEditorOpen());
   }
+  // Only an editor reported open is reported closed.
   EXPECT_EQ(view->removed(), kResultOk);
-  EXPECT_EQ(plug->mEditorCloses, 1);
+  EXPECT_EQ(plug->mEditorCloses, plug->mEditorOpens);
   EXPECT_FALSE(editor->IsEditorOpen());
 }
 
@@ -206,6 +207,24 @@ TEST_F(TwoViews, AttachingWithoutAWindowLeavesTheOpenEditorAlone)
   EXPECT_EQ(plug->mEditorOpens, 1);
   EXPECT_EQ(a->removed(), kResultOk);
   EXPECT_FALSE(editor->IsEditorOpen());
+}
+
+TEST_F(TwoViews, RemovingAViewLeavesTheEditorThatAnotherViewTookOpen)
+{
+  HostWindow first;
+  HostWindow second;
+  ASSERT_EQ(a->attached(first.Handle(), kHostWindowType), kResultOk);
+  ASSERT_EQ(b->attached(second.Handle(), kHostWindowType), kResultOk);
+  void* shown = editor->GetNativeView();
+  ASSERT_TRUE(second.Holds(shown));
+  EXPECT_EQ(a->removed(), kResultOk);
+  EXPECT_TRUE(editor->IsEditorOpen());
+  EXPECT_EQ(editor->GetNativeView(), shown);
+  EXPECT_TRUE(second.Holds(editor->GetNativeView()));
+  EXPECT_EQ(plug->mEditorCloses, 0);
+  EXPECT_EQ(b->removed(), kResultOk);
+  EXPECT_FALSE(editor->IsEditorOpen());
+  EXPECT_EQ(plug->mEditorCloses, 1);
 }
 
 }  // namespace
