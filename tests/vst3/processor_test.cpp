@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -408,6 +410,35 @@ TEST_F(Processor, PresetParameterAppliesTheSlotItSelects)
     EXPECT_EQ(plug->CurrentPresetIndex(), preset) << value;
     EXPECT_EQ(plug->Param(kGain)->mPlainValue, gain) << value;
   }
+}
+
+// The preset menu reads the current preset on the user-interface thread while
+// the host's preset parameter changes it on the audio thread; the
+// thread-sanitizer build reports the read if the index is a plain field.
+TEST_F(Processor, CurrentPresetReadsWholeWhileBlocksChangeIt)
+{
+  ASSERT_EQ(Setup(kSample32), kResultOk);
+  std::atomic<bool> stop{false};
+  std::atomic<int> outside{0};
+  std::thread menu([&] {
+    while (!stop)
+    {
+      // Volatile, so that the read is not dropped.
+      volatile int32_t shown = plug->CurrentPresetIndex();
+      if (shown < 0 || shown >= plug->PresetCount()) ++outside;
+    }
+  });
+  for (int i = 0; i < 300; ++i)
+  {
+    FakeChanges changes;
+    changes.Add(kPresetParamId, {{0, (i % 3) / 3.0 + 0.01}});
+    HostBlock<float> block({2}, {2}, 16);
+    EXPECT_EQ(Process(block, &changes), kResultOk);
+  }
+  stop = true;
+  menu.join();
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(plug->CurrentPresetIndex(), 299 % 3);
 }
 
 TEST_F(Processor, TransportComesFromTheLastContext)
