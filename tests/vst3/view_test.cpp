@@ -168,8 +168,9 @@ TEST_F(HookedView, OnlyTheSizeAfterAResizeRequestCompletesIt)
   view->setFrame(nullptr);
 }
 
-// Two views of one effect whose editor is the platform's own, in real windows
-// of the host's; skipped where the editor opens in no window.
+// Two views of one effect whose editor is the platform's own, and two windows
+// of the host's, which outlive the editor; skipped where the editor opens in
+// no window.
 class TwoViews : public PlugFixture<FakeEffect>
 {
 protected:
@@ -189,6 +190,8 @@ protected:
     PlugFixture<FakeEffect>::TearDown();
   }
 
+  HostWindow first;
+  HostWindow second;
   IGraphics* editor = nullptr;
   IPlugView* a = nullptr;
   IPlugView* b = nullptr;
@@ -196,14 +199,13 @@ protected:
 
 TEST_F(TwoViews, AttachingWithoutAWindowLeavesTheOpenEditorAlone)
 {
-  HostWindow window;
-  ASSERT_EQ(a->attached(window.Handle(), kHostWindowType), kResultOk);
+  ASSERT_EQ(a->attached(first.Handle(), kHostWindowType), kResultOk);
   void* shown = editor->GetNativeView();
-  ASSERT_TRUE(window.Holds(shown));
+  ASSERT_TRUE(first.Holds(shown));
   EXPECT_EQ(b->attached(nullptr, kHostWindowType), kResultFalse);
   EXPECT_TRUE(editor->IsEditorOpen());
   EXPECT_EQ(editor->GetNativeView(), shown);
-  EXPECT_TRUE(window.Holds(editor->GetNativeView()));
+  EXPECT_TRUE(first.Holds(editor->GetNativeView()));
   EXPECT_EQ(plug->mEditorOpens, 1);
   EXPECT_EQ(a->removed(), kResultOk);
   EXPECT_FALSE(editor->IsEditorOpen());
@@ -211,8 +213,6 @@ TEST_F(TwoViews, AttachingWithoutAWindowLeavesTheOpenEditorAlone)
 
 TEST_F(TwoViews, RemovingAViewLeavesTheEditorThatAnotherViewTookOpen)
 {
-  HostWindow first;
-  HostWindow second;
   ASSERT_EQ(a->attached(first.Handle(), kHostWindowType), kResultOk);
   ASSERT_EQ(b->attached(second.Handle(), kHostWindowType), kResultOk);
   void* shown = editor->GetNativeView();
