@@ -4,6 +4,7 @@
 #include "platform/containers/CoreString.h"
 
 #include <cstdint>
+#include <cstring>
 
 // One legal input/output channel count pair of the channel string.
 struct ChannelIOPair
@@ -32,3 +33,9 @@ struct OutputChannel
   CoreTypedBuf<double> mScratchBuffer;
   CoreString mChannelName;
 };
+
+// Silence in the whole of a scratch buffer.
+inline void ClearScratch(CoreTypedBuf<double>* scratch)
+{
+  if (scratch->GetSize() > 0) std::memset(scratch->Get(), 0, sizeof(double) * static_cast<size_t>(scratch->GetSize()));
+}

@@ -195,6 +195,9 @@ void PlugBase::SetInputConnections(int32_t first, int32_t count, bool connected)
   for (int32_t i = first > 0 ? first : 0; i < mInputChannels.GetSize() && i < end; ++i)
   {
     InputChannel* channel = mInputChannels.Get(i);
+    // An input that loses its host buffer reads silence, not the last block
+    // converted into its scratch buffer.
+    if (!connected && channel->mIsConnected) ClearScratch(&channel->mScratchBuffer);
     channel->mIsConnected = connected;
     if (!connected) *channel->mSlot = channel->mScratchBuffer.Get();
   }

@@ -216,7 +216,8 @@ protected:
   bool mWantsMidi;
   // Set by the audio thread, read by the host's user-interface thread.
   RelaxedAtomic<bool> mBypassed{false};
-  int32_t mCurrentPreset = 0;
+  // Set by the audio thread (the host's preset parameter), read by the preset menu.
+  RelaxedAtomic<int32_t> mCurrentPreset{0};
   double mSampleRateHz = 44100.0;
   int32_t mMaxBlockFrames = 0;
   int32_t mLatencyFrames;

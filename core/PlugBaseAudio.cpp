@@ -48,9 +48,13 @@ void CopyInputsToOutputs(Sample** inputs, Sample** outputs, int32_t nInputs, int
   ZeroChannels(outputs, shared, nOutputs, nFrames);
 }
 
-void ClearScratch(CoreTypedBuf<double>* scratch)
+// A connected channel takes the next host pointer even when it is null, so
+// that the channels after it keep theirs. A null one is unconnected for the
+// block: an input reads silence from its scratch buffer.
+double* SilentScratch(InputChannel* channel)
 {
-  if (scratch->GetSize() > 0) std::memset(scratch->Get(), 0, sizeof(double) * static_cast<size_t>(scratch->GetSize()));
+  ClearScratch(&channel->mScratchBuffer);
+  return channel->mScratchBuffer.Get();
 }
 
 // The channels from first up to first + count that exist.
@@ -121,7 +125,9 @@ void PlugBase::BindInputBuffers(int32_t first, int32_t count, double** buffers, 
   for (int32_t i = RangeStart(first); i < end; ++i)
   {
     InputChannel* channel = mInputChannels.Get(i);
-    if (channel->mIsConnected) *channel->mSlot = *buffers++;
+    if (!channel->mIsConnected) continue;
+    double* host = *buffers++;
+    *channel->mSlot = host ? host : SilentScratch(channel);
   }
 }
 
@@ -135,9 +141,16 @@ void PlugBase::BindInputBuffers(int32_t first, int32_t count, float** buffers, i
     InputChannel* channel = mInputChannels.Get(i);
     if (channel->mIsConnected)
     {
-      double* scratch = channel->mScratchBuffer.Get();
-      WidenSamples(*buffers++, scratch, frames);
-      *channel->mSlot = scratch;
+      const float* host = *buffers++;
+      if (host)
+      {
+        WidenSamples(host, channel->mScratchBuffer.Get(), frames);
+        *channel->mSlot = channel->mScratchBuffer.Get();
+      }
+      else
+      {
+        *channel->mSlot = SilentScratch(channel);
+      }
     }
     ConsolePrint("done\n");
   }
@@ -149,7 +162,10 @@ void PlugBase::BindOutputBuffers(int32_t first, int32_t count, double** buffers)
   for (int32_t i = RangeStart(first); i < end; ++i)
   {
     OutputChannel* channel = mOutputChannels.Get(i);
-    if (channel->mIsConnected) *channel->mSlot = *buffers++;
+    if (!channel->mIsConnected) continue;
+    // An output without a host buffer is processed into its scratch buffer.
+    double* host = *buffers++;
+    *channel->mSlot = host ? host : channel->mScratchBuffer.Get();
   }
 }
 
@@ -172,9 +188,10 @@ void PlugBase::ConvertOutputsToHost(int32_t nFrames, bool accumulate)
   for (int32_t i = 0; i < mOutputChannels.GetSize(); ++i)
   {
     const OutputChannel* channel = mOutputChannels.Get(i);
-    if (!channel->mIsConnected) continue;
-    const double* out = *channel->mSlot;
     float* host = channel->mHostFloatBuffer;
+    // An output the host gave a null pointer for stays in its scratch buffer.
+    if (!channel->mIsConnected || !host) continue;
+    const double* out = *channel->mSlot;
     if (accumulate)
     {
       for (int32_t s = 0; s < nFrames; ++s) host[s] += static_cast<float>(out[s]);

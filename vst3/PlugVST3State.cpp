@@ -50,11 +50,11 @@ tresult PLUGIN_API PlugVST3::setState(IBStream* stream)
   if (chunk.Size() == 0 || !ReadAll(stream, chunk.Data(), chunk.Size())) return kResultFalse;
   uint8_t flag[4] = {0, 0, 0, 0};
   int32_t got = 0;
-  // Older states may end after the values: a stream that has nothing more turns bypass off.
-  const bool flagRead = stream->read(flag, sizeof(flag), &got) == kResultOk;
+  // Older states may end after the values: a stream that has nothing more turns
+  // bypass off. A stream that fails here is refused before anything changes.
+  if (stream->read(flag, sizeof(flag), &got) != kResultOk) return kResultFalse;
   ReadState(&chunk, 0);
   RefreshParamControls();
-  if (!flagRead) return kResultFalse;
   const uint32_t word = static_cast<uint32_t>(flag[0]) | static_cast<uint32_t>(flag[1]) << 8 |
                         static_cast<uint32_t>(flag[2]) << 16 | static_cast<uint32_t>(flag[3]) << 24;
   mBypassed = word != 0;

@@ -43,19 +43,25 @@ tresult PLUGIN_API PlugVST3View::isPlatformTypeSupported(FIDString type)
 tresult PLUGIN_API PlugVST3View::attached(void* parent, FIDString type)
 {
   IGraphics* editor = mPlug->Editor();
-  if (!editor || !IsEditorWindowType(type)) return kResultFalse;
-  if (!editor->OpenEditor(parent)) return kResultFalse;
+  // Without a window the editor, which may be open in another view, is left alone.
+  if (!editor || !parent || !IsEditorWindowType(type)) return kResultFalse;
+  void* editorView = editor->OpenEditor(parent);
+  if (!editorView) return kResultFalse;
+  mEditorView = editorView;
   mPlug->EditorOpened();
   return kResultOk;
 }
 
 tresult PLUGIN_API PlugVST3View::removed()
 {
-  if (IGraphics* editor = mPlug->Editor())
+  // A view attached since has moved the editor into its own window.
+  IGraphics* editor = mPlug->Editor();
+  if (editor && mEditorView && editor->GetNativeView() == mEditorView)
   {
     mPlug->EditorClosed();
     editor->CloseEditor();
   }
+  mEditorView = nullptr;
   return CPluginView::removed();
 }
 

@@ -18,9 +18,10 @@ public:
   // The editor opens in a window of the platform's own type: "HWND" on
   // Windows, "NSView" on macOS; on Linux in none.
   Vst::tresult PLUGIN_API isPlatformTypeSupported(Vst::FIDString type) override;
-  // kResultFalse, with nothing reported open, for an unsupported type and
-  // when the editor did not open.
+  // kResultFalse, with nothing reported open, for an unsupported type, a null
+  // parent and when the editor did not open.
   Vst::tresult PLUGIN_API attached(void* parent, Vst::FIDString type) override;
+  // Closes the editor only while it is still open in this view's window.
   Vst::tresult PLUGIN_API removed() override;
   Vst::tresult PLUGIN_API getSize(Vst::ViewRect* size) override;
   // Records the rectangle; the first one after a resize request completes it.
@@ -31,4 +32,5 @@ private:
 
   PlugVST3* mPlug;
   bool mResizePending = false;
+  void* mEditorView = nullptr;  // what the editor's OpenEditor gave this view
 };

@@ -31,6 +31,9 @@ public:
       for (size_t c = 0; c < bus.size(); ++c)
         for (size_t s = 0; s < bus[c].size(); ++s) bus[c][s] = static_cast<Sample>(s + 0.25 * (c + 1));
   }
+  // The host hands a null pointer for one channel of a bus it gives buffers for.
+  void NullInput(int bus, int channel) { mInPtr[bus][channel] = nullptr; }
+  void NullOutput(int bus, int channel) { mOutPtr[bus][channel] = nullptr; }
   Vst::ProcessData& Data() { return mData; }
 
 private:

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
 #include <string>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 using namespace Vst;
 
@@ -186,6 +189,72 @@ TEST_F(Processor, MonoHostInputLeavesTheSecondInputSilent)
   EXPECT_EQ(block.Out(0, 1)[3], 1000.0);
 }
 
+// After a stereo block in which every input held samples, inputs the host no
+// longer gives a buffer for read silence, not the samples of that block.
+TEST_F(Processor, InputsThatLoseTheirHostBuffersReadSilence)
+{
+  ASSERT_EQ(Setup(kSample32), kResultOk);
+  for (const std::vector<int>& inputs : {std::vector<int>{1}, std::vector<int>{}})
+  {
+    SCOPED_TRACE(testing::Message() << inputs.size() << " input buses");
+    HostBlock<float> stereo({2}, {2}, 16);
+    stereo.FillInputs();
+    ASSERT_EQ(Process(stereo), kResultOk);
+    HostBlock<float> block(inputs, {2}, 16);
+    block.FillInputs();
+    ASSERT_EQ(Process(block), kResultOk);
+    EXPECT_EQ(block.Out(0, 0)[10], inputs.empty() ? 0.0f : 10.25f);
+    EXPECT_EQ(block.Out(0, 1)[10], 1000.0f);
+  }
+}
+
+struct NullChannelRow
+{
+  bool input;
+  int channel;
+};
+
+const NullChannelRow kNullChannels[] = {{true, 0}, {true, 1}, {false, 0}, {false, 1}};
+
+template <class Sample>
+class NullChannelPointer : public Processor
+{};
+
+using SampleTypes = ::testing::Types<float, double>;
+TYPED_TEST_SUITE(NullChannelPointer, SampleTypes);
+
+// A host may hand a null pointer for one channel of a bus that has buffers. The
+// channels after it keep their own buffers; a null input reads silence (not an
+// earlier block) and a null output is processed into scratch and never written.
+TYPED_TEST(NullChannelPointer, ReadsSilenceOrIsLeftUnwritten)
+{
+  using Sample = TypeParam;
+  for (const NullChannelRow& row : kNullChannels)
+  {
+    SCOPED_TRACE(testing::Message() << (row.input ? "input " : "output ") << row.channel);
+    this->Make(FakeOptions());
+    ASSERT_EQ(this->Setup(sizeof(Sample) == 8 ? kSample64 : kSample32), kResultOk);
+    HostBlock<Sample> earlier({2}, {2}, 16);
+    earlier.FillInputs();
+    ASSERT_EQ(this->Process(earlier), kResultOk);
+    HostBlock<Sample> block({2}, {2}, 16);
+    block.FillInputs();
+    if (row.input)
+      block.NullInput(0, row.channel);
+    else
+      block.NullOutput(0, row.channel);
+    EXPECT_EQ(this->Process(block), kResultOk);
+    for (int c = 0; c < 2; ++c)
+    {
+      if (!row.input && row.channel == c) continue;
+      const bool silent = row.input && row.channel == c;
+      for (int s = 0; s < 16; ++s)
+        ASSERT_EQ(block.Out(0, c)[s], static_cast<Sample>((silent ? 0.0 : block.In(0, c)[s]) + 1000.0 * c))
+          << c << " " << s;
+    }
+  }
+}
+
 TEST_F(Processor, OnlyTheEffectsOutputBusesAreBound)
 {
   ASSERT_EQ(SetUpProcessing(kSample64), kResultOk);
@@ -341,6 +410,35 @@ TEST_F(Processor, PresetParameterAppliesTheSlotItSelects)
     EXPECT_EQ(plug->CurrentPresetIndex(), preset) << value;
     EXPECT_EQ(plug->Param(kGain)->mPlainValue, gain) << value;
   }
+}
+
+// The preset menu reads the current preset on the user-interface thread while
+// the host's preset parameter changes it on the audio thread; the
+// thread-sanitizer build reports the read if the index is a plain field.
+TEST_F(Processor, CurrentPresetReadsWholeWhileBlocksChangeIt)
+{
+  ASSERT_EQ(Setup(kSample32), kResultOk);
+  std::atomic<bool> stop{false};
+  std::atomic<int> outside{0};
+  std::thread menu([&] {
+    while (!stop)
+    {
+      // Volatile, so that the read is not dropped.
+      volatile int32_t shown = plug->CurrentPresetIndex();
+      if (shown < 0 || shown >= plug->PresetCount()) ++outside;
+    }
+  });
+  for (int i = 0; i < 300; ++i)
+  {
+    FakeChanges changes;
+    changes.Add(kPresetParamId, {{0, (i % 3) / 3.0 + 0.01}});
+    HostBlock<float> block({2}, {2}, 16);
+    EXPECT_EQ(Process(block, &changes), kResultOk);
+  }
+  stop = true;
+  menu.join();
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(plug->CurrentPresetIndex(), 299 % 3);
 }
 
 TEST_F(Processor, TransportComesFromTheLastContext)

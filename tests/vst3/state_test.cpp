@@ -154,7 +154,7 @@ TEST_F(State, StreamsThatEndInsideTheValuesChangeNothing)
   EXPECT_FALSE(plug->mBypassed);
 }
 
-TEST_F(State, StatesWithoutTheBypassFlagRestoreTheValues)
+TEST_F(State, StreamsThatEndAfterTheValues)
 {
   auto* editor = new PushCounter(plug);
   plug->AttachEditor(editor);
@@ -170,16 +170,19 @@ TEST_F(State, StatesWithoutTheBypassFlagRestoreTheValues)
   EXPECT_FALSE(plug->mBypassed);
   EXPECT_EQ(editor->pushes, kParams);
 
-  // One that reports the end as a failure keeps the flag and says so.
+  // One that reports the end as a failure is refused and changes nothing.
   plug->mBypassed = true;
   values[kGain] = 1.0;
   FakeStream failing(Doubles(values));
   failing.mFailAtEnd = true;
+  const std::vector<double> before = Values();
+  plug->mChanges.clear();
   editor->pushes = 0;
   EXPECT_EQ(plug->setState(&failing), kResultFalse);
-  EXPECT_EQ(Values(), values);
+  EXPECT_EQ(Values(), before);
   EXPECT_TRUE(plug->mBypassed);
-  EXPECT_EQ(editor->pushes, kParams);
+  EXPECT_TRUE(plug->mChanges.empty());
+  EXPECT_EQ(editor->pushes, 0);
 }
 
 TEST_F(State, FailedWritesAreReported)

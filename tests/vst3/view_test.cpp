@@ -2,6 +2,7 @@
 // effect whose editor hooks are counted.
 
 #include "FakeEffect.h"
+#include "HostWindow.h"
 #include "PlugFixture.h"
 
 #include "effect/QuorlaOrvane.h"
@@ -12,71 +13,21 @@
 
 #include <string>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
 using namespace Vst;
 
 namespace {
 
-// A window of the platform's type to open the editor in; none where the
-// effect's editor opens in no window.
-class HostWindow
+const char* const kTypes[] = {"HWND", "NSView", "HIView", "X11EmbedWindowID", "hwnd", "", nullptr};
+
+// Only the platform's own window type opens the editor.
+bool Supported(const char* type)
 {
-public:
-#if defined(_WIN32)
-  HostWindow()
-      : mWindow(
-          CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW, 0, 0, 800, 500, nullptr, nullptr, nullptr, nullptr))
-  {}
-  ~HostWindow()
-  {
-    DestroyWindow(mWindow);
-  }
-  void* Handle() const
-  {
-    return mWindow;
-  }
-
-private:
-  HWND mWindow;
-#else
-  void* Handle() const
-  {
-    return const_cast<int*>(&mNotAWindow);
-  }
-
-private:
-  int mNotAWindow = 0;
-#endif
-};
-
-struct TypeRow
-{
-  const char* type;
-  bool windows;  // supported on Windows; nowhere else
-};
-
-const TypeRow kTypes[] = {
-  {"HWND", true},  {"NSView", false}, {"HIView", false}, {"X11EmbedWindowID", false},
-  {"hwnd", false}, {"", false},       {nullptr, false},
-};
-
-#if defined(_WIN32)
-constexpr bool kOnWindows = true;
-#else
-constexpr bool kOnWindows = false;
-#endif
-
-bool Supported(const TypeRow& row)
-{
-  return kOnWindows && row.windows;
+  return type && kHostWindowType && std::string(type) == kHostWindowType;
 }
 
-const char* Name(const TypeRow& row)
+const char* Name(const char* type)
 {
-  return row.type ? row.type : "(null)";
+  return type ? type : "(null)";
 }
 
 class EffectView : public PlugFixture<QuorlaOrvane>
@@ -111,17 +62,18 @@ TEST_F(EffectView, OpensOnlyInAWindowOfThePlatformsType)
 {
   IPlugView* view = plug->createView("editor");
   HostWindow window;
-  for (const TypeRow& row : kTypes)
+  for (const char* type : kTypes)
   {
-    EXPECT_EQ(view->isPlatformTypeSupported(row.type), Supported(row) ? kResultTrue : kResultFalse) << Name(row);
-    if (Supported(row)) continue;
-    EXPECT_EQ(view->attached(window.Handle(), row.type), kResultFalse) << Name(row);
-    EXPECT_FALSE(EditorOpen()) << Name(row);
+    EXPECT_EQ(view->isPlatformTypeSupported(type), Supported(type) ? kResultTrue : kResultFalse) << Name(type);
+    if (Supported(type)) continue;
+    EXPECT_EQ(view->attached(window.Handle(), type), kResultFalse) << Name(type);
+    EXPECT_FALSE(EditorOpen()) << Name(type);
   }
-#if defined(_WIN32)
-  ASSERT_EQ(view->attached(window.Handle(), "HWND"), kResultOk);
-  EXPECT_TRUE(EditorOpen());
-#endif
+  if (kHostWindowType)
+  {
+    ASSERT_EQ(view->attached(window.Handle(), kHostWindowType), kResultOk);
+    EXPECT_TRUE(EditorOpen());
+  }
   EXPECT_EQ(view->removed(), kResultOk);
   EXPECT_FALSE(EditorOpen());
   view->release();
@@ -172,24 +124,26 @@ protected:
 TEST_F(HookedView, OnlyAnEditorThatOpenedIsReportedOpen)
 {
   HostWindow window;
-  for (const TypeRow& row : kTypes)
+  for (const char* type : kTypes)
   {
-    if (Supported(row)) continue;
-    EXPECT_EQ(view->attached(window.Handle(), row.type), kResultFalse) << Name(row);
+    if (Supported(type)) continue;
+    EXPECT_EQ(view->attached(window.Handle(), type), kResultFalse) << Name(type);
   }
   EXPECT_EQ(plug->mEditorOpens, 0);
   EXPECT_FALSE(editor->IsEditorOpen());
-#if defined(_WIN32)
-  editor->mRefuse = true;
-  EXPECT_EQ(view->attached(window.Handle(), "HWND"), kResultFalse);
-  EXPECT_EQ(plug->mEditorOpens, 0);
-  editor->mRefuse = false;
-  EXPECT_EQ(view->attached(window.Handle(), "HWND"), kResultOk);
-  EXPECT_EQ(plug->mEditorOpens, 1);
-  EXPECT_TRUE(editor->IsEditorOpen());
-#endif
+  if (kHostWindowType)
+  {
+    editor->mRefuse = true;
+    EXPECT_EQ(view->attached(window.Handle(), kHostWindowType), kResultFalse);
+    EXPECT_EQ(plug->mEditorOpens, 0);
+    editor->mRefuse = false;
+    EXPECT_EQ(view->attached(window.Handle(), kHostWindowType), kResultOk);
+    EXPECT_EQ(plug->mEditorOpens, 1);
+    EXPECT_TRUE(editor->IsEditorOpen());
+  }
+  // Only an editor reported open is reported closed.
   EXPECT_EQ(view->removed(), kResultOk);
-  EXPECT_EQ(plug->mEditorCloses, 1);
+  EXPECT_EQ(plug->mEditorCloses, plug->mEditorOpens);
   EXPECT_FALSE(editor->IsEditorOpen());
 }
 
@@ -212,6 +166,65 @@ TEST_F(HookedView, OnlyTheSizeAfterAResizeRequestCompletesIt)
   EXPECT_EQ(view->onSize(&rect), kResultOk);
   EXPECT_EQ(plug->mResizesDone, 1);
   view->setFrame(nullptr);
+}
+
+// Two views of one effect whose editor is the platform's own, and two windows
+// of the host's, which outlive the editor; skipped where the editor opens in
+// no window.
+class TwoViews : public PlugFixture<FakeEffect>
+{
+protected:
+  void SetUp() override
+  {
+    if (!kHostWindowType) GTEST_SKIP() << "the editor opens in no window on this platform";
+    Make(FakeOptions());
+    editor = MakeWindowEditor(plug, 300, 200);
+    plug->AttachEditor(editor);
+    a = plug->createView("editor");
+    b = plug->createView("editor");
+  }
+  void TearDown() override
+  {
+    if (a) a->release();
+    if (b) b->release();
+    PlugFixture<FakeEffect>::TearDown();
+  }
+
+  HostWindow first;
+  HostWindow second;
+  IGraphics* editor = nullptr;
+  IPlugView* a = nullptr;
+  IPlugView* b = nullptr;
+};
+
+TEST_F(TwoViews, AttachingWithoutAWindowLeavesTheOpenEditorAlone)
+{
+  ASSERT_EQ(a->attached(first.Handle(), kHostWindowType), kResultOk);
+  void* shown = editor->GetNativeView();
+  ASSERT_TRUE(first.Holds(shown));
+  EXPECT_EQ(b->attached(nullptr, kHostWindowType), kResultFalse);
+  EXPECT_TRUE(editor->IsEditorOpen());
+  EXPECT_EQ(editor->GetNativeView(), shown);
+  EXPECT_TRUE(first.Holds(editor->GetNativeView()));
+  EXPECT_EQ(plug->mEditorOpens, 1);
+  EXPECT_EQ(a->removed(), kResultOk);
+  EXPECT_FALSE(editor->IsEditorOpen());
+}
+
+TEST_F(TwoViews, RemovingAViewLeavesTheEditorThatAnotherViewTookOpen)
+{
+  ASSERT_EQ(a->attached(first.Handle(), kHostWindowType), kResultOk);
+  ASSERT_EQ(b->attached(second.Handle(), kHostWindowType), kResultOk);
+  void* shown = editor->GetNativeView();
+  ASSERT_TRUE(second.Holds(shown));
+  EXPECT_EQ(a->removed(), kResultOk);
+  EXPECT_TRUE(editor->IsEditorOpen());
+  EXPECT_EQ(editor->GetNativeView(), shown);
+  EXPECT_TRUE(second.Holds(editor->GetNativeView()));
+  EXPECT_EQ(plug->mEditorCloses, 0);
+  EXPECT_EQ(b->removed(), kResultOk);
+  EXPECT_FALSE(editor->IsEditorOpen());
+  EXPECT_EQ(plug->mEditorCloses, 1);
 }
 
 }  // namespace

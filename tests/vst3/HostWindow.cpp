@@ -1,0 +1,55 @@
+#include "HostWindow.h"
+
+#if defined(_WIN32)
+#include "win/IGraphicsWin.h"
+
+#include <windows.h>
+
+const char* const kHostWindowType = "HWND";
+
+HostWindow::HostWindow()
+    : mHandle(
+        CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW, 0, 0, 800, 500, nullptr, nullptr, nullptr, nullptr)),
+      mWindow(mHandle)
+{}
+
+HostWindow::~HostWindow()
+{
+  DestroyWindow(static_cast<HWND>(mWindow));
+}
+
+bool HostWindow::Holds(void* editorView) const
+{
+  return editorView && GetParent(static_cast<HWND>(editorView)) == mWindow;
+}
+
+IGraphics* MakeWindowEditor(PlugBase* plug, int32_t width, int32_t height)
+{
+  auto* editor = new IGraphicsWin(plug, width, height, 0);
+  editor->mModuleHandle = GetModuleHandleA(nullptr);
+  return editor;
+}
+
+#else
+
+namespace {
+int gNotAWindow = 0;
+}
+
+const char* const kHostWindowType = nullptr;
+
+HostWindow::HostWindow() : mHandle(&gNotAWindow), mWindow(nullptr) {}
+
+HostWindow::~HostWindow() = default;
+
+bool HostWindow::Holds(void*) const
+{
+  return false;
+}
+
+IGraphics* MakeWindowEditor(PlugBase*, int32_t, int32_t)
+{
+  return nullptr;
+}
+
+#endif

@@ -1,0 +1,34 @@
+#pragma once
+// A window of the host's, of the type the editor opens in on this platform
+// ("HWND" on Windows, "NSView" on macOS), and the editor of that platform's
+// windows. Where the editor opens in no window (Linux) there is neither.
+
+#include <cstdint>
+
+class IGraphics;
+class PlugBase;
+
+// The platform's window type, or null where there is none.
+extern const char* const kHostWindowType;
+
+class HostWindow
+{
+public:
+  HostWindow();
+  ~HostWindow();
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
+
+  // What a view is attached to: the window, or a pointer that is not a window
+  // where the platform has none.
+  void* Handle() const { return mHandle; }
+  // The editor's native view is a child of this window.
+  bool Holds(void* editorView) const;
+
+private:
+  void* mHandle;
+  void* mWindow;
+};
+
+// The editor of the platform's windows, or null where there is none.
+IGraphics* MakeWindowEditor(PlugBase* plug, int32_t width, int32_t height);

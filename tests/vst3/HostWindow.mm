@@ -1,0 +1,51 @@
+#import <AppKit/AppKit.h>
+
+#include "HostWindow.h"
+
+#include "hosts/qo-host/ScreenCapture.h"
+#include "mac/IGraphicsMac.h"
+
+const char* const kHostWindowType = "NSView";
+
+namespace {
+// AppKit, started once, with a pool that lasts as long as the program.
+void StartAppKit()
+{
+  static NSAutoreleasePool* pool = [] {
+    NSAutoreleasePool* made = [[NSAutoreleasePool alloc] init];
+    qohost::StartApplication();
+    return made;
+  }();
+  (void)pool;
+}
+}  // namespace
+
+HostWindow::HostWindow()
+{
+  StartAppKit();
+  NSWindow* window = [[NSWindow alloc] initWithContentRect:NSMakeRect(0, 0, 800, 500)
+                                                 styleMask:NSWindowStyleMaskBorderless
+                                                   backing:NSBackingStoreBuffered
+                                                     defer:NO];
+  [window setReleasedWhenClosed:NO];
+  mWindow = window;
+  mHandle = [window contentView];
+}
+
+HostWindow::~HostWindow()
+{
+  NSWindow* window = static_cast<NSWindow*>(mWindow);
+  [window close];
+  [window release];
+}
+
+bool HostWindow::Holds(void* editorView) const
+{
+  return editorView && [static_cast<NSView*>(editorView) superview] == static_cast<NSView*>(mHandle);
+}
+
+IGraphics* MakeWindowEditor(PlugBase* plug, int32_t width, int32_t height)
+{
+  StartAppKit();
+  return new IGraphicsMac(plug, width, height, 0);
+}
