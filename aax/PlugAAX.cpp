@@ -276,15 +276,6 @@ void PlugAAX::ProcessAAXBlock(AAXRenderRecord* record)
   } while (offset < frames);
 }
 
-namespace {
-// Channel i of the host's list from offset on; null when the host gives none.
-float* HostBuffer(float* const* list, int32_t count, int32_t i, int32_t offset)
-{
-  float* buffer = list && i < count ? list[i] : nullptr;
-  return buffer ? buffer + offset : nullptr;
-}
-}  // namespace
-
 void PlugAAX::ProcessSubBlock(const AAXRenderRecord* record, int32_t hostInputs, int32_t hostOutputs, int32_t offset,
                               int32_t frames, bool bypassed)
 {
@@ -292,25 +283,19 @@ void PlugAAX::ProcessSubBlock(const AAXRenderRecord* record, int32_t hostInputs,
   const int32_t nOut = mOutputChannels.GetSize();
   float** inputs = mSubBlockInputs.Get();
   float** outputs = mSubBlockOutputs.Get();
+  for (int32_t i = 0; i < nIn; ++i) inputs[i] = HostChannel(record->mAudioInputs, hostInputs, i, offset);
+  for (int32_t i = 0; i < nOut; ++i) outputs[i] = HostChannel(record->mAudioOutputs, hostOutputs, i, offset);
   ClearScratchBuffers();
-  // A channel the host gives no buffer for is left unconnected: an input reads
-  // the silence of its scratch buffer, an output writes into its own.
-  int32_t bound = 0;
-  for (int32_t i = 0; i < nIn; ++i)
-  {
-    float* host = HostBuffer(record->mAudioInputs, hostInputs, i, offset);
-    SetInputConnections(i, 1, host != nullptr);
-    if (host) inputs[bound++] = host;
-  }
+  // The host's channels are connected; one it gives a null buffer for reads
+  // silence or is processed into scratch.
+  const int32_t givenIn = record->mAudioInputs ? hostInputs : 0;
+  const int32_t givenOut = record->mAudioOutputs ? hostOutputs : 0;
+  SetInputConnections(0, givenIn, true);
+  SetInputConnections(givenIn, nIn - givenIn, false);
+  SetOutputConnections(0, givenOut, true);
+  SetOutputConnections(givenOut, nOut - givenOut, false);
   ConsolePrintf("attach input buffers: 0 - %d\n", static_cast<int>(nIn));
   BindInputBuffers(0, nIn, inputs, frames);
-  bound = 0;
-  for (int32_t i = 0; i < nOut; ++i)
-  {
-    float* host = HostBuffer(record->mAudioOutputs, hostOutputs, i, offset);
-    SetOutputConnections(i, 1, host != nullptr);
-    if (host) outputs[bound++] = host;
-  }
   BindOutputBuffers(0, nOut, outputs);
   if (bypassed)
     PassThroughBoundBuffers(0.0f, frames);

@@ -39,3 +39,11 @@ inline void ClearScratch(CoreTypedBuf<double>* scratch)
 {
   if (scratch->GetSize() > 0) std::memset(scratch->Get(), 0, sizeof(double) * static_cast<size_t>(scratch->GetSize()));
 }
+
+// Channel i of a host's list of buffers, from offset on; null where the host
+// gives none, which the binders take as an unconnected channel for the block.
+inline float* HostChannel(float* const* list, int32_t count, int32_t i, int32_t offset)
+{
+  float* buffer = list && i < count ? list[i] : nullptr;
+  return buffer ? buffer + offset : nullptr;
+}

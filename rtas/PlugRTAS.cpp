@@ -138,23 +138,13 @@ void PlugRTAS::RenderSubBlocks(float** inputs, float** outputs, int32_t nFrames)
   if (subBlock <= 0) return;
   const int32_t nIn = mConnectedInputs < mSubBlockInputs.GetSize() ? mConnectedInputs : mSubBlockInputs.GetSize();
   const int32_t nOut = mConnectedOutputs < mSubBlockOutputs.GetSize() ? mConnectedOutputs : mSubBlockOutputs.GetSize();
-  ConnectGivenChannels(inputs, outputs, nIn, nOut);
   float** in = mSubBlockInputs.Get();
   float** out = mSubBlockOutputs.Get();
   for (int32_t done = 0; done < nFrames; done += subBlock)
   {
     const int32_t frames = nFrames - done < subBlock ? nFrames - done : subBlock;
-    // The list holds the connected channels' buffers only, in channel order.
-    int32_t given = 0;
-    for (int32_t c = 0; c < nIn; ++c)
-    {
-      if (InputConnected(c)) in[given++] = inputs[c] + done;
-    }
-    given = 0;
-    for (int32_t c = 0; c < nOut; ++c)
-    {
-      if (OutputConnected(c)) out[given++] = outputs[c] + done;
-    }
+    for (int32_t c = 0; c < nIn; ++c) in[c] = HostChannel(inputs, nIn, c, done);
+    for (int32_t c = 0; c < nOut; ++c) out[c] = HostChannel(outputs, nOut, c, done);
     BindInputBuffers(0, nIn, in, frames);
     BindOutputBuffers(0, nOut, out);
     if (kBypassed)
@@ -162,20 +152,6 @@ void PlugRTAS::RenderSubBlocks(float** inputs, float** outputs, int32_t nFrames)
     else
       ProcessBoundBuffers(0.0f, frames);
   }
-}
-
-void PlugRTAS::ConnectGivenChannels(float** inputs, float** outputs, int32_t nIn, int32_t nOut)
-{
-  bool inputMissing = false;
-  for (int32_t c = 0; c < nIn; ++c)
-  {
-    const bool given = inputs && inputs[c];
-    SetInputConnections(c, 1, given);
-    inputMissing = inputMissing || !given;
-  }
-  for (int32_t c = 0; c < nOut; ++c) SetOutputConnections(c, 1, outputs && outputs[c]);
-  // An input without a buffer reads its scratch, which must not hold an earlier block.
-  if (inputMissing) ClearScratchBuffers();
 }
 
 void PlugRTAS::ProcessAudio(float** inputs, float** outputs, int32_t nFrames)

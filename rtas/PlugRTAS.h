@@ -55,9 +55,6 @@ protected:
 private:
   template <bool kBypassed>
   void RenderSubBlocks(float** inputs, float** outputs, int32_t nFrames);
-  // Of the first nIn inputs and nOut outputs, connects those the host gives a
-  // buffer for; the others are never read or written (inputs read silence).
-  void ConnectGivenChannels(float** inputs, float** outputs, int32_t nIn, int32_t nOut);
   // The control value of parameter p's current value; false without a control.
   bool ControlValueOfParam(int32_t paramIdx, int32_t* controlValue);
 

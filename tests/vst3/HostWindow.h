@@ -27,7 +27,7 @@ public:
 
 private:
   void* mHandle;
-  void* mWindow;
+  [[maybe_unused]] void* mWindow;  // none on Linux
 };
 
 // The editor of the platform's windows, or null where there is none.

@@ -193,7 +193,7 @@ TEST_F(Processor, MonoHostInputLeavesTheSecondInputSilent)
 // longer gives a buffer for read silence, not the samples of that block.
 TEST_F(Processor, InputsThatLoseTheirHostBuffersReadSilence)
 {
-  ASSERT_EQ(Setup(kSample32), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample32), kResultOk);
   for (const std::vector<int>& inputs : {std::vector<int>{1}, std::vector<int>{}})
   {
     SCOPED_TRACE(testing::Message() << inputs.size() << " input buses");
@@ -233,7 +233,7 @@ TYPED_TEST(NullChannelPointer, ReadsSilenceOrIsLeftUnwritten)
   {
     SCOPED_TRACE(testing::Message() << (row.input ? "input " : "output ") << row.channel);
     this->Make(FakeOptions());
-    ASSERT_EQ(this->Setup(sizeof(Sample) == 8 ? kSample64 : kSample32), kResultOk);
+    ASSERT_EQ(this->SetUpProcessing(sizeof(Sample) == 8 ? kSample64 : kSample32), kResultOk);
     HostBlock<Sample> earlier({2}, {2}, 16);
     earlier.FillInputs();
     ASSERT_EQ(this->Process(earlier), kResultOk);
@@ -417,7 +417,7 @@ TEST_F(Processor, PresetParameterAppliesTheSlotItSelects)
 // thread-sanitizer build reports the read if the index is a plain field.
 TEST_F(Processor, CurrentPresetReadsWholeWhileBlocksChangeIt)
 {
-  ASSERT_EQ(Setup(kSample32), kResultOk);
+  ASSERT_EQ(SetUpProcessing(kSample32), kResultOk);
   std::atomic<bool> stop{false};
   std::atomic<int> outside{0};
   std::thread menu([&] {
