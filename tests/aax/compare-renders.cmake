@@ -2,15 +2,7 @@
 # default state and with a factory preset chosen by index: the outputs must be
 # the same file. Arguments: QO_PYTHON, QO_EMULATOR (a list, empty natively),
 # QO_HOST, QO_AAX_HOST, QO_VST3, QO_AAX, QO_SOURCE, QO_WORK.
-file(MAKE_DIRECTORY ${QO_WORK})
-string(REPLACE "|" ";" QO_EMULATOR "${QO_EMULATOR}")
-
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "failed (${result}): ${ARGN}\n${errors}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/QoRenderScript.cmake)
 
 function(expect_same a b what)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${a} ${b} RESULT_VARIABLE differ)

@@ -2,15 +2,7 @@
 # renders: every processor must give the same file, bit for bit. Arguments:
 # QO_PYTHON, QO_EMULATOR (a list, "|"-separated; empty natively), QO_HOST,
 # QO_VST3, QO_SOURCE, QO_WORK.
-file(MAKE_DIRECTORY ${QO_WORK})
-string(REPLACE "|" ";" QO_EMULATOR "${QO_EMULATOR}")
-
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "failed (${result}): ${ARGN}\n${errors}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/QoRenderScript.cmake)
 
 set(in ${QO_WORK}/input.wav)
 run(${QO_PYTHON} ${QO_SOURCE}/tests/aax/make-input-wav.py ${in})
