@@ -77,7 +77,8 @@ void CheckTeardown(ModuleUnderTest& m, void* window, const std::function<bool()>
 {
   if (!window)
   {
-    m.Skip("editor.teardown", "no host window");
+    // A window could not be made, as for editor.open-close: the check applies but cannot pass.
+    m.Check("editor.teardown", "tear down a GUI and its instance in either order", false, "no host window");
     return;
   }
   std::unique_ptr<HostInstance> instance = m.MakeInstance(m.MainComponent());
