@@ -33,13 +33,15 @@ qo_run_dir() {
 # An inherited display is used when its server answers. Otherwise Xvfb takes
 # a free number itself and writes it to the pipe once it listens; the pipe
 # closes without one if the server ends first. Its messages go to a log.
+# -noreset: a server that resets when its last client leaves drops a client
+# that is connecting at that moment.
 qo_start_display() {
   if [ -n "${DISPLAY:-}" ] && timeout 10 xdpyinfo >/dev/null 2>&1; then return 0; fi
   qo_run_dir || return 1
   local log=$QO_ROOT/build/test-xvfb.log pipe=$QO_RUN_DIR/display number=""
   mkdir -p "$QO_ROOT/build"
   mkfifo "$pipe" || return 1
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$log" 2>&1 3>"$pipe" &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$log" 2>&1 3>"$pipe" &
   QO_STARTED_PIDS="$QO_STARTED_PIDS $!"
   read -r -t 30 number <"$pipe"
   if [ -z "$number" ]; then
