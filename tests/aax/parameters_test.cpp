@@ -1,10 +1,10 @@
 #include "effect/QuorlaOrvane.h"
 #include "tests/aax/AaxTestFixture.h"
+#include "tests/support/LockProbe.h"
 #include "tests/support/TestEditor.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -334,18 +334,14 @@ TEST(AaxHostChange, TheHostParameterChangesWithTheEffectsUnderTheLock)
   EffectWithItsLock plug;
   qoaax::HostController controller;
   ASSERT_EQ(AAX_SUCCESS, plug.Initialize(&controller, nullptr));
-  plug.mPlugLock.Enter();
-  std::atomic<bool> finished{false};
-  std::thread change([&] {
-    plug.ApplyHostParameterChange("13", 0.25);
-    finished = true;
-  });
-  while (!finished && plug.mPlugLock.WaitingThreads() == 0) std::this_thread::yield();
   double during = -1.0;
-  plug.GetParameterNormalizedValue("13", &during);
-  const double effectDuring = plug.Param(DryWet)->NormalizedValue();
-  plug.mPlugLock.Leave();
-  change.join();
+  double effectDuring = -2.0;
+  auto change = [&] { plug.ApplyHostParameterChange("13", 0.25); };
+  auto look = [&] {
+    plug.GetParameterNormalizedValue("13", &during);
+    effectDuring = plug.Param(DryWet)->NormalizedValue();
+  };
+  EXPECT_EQ(WhileLocked::Waited, RunWhileHolding(&plug.mPlugLock, change, look));
   EXPECT_EQ(effectDuring, during);
   double after = -1.0;
   plug.GetParameterNormalizedValue("13", &after);
