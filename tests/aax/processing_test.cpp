@@ -36,6 +36,18 @@ std::vector<float> Outputs(qoaax::HostInstance& instance, int32_t frames)
   return out;
 }
 
+// Renders one block of instance with the host's own buffer lists in its record.
+void RenderWithBuffers(const qoaax::HostInstance& instance, float** inputs, float** outputs, int32_t frames)
+{
+  AAXRenderRecord record;
+  std::memcpy(&record, instance.Record(), sizeof record);
+  record.mAudioInputs = inputs;
+  record.mAudioOutputs = outputs;
+  record.mBufferLength = &frames;
+  void* records[] = {&record};
+  AAX_CPlugParameters::RenderCallback(records, records + 1);
+}
+
 }  // namespace
 
 TEST(AaxProcessing, AMonoHostLayoutOnTheStereoEffect)
@@ -125,14 +137,7 @@ TEST(AaxProcessing, OnlyTheOutputsTheHostGivesAreWritten)
     std::vector<float> right(kFrames, 7.0f);
     float* inputs[] = {partial->Input(0, kFrames), partial->Input(1, kFrames)};
     float* outputs[] = {c.left ? left.data() : nullptr, c.right ? right.data() : nullptr};
-    int32_t frames = kFrames;
-    AAXRenderRecord record;
-    std::memcpy(&record, partial->Record(), sizeof record);
-    record.mAudioInputs = inputs;
-    record.mAudioOutputs = c.list ? outputs : nullptr;
-    record.mBufferLength = &frames;
-    void* records[] = {&record};
-    AAX_CPlugParameters::RenderCallback(records, records + 1);
+    RenderWithBuffers(*partial, inputs, c.list ? outputs : nullptr, kFrames);
     EXPECT_TRUE(!c.left || std::equal(left.begin(), left.end(), expected.begin()));
     EXPECT_TRUE(!c.right || std::equal(right.begin(), right.end(), expected.begin() + kFrames));
   }
@@ -208,14 +213,7 @@ TEST(AaxProcessing, ANullInputBufferIsSilence)
     float* inputs[] = {silent == 0 || silent < 0 ? nullptr : zeros->Input(0, kFrames),
                        silent == 1 || silent < 0 ? nullptr : zeros->Input(1, kFrames)};
     float* outputs[] = {left.data(), right.data()};
-    int32_t frames = kFrames;
-    AAXRenderRecord record;
-    std::memcpy(&record, nulls->Record(), sizeof record);
-    record.mAudioInputs = inputs;
-    record.mAudioOutputs = outputs;
-    record.mBufferLength = &frames;
-    void* records[] = {&record};
-    AAX_CPlugParameters::RenderCallback(records, records + 1);
+    RenderWithBuffers(*nulls, inputs, outputs, kFrames);
     const std::vector<float> expected = Outputs(*zeros, kFrames);
     EXPECT_TRUE(std::equal(left.begin(), left.end(), expected.begin())) << "silent input " << silent;
     EXPECT_TRUE(std::equal(right.begin(), right.end(), expected.begin() + kFrames)) << "silent input " << silent;
