@@ -27,6 +27,19 @@ std::vector<uint8_t> Doubles(const std::vector<double>& values)
   return bytes;
 }
 
+// Counts what reaches the editor's controls.
+class PushCounter : public TestEditor
+{
+public:
+  using TestEditor::TestEditor;
+  void PushParamToControls(int32_t paramIdx, double value, bool normalized) override
+  {
+    ++pushes;
+    TestEditor::PushParamToControls(paramIdx, value, normalized);
+  }
+  int pushes = 0;
+};
+
 class State : public ::testing::Test
 {
 protected:
@@ -49,20 +62,21 @@ protected:
     return values;
   }
 
-  FakeEffect* plug = nullptr;
-};
-
-// Counts what reaches the editor's controls.
-class PushCounter : public TestEditor
-{
-public:
-  using TestEditor::TestEditor;
-  void PushParamToControls(int32_t paramIdx, double value, bool normalized) override
+  // On a bypassed effect: stream is refused and changes nothing, not a value,
+  // not the bypass flag; no change is reported and nothing reaches editor.
+  void ExpectRefusedUnchanged(FakeStream& stream, PushCounter& editor)
   {
-    ++pushes;
-    TestEditor::PushParamToControls(paramIdx, value, normalized);
+    const std::vector<double> before = Values();
+    plug->mChanges.clear();
+    editor.pushes = 0;
+    EXPECT_EQ(plug->setState(&stream), kResultFalse);
+    EXPECT_EQ(Values(), before);
+    EXPECT_TRUE(plug->mBypassed);
+    EXPECT_TRUE(plug->mChanges.empty());
+    EXPECT_EQ(editor.pushes, 0);
   }
-  int pushes = 0;
+
+  FakeEffect* plug = nullptr;
 };
 
 TEST_F(State, GetStateWritesTheValuesThenTheBypassFlag)
@@ -124,7 +138,6 @@ TEST_F(State, StreamsThatEndInsideTheValuesChangeNothing)
   auto* editor = new PushCounter(plug);
   plug->AttachEditor(editor);
   plug->mBypassed = true;
-  const std::vector<double> before = Values();
   std::vector<double> values;
   for (int32_t i = 0; i < kParams; ++i) values.push_back(plug->Param(i)->mUpperBound);
   std::vector<uint8_t> bytes = Doubles(values);
@@ -136,13 +149,7 @@ TEST_F(State, StreamsThatEndInsideTheValuesChangeNothing)
       SCOPED_TRACE(testing::Message() << n << " bytes, failing at the end " << failAtEnd);
       FakeStream stream(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(n)));
       stream.mFailAtEnd = failAtEnd;
-      plug->mChanges.clear();
-      editor->pushes = 0;
-      EXPECT_EQ(plug->setState(&stream), kResultFalse);
-      EXPECT_EQ(Values(), before);
-      EXPECT_TRUE(plug->mBypassed);
-      EXPECT_TRUE(plug->mChanges.empty());
-      EXPECT_EQ(editor->pushes, 0);
+      ExpectRefusedUnchanged(stream, *editor);
     }
   }
 
@@ -154,7 +161,7 @@ TEST_F(State, StreamsThatEndInsideTheValuesChangeNothing)
   EXPECT_FALSE(plug->mBypassed);
 }
 
-TEST_F(State, StreamsThatEndAfterTheValues)
+TEST_F(State, StreamsThatEndAfterTheValuesLoadUnlessTheEndFails)
 {
   auto* editor = new PushCounter(plug);
   plug->AttachEditor(editor);
@@ -175,14 +182,7 @@ TEST_F(State, StreamsThatEndAfterTheValues)
   values[kGain] = 1.0;
   FakeStream failing(Doubles(values));
   failing.mFailAtEnd = true;
-  const std::vector<double> before = Values();
-  plug->mChanges.clear();
-  editor->pushes = 0;
-  EXPECT_EQ(plug->setState(&failing), kResultFalse);
-  EXPECT_EQ(Values(), before);
-  EXPECT_TRUE(plug->mBypassed);
-  EXPECT_TRUE(plug->mChanges.empty());
-  EXPECT_EQ(editor->pushes, 0);
+  ExpectRefusedUnchanged(failing, *editor);
 }
 
 TEST_F(State, FailedWritesAreReported)
