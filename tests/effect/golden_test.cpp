@@ -1,5 +1,6 @@
-// Golden outputs from tools/delay-reference.py, a separate model of the
-// processing written from the algorithm's description.
+// The scenarios and meter readings come from tools/delay-reference.py, a
+// separate model of the processing written from the algorithm's description;
+// the preset hashes are the x86 build's own output.
 #include "tests/effect/EffectTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,15 @@ struct Scenario
   int32_t signalFrames = 4000;  // the test signal, then silence
 };
 
+// The test signal for signalFrames, then silence up to frames for the echoes.
+Stereo SignalThenSilence(int32_t signalFrames, int32_t frames)
+{
+  Stereo in = TestSignal(signalFrames);
+  in.left.resize(frames, 0.0);
+  in.right.resize(frames, 0.0);
+  return in;
+}
+
 // The effect stays alive in *effect (it owns the editor).
 Stereo RunScenario(const Scenario& s, RecordingEditor* editor, std::unique_ptr<EffectProbe>* kept = nullptr)
 {
@@ -34,10 +44,7 @@ Stereo RunScenario(const Scenario& s, RecordingEditor* editor, std::unique_ptr<E
   if (editor) effect->AttachEditor(editor);
   for (const auto& [idx, value] : s.settings) SetPlain(*effect, idx, value);
   effect->mTransport.mBeatsPerMinute = 120.0;
-  Stereo in = TestSignal(s.signalFrames);
-  in.left.resize(s.frames, 0.0);
-  in.right.resize(s.frames, 0.0);
-  Stereo out = Render(*effect, in);
+  Stereo out = Render(*effect, SignalThenSilence(s.signalFrames, s.frames));
   if (kept) *kept = std::move(effect);
   return out;
 }
@@ -154,10 +161,7 @@ TEST(EffectGolden, ScenariosMatchTheReferenceModelBitForBit)
   }
 }
 
-// Renders of factory presets (by slot; 0 is "Default") and of a random
-// setting, hashed as the x86 targets make them. Every processor must give
-// these bits: each computes the same IEEE operations in the same order, with
-// no fused multiply-add.
+// A factory preset (by slot; 0 is "Default") or the random setting.
 struct Setting
 {
   const char* name;
@@ -180,6 +184,9 @@ void SetRandomly(QuorlaOrvane& effect, uint32_t seed)
   }
 }
 
+// The hashes are of renders the x86 targets made. Every processor must give
+// these bits: each computes the same IEEE operations in the same order, with
+// no fused multiply-add.
 TEST(EffectGolden, PresetsAndARandomSettingSoundTheSameOnEveryProcessor)
 {
   const Setting settings[] = {
@@ -203,11 +210,9 @@ TEST(EffectGolden, PresetsAndARandomSettingSoundTheSameOnEveryProcessor)
       ASSERT_TRUE(effect->ApplyPreset(setting.slot));
     else
       SetRandomly(*effect, 20240611u);
-    // Three seconds of signal, then a second of silence for the echoes.
+    // Three seconds of signal, then a second of silence.
     const int32_t rate = static_cast<int32_t>(setting.rate);
-    Stereo in = TestSignal(3 * rate);
-    in.left.resize(4 * rate, 0.0);
-    in.right.resize(4 * rate, 0.0);
+    const Stereo in = SignalThenSilence(3 * rate, 4 * rate);
     EXPECT_EQ(HashOf(Render(*effect, in, setting.blockSize)), setting.sha256);
   }
 }
