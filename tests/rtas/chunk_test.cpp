@@ -151,12 +151,12 @@ TEST(RtasThreads, ControlValuesAndTheChangeCounterAcrossHostThreads)
   Instance instance;
   std::vector<uint8_t> bytes = WriteChunk(instance);
   std::atomic<bool> running{true};
-  std::atomic<int32_t> lastSeen{0};
   std::thread automation([&] {
     for (int i = 0; running.load(); ++i)
     {
       HostSets(instance, InputLevel, i % 2 ? -6.0 : 0.0);
-      lastSeen = instance.owned->ChangeCounter();
+      // Volatile, so that the read is not dropped.
+      [[maybe_unused]] volatile int32_t seen = instance.owned->ChangeCounter();
     }
   });
   const int32_t changes = instance.owned->ChangeCounter();
