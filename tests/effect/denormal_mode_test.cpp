@@ -41,11 +41,9 @@ bool FlushesBeforeRounding()
 #endif
 }
 
-// x86 (FTZ and DAZ) and arm64 (FZ) flush denormal operands and results alike,
-// keeping the sign. They part at one result: one whose exact value lies in
-// [2^-1022 (1 - 2^-54), 2^-1022), tiny before rounding and the smallest normal
-// after it. x86 detects tininess after rounding and keeps 2^-1022; arm64
-// detects it before rounding and flushes to 0. No other result differs.
+// Flushed values keep their sign. The one result where x86 and arm64 part
+// (effect/DenormalMode.h) has its exact value in [2^-1022 (1 - 2^-54), 2^-1022):
+// x86 detects tininess after rounding and keeps 2^-1022, arm64 before and flushes to 0.
 TEST(DenormalMode, FlushesDenormalOperandsAndResultsThenRestoresTheMode)
 {
   const double denormal = 0x1p-1060;
