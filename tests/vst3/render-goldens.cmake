@@ -4,9 +4,6 @@
 # QO_SOURCE, QO_WORK.
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/QoRenderScript.cmake)
 
-set(in ${QO_WORK}/input.wav)
-run(${QO_PYTHON} ${QO_SOURCE}/tests/aax/make-input-wav.py ${in})
-
 set(failed "")
 # name, expected SHA-256 of the output file, then qo-host's render options.
 function(expect_render name sha256)
