@@ -9,6 +9,12 @@
 
 namespace qohost {
 
+#if !defined(_WIN32)
+// Where a Linux bundle keeps its binary: Contents/<processor>-linux/STEM.so.
+constexpr const char* kLinuxArchFolder = QO_LINUX_BUNDLE_ARCH;
+constexpr const char* kLinuxBinarySuffix = ".so";
+#endif
+
 // A bundle folder names its binary after itself: FOLDER/Contents/ARCH/STEM plus
 // suffix. Any other path names the binary itself.
 std::string BundleBinary(const std::string& path, const char* archFolder, const char* suffix);
