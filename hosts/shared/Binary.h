@@ -32,7 +32,6 @@ public:
   const std::string& Path() const { return mPath; }
   // The system's handle: an HMODULE on Windows, dlopen's elsewhere.
   void* Handle() const { return mHandle; }
-  void* Symbol(const char* name) const;
   // An exported function; null when the binary does not export it.
   template <class Function>
   Function FunctionNamed(const char* name) const
@@ -44,6 +43,7 @@ public:
 
 private:
   Binary() = default;
+  void* Symbol(const char* name) const;
 
   void* mHandle = nullptr;
   std::string mPath;
