@@ -1,8 +1,8 @@
-# For the test scripts that render through the test hosts: QO_WORK made,
-# QO_EMULATOR ("|"-separated on the command line) as a list, and run(), which
-# stops the script with the command's errors when it fails.
+# For the test scripts that render through the test hosts: QO_WORK made, run(),
+# which stops the script with the command's errors when it fails, and the
+# audio they render, ${in} (made with QO_PYTHON by QO_SOURCE's
+# tests/support/make-input-wav.py).
 file(MAKE_DIRECTORY ${QO_WORK})
-string(REPLACE "|" ";" QO_EMULATOR "${QO_EMULATOR}")
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
@@ -10,3 +10,6 @@ function(run)
     message(FATAL_ERROR "failed (${result}): ${ARGN}\n${errors}")
   endif()
 endfunction()
+
+set(in ${QO_WORK}/input.wav)
+run(${QO_PYTHON} ${QO_SOURCE}/tests/support/make-input-wav.py ${in})

@@ -18,13 +18,18 @@ endif()
 # build/thirdparty, never committed) against Debian's mingw zlib, linked statically
 # as everything in the Windows modules.
 set(QO_THIRDPARTY_DIR ${PROJECT_SOURCE_DIR}/build/thirdparty CACHE PATH "Downloaded third-party sources")
-if(WIN32)
-  set(png_src ${QO_THIRDPARTY_DIR}/libpng1.6)
-  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/fetch-debian-source.sh libpng1.6 ${png_src}
-                  RESULT_VARIABLE png_fetch)
-  if(NOT png_fetch EQUAL 0)
-    message(FATAL_ERROR "fetching libpng's source failed")
+# Debian's source package, fetched once into QO_THIRDPARTY_DIR/<package>: its
+# folder in the variable named by out.
+function(qo_debian_source package out)
+  set(dir ${QO_THIRDPARTY_DIR}/${package})
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/fetch-debian-source.sh ${package} ${dir} RESULT_VARIABLE fetch)
+  if(NOT fetch EQUAL 0)
+    message(FATAL_ERROR "fetching Debian's ${package} source failed")
   endif()
+  set(${out} ${dir} PARENT_SCOPE)
+endfunction()
+if(WIN32)
+  qo_debian_source(libpng1.6 png_src)
   configure_file(${png_src}/scripts/pnglibconf.h.prebuilt ${PROJECT_BINARY_DIR}/libpng/pnglibconf.h COPYONLY)
   add_library(qo_png STATIC EXCLUDE_FROM_ALL)
   foreach(f png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset

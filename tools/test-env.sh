@@ -1,9 +1,9 @@
-# Sourced by test.sh: a display, a persistent wine server and GNUstep's
-# notification server, each the run's own, so that runs side by side on one
-# machine neither share nor stop each other's. The run's folder (its wine
-# prefix and temporary files) is made on first use; qo_stop_started stops what
-# was started, by process id, removes the folder and puts back the variables
-# it changed.
+# Sourced by test.sh, or by hand to run some tests alone (README): a display,
+# a persistent wine server and GNUstep's notification server, each the run's
+# own, so that runs side by side on one machine neither share nor stop each
+# other's. The run's folder (its wine prefix and temporary files) is made on
+# first use; qo_stop_started stops what was started, by process id, removes
+# the folder and puts back the variables it changed.
 QO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QO_RUN_DIR=""
 QO_STARTED_PIDS=""
@@ -26,7 +26,7 @@ qo_export() {
 qo_run_dir() {
   [ -n "$QO_RUN_DIR" ] && return 0
   QO_RUN_DIR=$(mktemp -d -t qo-run.XXXXXX) || return 1
-  mkdir -m 700 "$QO_RUN_DIR/tmp"
+  mkdir -m 700 "$QO_RUN_DIR/tmp" || return 1
   qo_export TMPDIR "$QO_RUN_DIR/tmp"
 }
 
@@ -40,6 +40,8 @@ qo_start_display() {
   qo_run_dir || return 1
   local log=$QO_ROOT/build/test-xvfb.log pipe=$QO_RUN_DIR/display number=""
   mkdir -p "$QO_ROOT/build"
+  # A start that failed left its pipe.
+  rm -f "$pipe"
   mkfifo "$pipe" || return 1
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$log" 2>&1 3>"$pipe" &
   QO_STARTED_PIDS="$QO_STARTED_PIDS $!"

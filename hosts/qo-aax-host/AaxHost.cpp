@@ -11,8 +11,8 @@ namespace {
 constexpr const char* kArchFolder = "x64";
 constexpr const char* kBinarySuffix = ".aaxplugin";
 #else
-constexpr const char* kArchFolder = QO_LINUX_BUNDLE_ARCH;
-constexpr const char* kBinarySuffix = ".so";
+constexpr const char* kArchFolder = qohost::kLinuxArchFolder;
+constexpr const char* kBinarySuffix = qohost::kLinuxBinarySuffix;
 #endif
 
 }  // namespace

@@ -34,8 +34,8 @@ using EntryProc = bool (*)(void*);
 using ExitProc = bool (*)();
 constexpr const char* kEntryName = "ModuleEntry";
 constexpr const char* kExitName = "ModuleExit";
-constexpr const char* kArchFolder = QO_LINUX_BUNDLE_ARCH;
-constexpr const char* kBinarySuffix = ".so";
+constexpr const char* kArchFolder = kLinuxArchFolder;
+constexpr const char* kBinarySuffix = kLinuxBinarySuffix;
 #endif
 
 #if defined(QO_MAC)

@@ -9,6 +9,12 @@
 
 namespace qohost {
 
+#if !defined(_WIN32)
+// Where a Linux bundle keeps its binary: Contents/<processor>-linux/STEM.so.
+constexpr const char* kLinuxArchFolder = QO_LINUX_BUNDLE_ARCH;
+constexpr const char* kLinuxBinarySuffix = ".so";
+#endif
+
 // A bundle folder names its binary after itself: FOLDER/Contents/ARCH/STEM plus
 // suffix. Any other path names the binary itself.
 std::string BundleBinary(const std::string& path, const char* archFolder, const char* suffix);
@@ -26,7 +32,6 @@ public:
   const std::string& Path() const { return mPath; }
   // The system's handle: an HMODULE on Windows, dlopen's elsewhere.
   void* Handle() const { return mHandle; }
-  void* Symbol(const char* name) const;
   // An exported function; null when the binary does not export it.
   template <class Function>
   Function FunctionNamed(const char* name) const
@@ -38,6 +43,7 @@ public:
 
 private:
   Binary() = default;
+  void* Symbol(const char* name) const;
 
   void* mHandle = nullptr;
   std::string mPath;

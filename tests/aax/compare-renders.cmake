@@ -12,8 +12,6 @@ function(expect_same a b what)
   message(STATUS "${what}: the same")
 endfunction()
 
-set(in ${QO_WORK}/input.wav)
-run(${QO_PYTHON} ${QO_SOURCE}/tests/aax/make-input-wav.py ${in})
 # Factory preset 3 of the table is program 4 of the VST 3 module: program 0 is "Default".
 run(${QO_PYTHON} ${QO_SOURCE}/tools/gen-factory-presets.py --state 3 ${QO_WORK}/preset.bin)
 

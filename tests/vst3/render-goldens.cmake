@@ -1,11 +1,8 @@
 # The module's renders through qo-host against hashes of the x86 targets'
 # renders: every processor must give the same file, bit for bit. Arguments:
-# QO_PYTHON, QO_EMULATOR (a list, "|"-separated; empty natively), QO_HOST,
-# QO_VST3, QO_SOURCE, QO_WORK.
+# QO_PYTHON, QO_EMULATOR (a list, empty natively), QO_HOST, QO_VST3,
+# QO_SOURCE, QO_WORK.
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/QoRenderScript.cmake)
-
-set(in ${QO_WORK}/input.wav)
-run(${QO_PYTHON} ${QO_SOURCE}/tests/aax/make-input-wav.py ${in})
 
 set(failed "")
 # name, expected SHA-256 of the output file, then qo-host's render options.
