@@ -118,6 +118,9 @@ public:
   bool LegalIO(int32_t nIn, int32_t nOut);
   void SetInputConnections(int32_t first, int32_t count, bool connected);
   void SetOutputConnections(int32_t first, int32_t count, bool connected);
+  // Connects the first inputs and outputs and disconnects the rest.
+  void ConnectFirstChannels(int32_t inputs, int32_t outputs);
+  void ConnectFirstInputs(int32_t inputs);
   bool InputConnected(int32_t idx) const;
   bool OutputConnected(int32_t idx) const;
   void ResetExtraChannelConnections();
