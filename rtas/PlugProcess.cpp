@@ -313,13 +313,11 @@ int32_t PlugProcess::ControlIndexAtPoint(Point, int32_t* controlIndex)
 
 void PlugProcess::ConnectSideChain()
 {
-  SetSideChainFlag(true);
   if (mPlug) mPlug->SetSideChainConnected(true);
 }
 
 void PlugProcess::DisconnectSideChain()
 {
-  SetSideChainFlag(false);
   if (mPlug) mPlug->SetSideChainConnected(false);
 }
 
