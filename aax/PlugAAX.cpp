@@ -359,6 +359,6 @@ AAX_Result PlugAAX::CompareStateChunk(const AAX_SPlugInChunk* chunk, bool* equal
   if (chunk->fChunkID != static_cast<AAX_CTypeID>(mPluginCode))
     *equal = true;
   else
-    *equal = chunk->fSize >= 0 && StateMatches(chunk->fData, chunk->fSize, 0);
+    *equal = StateMatches(chunk->fData, chunk->fSize, 0);
   return AAX_SUCCESS;
 }

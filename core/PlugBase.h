@@ -83,8 +83,8 @@ public:
   virtual int32_t ReadState(const ChunkBuffer* chunk, int32_t startPos);
   // Whether the parameters equal the stored values that start firstValue
   // values into data, which holds dataSize bytes; data too short for them
-  // does not match.
-  virtual bool StateMatches(const uint8_t* data, int32_t dataSize, int32_t firstValue);
+  // (or a negative size) does not match.
+  virtual bool StateMatches(const uint8_t* data, int64_t dataSize, int32_t firstValue);
   // Whether dataSize bytes hold every parameter's value after firstValue values.
   bool HoldsState(int64_t dataSize, int32_t firstValue) const;
   virtual void EditorResizeDone() {}
