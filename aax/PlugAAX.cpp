@@ -266,6 +266,9 @@ void PlugAAX::ProcessAAXBlock(AAXRenderRecord* record)
   const int32_t hostInputs = AAX_StemChannelCount(inputFormat);
   const int32_t hostOutputs = AAX_StemChannelCount(outputFormat);
   mTransport = record->mTransportNode ? record->mTransportNode->GetTransport() : nullptr;
+  // The host's channels are connected; one it gives a null buffer for reads
+  // silence or is processed into scratch.
+  ConnectFirstChannels(record->mAudioInputs ? hostInputs : 0, record->mAudioOutputs ? hostOutputs : 0);
   const int32_t frames = record->mBufferLength && *record->mBufferLength > 0 ? *record->mBufferLength : 0;
   int32_t offset = 0;
   do
@@ -286,14 +289,6 @@ void PlugAAX::ProcessSubBlock(const AAXRenderRecord* record, int32_t hostInputs,
   for (int32_t i = 0; i < nIn; ++i) inputs[i] = HostChannel(record->mAudioInputs, hostInputs, i, offset);
   for (int32_t i = 0; i < nOut; ++i) outputs[i] = HostChannel(record->mAudioOutputs, hostOutputs, i, offset);
   ClearScratchBuffers();
-  // The host's channels are connected; one it gives a null buffer for reads
-  // silence or is processed into scratch.
-  const int32_t givenIn = record->mAudioInputs ? hostInputs : 0;
-  const int32_t givenOut = record->mAudioOutputs ? hostOutputs : 0;
-  SetInputConnections(0, givenIn, true);
-  SetInputConnections(givenIn, nIn - givenIn, false);
-  SetOutputConnections(0, givenOut, true);
-  SetOutputConnections(givenOut, nOut - givenOut, false);
   ConsolePrintf("attach input buffers: 0 - %d\n", static_cast<int>(nIn));
   BindInputBuffers(0, nIn, inputs, frames);
   BindOutputBuffers(0, nOut, outputs);
@@ -364,6 +359,6 @@ AAX_Result PlugAAX::CompareStateChunk(const AAX_SPlugInChunk* chunk, bool* equal
   if (chunk->fChunkID != static_cast<AAX_CTypeID>(mPluginCode))
     *equal = true;
   else
-    *equal = chunk->fSize >= 0 && StateMatches(chunk->fData, chunk->fSize, 0);
+    *equal = StateMatches(chunk->fData, chunk->fSize, 0);
   return AAX_SUCCESS;
 }

@@ -214,6 +214,19 @@ void PlugBase::SetOutputConnections(int32_t first, int32_t count, bool connected
   }
 }
 
+void PlugBase::ConnectFirstChannels(int32_t inputs, int32_t outputs)
+{
+  ConnectFirstInputs(inputs);
+  SetOutputConnections(0, outputs, true);
+  SetOutputConnections(outputs, mOutputChannels.GetSize() - outputs, false);
+}
+
+void PlugBase::ConnectFirstInputs(int32_t inputs)
+{
+  SetInputConnections(0, inputs, true);
+  SetInputConnections(inputs, mInputChannels.GetSize() - inputs, false);
+}
+
 bool PlugBase::InputConnected(int32_t idx) const
 {
   const InputChannel* channel = mInputChannels.Get(idx);

@@ -83,8 +83,8 @@ public:
   virtual int32_t ReadState(const ChunkBuffer* chunk, int32_t startPos);
   // Whether the parameters equal the stored values that start firstValue
   // values into data, which holds dataSize bytes; data too short for them
-  // does not match.
-  virtual bool StateMatches(const uint8_t* data, int32_t dataSize, int32_t firstValue);
+  // (or a negative size) does not match.
+  virtual bool StateMatches(const uint8_t* data, int64_t dataSize, int32_t firstValue);
   // Whether dataSize bytes hold every parameter's value after firstValue values.
   bool HoldsState(int64_t dataSize, int32_t firstValue) const;
   virtual void EditorResizeDone() {}
@@ -118,6 +118,9 @@ public:
   bool LegalIO(int32_t nIn, int32_t nOut);
   void SetInputConnections(int32_t first, int32_t count, bool connected);
   void SetOutputConnections(int32_t first, int32_t count, bool connected);
+  // Connects the first inputs and outputs and disconnects the rest.
+  void ConnectFirstChannels(int32_t inputs, int32_t outputs);
+  void ConnectFirstInputs(int32_t inputs);
   bool InputConnected(int32_t idx) const;
   bool OutputConnected(int32_t idx) const;
   void ResetExtraChannelConnections();

@@ -50,11 +50,13 @@ void CopyInputsToOutputs(Sample** inputs, Sample** outputs, int32_t nInputs, int
 
 // A connected channel takes the next host pointer even when it is null, so
 // that the channels after it keep theirs. A null one is unconnected for the
-// block: an input reads silence from its scratch buffer.
-double* SilentScratch(InputChannel* channel)
+// block: an input reads silence from its scratch buffer, for the block's
+// frames alone.
+double* SilentScratch(InputChannel* channel, int32_t frames)
 {
-  ClearScratch(&channel->mScratchBuffer);
-  return channel->mScratchBuffer.Get();
+  double* scratch = channel->mScratchBuffer.Get();
+  if (frames > 0) std::memset(scratch, 0, sizeof(double) * static_cast<size_t>(frames));
+  return scratch;
 }
 
 // The channels from first up to first + count that exist.
@@ -119,15 +121,16 @@ void PlugBase::ClearScratchBuffers()
   for (int32_t i = 0; i < mOutputChannels.GetSize(); ++i) ClearScratch(&mOutputChannels.Get(i)->mScratchBuffer);
 }
 
-void PlugBase::BindInputBuffers(int32_t first, int32_t count, double** buffers, int32_t)
+void PlugBase::BindInputBuffers(int32_t first, int32_t count, double** buffers, int32_t nFrames)
 {
+  const int32_t frames = BlockFrames(nFrames);
   const int32_t end = RangeEnd(first, count, mInputChannels.GetSize());
   for (int32_t i = RangeStart(first); i < end; ++i)
   {
     InputChannel* channel = mInputChannels.Get(i);
     if (!channel->mIsConnected) continue;
     double* host = *buffers++;
-    *channel->mSlot = host ? host : SilentScratch(channel);
+    *channel->mSlot = host ? host : SilentScratch(channel, frames);
   }
 }
 
@@ -149,7 +152,7 @@ void PlugBase::BindInputBuffers(int32_t first, int32_t count, float** buffers, i
       }
       else
       {
-        *channel->mSlot = SilentScratch(channel);
+        *channel->mSlot = SilentScratch(channel, frames);
       }
     }
     ConsolePrint("done\n");

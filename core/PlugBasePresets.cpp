@@ -94,7 +94,7 @@ bool PlugBase::HoldsState(int64_t dataSize, int32_t firstValue) const
   return firstValue >= 0 && (static_cast<int64_t>(firstValue) + ParamCount()) * 8 <= dataSize;
 }
 
-bool PlugBase::StateMatches(const uint8_t* data, int32_t dataSize, int32_t firstValue)
+bool PlugBase::StateMatches(const uint8_t* data, int64_t dataSize, int32_t firstValue)
 {
   const int32_t n = ParamCount();
   if (!HoldsState(dataSize, firstValue) || (n > 0 && !data)) return false;

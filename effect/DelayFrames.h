@@ -1,10 +1,11 @@
 #pragma once
 
 // The block processor's frame loop, written once over a lane width
-// (Dsp::TwoLanes, Dsp::AvxLanes); the two sides of a frame run in Dsp::TwoLanes. Every value sees the same operations in
-// the same order as frame by frame; the lanes only run independent values
-// side by side. Internal linkage throughout, as in Lanes.h: each translation
-// unit that includes this has its own copy for its instruction set.
+// (Dsp::TwoLanes, Dsp::AvxLanes); the two sides of a frame run in
+// Dsp::TwoLanes. Every value sees the same operations in the same order as
+// frame by frame; the lanes only run independent values side by side.
+// Internal linkage throughout, as in Lanes.h: each translation unit that
+// includes this has its own copy for its instruction set.
 #include "effect/DelayParam.h"
 #include "effect/DelayWork.h"
 #include "graphics/IGraphics.h"

@@ -19,6 +19,13 @@ std::mutex& InstanceLock()
   return lock;
 }
 
+// The bytes after the header; a damaged size must not wrap around into one
+// that looks whole, so it is reckoned in 64 bits and may be negative.
+int64_t ChunkDataLength(const SFicPlugInChunk* chunk)
+{
+  return static_cast<int64_t>(ChunkSize(chunk)) - kChunkHeaderSize;
+}
+
 }  // namespace
 
 PlugRTAS* CreatePlugInstance()
@@ -191,7 +198,7 @@ int32_t PlugProcess::ReadStateChunk(int32_t chunkId, SFicPlugInChunk* chunk)
 {
   if (chunkId != mChunkId || !mPlug) return kChunkRangeErr;
   // Values the data does not hold would take 0: such a chunk is refused whole.
-  const int64_t length = static_cast<int64_t>(ChunkSize(chunk)) - kChunkHeaderSize;
+  const int64_t length = ChunkDataLength(chunk);
   if (!mPlug->HoldsState(length, 0)) return kChunkRangeErr;
   ChunkBuffer state;
   state.PutBytes(ChunkData(chunk), static_cast<int32_t>(length));
@@ -218,9 +225,7 @@ int32_t PlugProcess::ReadStateChunk(int32_t chunkId, SFicPlugInChunk* chunk)
 int32_t PlugProcess::CompareStateChunk(SFicPlugInChunk* chunk, bool* isEqual)
 {
   if (ChunkId(chunk) != mChunkId || !mPlug) return kChunkRangeErr;
-  // A damaged size must not wrap around into one that looks whole.
-  const int64_t length = static_cast<int64_t>(ChunkSize(chunk)) - kChunkHeaderSize;
-  *isEqual = length >= 0 && mPlug->StateMatches(ChunkData(chunk), static_cast<int32_t>(length), 0);
+  *isEqual = mPlug->StateMatches(ChunkData(chunk), ChunkDataLength(chunk), 0);
   return kNoErr;
 }
 
@@ -313,13 +318,11 @@ int32_t PlugProcess::ControlIndexAtPoint(Point, int32_t* controlIndex)
 
 void PlugProcess::ConnectSideChain()
 {
-  SetSideChainFlag(true);
   if (mPlug) mPlug->SetSideChainConnected(true);
 }
 
 void PlugProcess::DisconnectSideChain()
 {
-  SetSideChainFlag(false);
   if (mPlug) mPlug->SetSideChainConnected(false);
 }
 

@@ -167,10 +167,7 @@ void PlugRTAS::ProcessAudioBypassed(float** inputs, float** outputs, int32_t nFr
 void PlugRTAS::SetNumConnections(int32_t inputs, int32_t outputs)
 {
   const int32_t n = mSideChainConnected ? inputs + 1 : inputs;
-  SetInputConnections(0, n, true);
-  SetInputConnections(n, mInputChannels.GetSize() - n, false);
-  SetOutputConnections(0, outputs, true);
-  SetOutputConnections(outputs, mOutputChannels.GetSize() - outputs, false);
+  ConnectFirstChannels(n, outputs);
   mConnectedInputs = n;
   mConnectedOutputs = outputs;
 }

@@ -264,8 +264,7 @@ void PlugVST3::BindInputBuses(ProcessData& data)
   const int32_t m = BusChannels<Sample>(main);
   if (mSideChainChannels <= 0)
   {
-    SetInputConnections(0, m, true);
-    SetInputConnections(m, nIn - m, false);
+    ConnectFirstInputs(m);
     BindInputBuffers(0, nIn, BusBuffers(main, Sample()), data.numSamples);
     return;
   }
@@ -284,8 +283,7 @@ void PlugVST3::BindInputBuses(ProcessData& data)
       ClearScratchBuffers();
       mSideChainWasActive = false;
     }
-    SetInputConnections(0, m, true);
-    SetInputConnections(m, nIn - m, false);
+    ConnectFirstInputs(m);
   }
   // A connected channel takes a host buffer: channels a bus lacks read silence.
   SetInputConnections(m < mainCount ? m : mainCount, mainCount - m, false);

@@ -208,14 +208,12 @@ struct Sse2Lanes
   static V Swap(V v) { return _mm_shuffle_pd(v, v, 1); }
   static V BroadcastLow(V v) { return _mm_unpacklo_pd(v, v); }
   static V BroadcastHigh(V v) { return _mm_unpackhi_pd(v, v); }
-  static bool LowIsPositiveZero(V v)
-  {
-    return (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castpd_si128(v), _mm_setzero_si128())) & 0x00FF) == 0x00FF;
-  }
-  static bool HighIsPositiveZero(V v)
-  {
-    return (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castpd_si128(v), _mm_setzero_si128())) & 0xFF00) == 0xFF00;
-  }
+  static bool LowIsPositiveZero(V v) { return (ZeroWordBytes(v) & 0x00FF) == 0x00FF; }
+  static bool HighIsPositiveZero(V v) { return (ZeroWordBytes(v) & 0xFF00) == 0xFF00; }
+
+private:
+  // A bit for each byte of v, set where its 32-bit word is all zero bits.
+  static int ZeroWordBytes(V v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castpd_si128(v), _mm_setzero_si128())); }
 };
 
 // The two lanes of this processor.

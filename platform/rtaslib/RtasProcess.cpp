@@ -155,6 +155,7 @@ void CEffectProcess::TakeSideChainRequest()
 {
   const bool requested = mSideChainRequest.load(std::memory_order_relaxed);
   if (requested == mSideChainConnected) return;
+  mSideChainConnected = requested;
   if (requested)
     ConnectSideChain();
   else
