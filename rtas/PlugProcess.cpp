@@ -318,11 +318,13 @@ int32_t PlugProcess::ControlIndexAtPoint(Point, int32_t* controlIndex)
 
 void PlugProcess::ConnectSideChain()
 {
+  SetSideChainFlag(true);
   if (mPlug) mPlug->SetSideChainConnected(true);
 }
 
 void PlugProcess::DisconnectSideChain()
 {
+  SetSideChainFlag(false);
   if (mPlug) mPlug->SetSideChainConnected(false);
 }
 

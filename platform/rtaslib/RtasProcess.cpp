@@ -155,7 +155,6 @@ void CEffectProcess::TakeSideChainRequest()
 {
   const bool requested = mSideChainRequest.load(std::memory_order_relaxed);
   if (requested == mSideChainConnected) return;
-  mSideChainConnected = requested;
   if (requested)
     ConnectSideChain();
   else

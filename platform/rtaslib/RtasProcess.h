@@ -59,8 +59,8 @@ public:
   virtual void EditorViewDeleted() {}
   virtual void EffectInit() {}
   // Called on the render thread at the end of a render call (HostConnectSideChain).
-  virtual void ConnectSideChain() {}
-  virtual void DisconnectSideChain() {}
+  virtual void ConnectSideChain() { mSideChainConnected = true; }
+  virtual void DisconnectSideChain() { mSideChainConnected = false; }
   // The host's real-time and offline render calls; false for a process of the other kind.
   virtual bool RenderRealTime(float** inputs, float** outputs, int32_t frames);
   virtual bool RenderOffline(bool bypassed, int32_t* frames);
@@ -86,6 +86,7 @@ public:
   // main inputs. It changes only at the end of a render call, so the thread
   // that renders reads it between its calls.
   bool SideChainConnected() const { return mSideChainConnected; }
+  void SetSideChainFlag(bool connected) { mSideChainConnected = connected; }
   int32_t ChangeCounter() const { return mChangeCounter.load(std::memory_order_relaxed); }
   void IncrementChangeCounter() { mChangeCounter.fetch_add(1, std::memory_order_relaxed); }
   // The module's resource file made current; the previous one comes back.
@@ -112,7 +113,7 @@ public:
   CPlugInView* HostView() const { return mView.get(); }
 
 protected:
-  // Records the change the host asked for and runs the connect or disconnect hook.
+  // Runs the connect or disconnect hook when the host asked for a change.
   void TakeSideChainRequest();
 
 private:
