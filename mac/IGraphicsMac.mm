@@ -76,6 +76,8 @@ IGraphicsMac::IGraphicsMac(PlugBase* plug, int32_t width, int32_t height, int32_
 
 IGraphicsMac::~IGraphicsMac()
 {
+  // The plug-in is being destroyed: closing must not end a held press's edit.
+  ForgetPress();
   CloseEditor();
   if (mColorSpace) CGColorSpaceRelease(mColorSpace);
 }
@@ -349,6 +351,9 @@ void IGraphicsMac::CloseEditor()
     [view removeFromSuperview];
   }
   [view release];
+  // A press still held ends with its view: the host's edit is ended, and the
+  // next view's input goes to the control under the pointer.
+  DropMouseCapture();
 }
 
 void* IGraphicsMac::GetNativeView()

@@ -98,11 +98,17 @@ protected:
   // A mouse event at a point of the view, sent through the window.
   void Mouse(NSEventType type, double x, double y, NSUInteger flags = 0, NSInteger clicks = 1, double deltaY = 0)
   {
+    MouseIn(mWindow, type, x, y, flags, clicks, deltaY);
+  }
+
+  static void MouseIn(NSWindow* window, NSEventType type, double x, double y, NSUInteger flags = 0,
+                      NSInteger clicks = 1, double deltaY = 0)
+  {
     NSEvent* event = [NSEvent mouseEventWithType:type
                                         location:NSMakePoint(x, y)
                                    modifierFlags:flags
                                        timestamp:0
-                                    windowNumber:[mWindow windowNumber]
+                                    windowNumber:[window windowNumber]
                                          context:nil
                                      eventNumber:0
                                       clickCount:clicks
@@ -111,7 +117,7 @@ protected:
                                           deltaX:0
                                           deltaY:deltaY
                                           deltaZ:0];
-    [mWindow sendEvent:event];
+    [window sendEvent:event];
   }
 
   void Key(unsigned short keyCode, NSString* characters)
@@ -288,6 +294,60 @@ TEST_F(CocoaEditor, MouseEventsReachTheControlUnderThePointerWithBalancedEdits)
   const std::vector<std::string> menus = {"menu 0 at 30,37", "menu 0 at 40,37"};
   EXPECT_EQ(mPlug->Calls(), menus);
   EXPECT_TRUE(mPlug->Balanced());
+}
+
+// A knob held when the editor closes, however it closes: the host's edit ends
+// with the editor, and the next press begins a new one.
+TEST_F(CocoaEditor, ClosingTheEditorMidDragEndsTheHostEdit)
+{
+  NSWindow* host = [[NSWindow alloc] initWithContentRect:NSMakeRect(0, 0, kWidth, kHeight)
+                                               styleMask:NSWindowStyleMaskBorderless
+                                                 backing:NSBackingStoreBuffered
+                                                   defer:NO];
+  [host setReleasedWhenClosed:NO];
+  enum How
+  {
+    kEditorCloses,
+    kHostRemovesTheView,
+    kHostWindowCloses,
+  };
+  for (How how : {kEditorCloses, kHostRemovesTheView, kHostWindowCloses})
+  {
+    SCOPED_TRACE(how);
+    mPlug->mCalls.clear();
+    if (how == kHostWindowCloses)
+      mEditor->OpenEditorInWindowRef(host);
+    else
+      Open();
+    IGraphicsCocoa* view = static_cast<IGraphicsCocoa*>(mEditor->GetNativeView());
+    // The child window of a host window comes to the front a moment later.
+    ASSERT_TRUE(RunUntil([&] { return [[view window] isVisible]; }));
+    MouseIn([view window], NSLeftMouseDown, 32.0, 60.0);
+    MouseIn([view window], NSLeftMouseDragged, 35.0, 50.0);
+    ASSERT_EQ(mControl->Take(), (std::vector<std::string>{"press 30,37", "drag 33,47 by 3,10"}));
+    switch (how)
+    {
+      case kEditorCloses: mEditor->CloseEditor(); break;
+      case kHostRemovesTheView: [view removeFromSuperview]; break;
+      case kHostWindowCloses: mEditor->CloseEditorInWindowRef(); break;
+    }
+    EXPECT_FALSE(mEditor->IsEditorOpen());
+    EXPECT_EQ(mPlug->Calls(), (std::vector<std::string>{"begin 0", "end 0"}));
+  }
+  [host release];
+}
+
+// A host may delete the plug-in while a knob is held: the editor goes with
+// it and calls it no more.
+TEST_F(CocoaEditor, DeletingThePlugInMidDragClosesTheEditorWithoutCallingIt)
+{
+  IGraphicsCocoa* view = [Open() retain];
+  Mouse(NSLeftMouseDown, 32.0, 60.0);
+  Mouse(NSLeftMouseDragged, 35.0, 50.0);
+  mPlug.reset();
+  EXPECT_EQ([view superview], nil);
+  EXPECT_EQ([view graphics], nullptr);
+  [view release];
 }
 
 TEST_F(CocoaEditor, WheelAndKeysAtTheLastMousePosition)
