@@ -251,6 +251,13 @@ NSString* CocoaStringOf(const char* text)
   [self setNeedsDisplay:YES];
 }
 
+- (BOOL)control:(NSControl*)control textView:(NSTextView*)textView doCommandBySelector:(SEL)command
+{
+  if (!sel_isEqual(command, @selector(cancelOperation:))) return NO;
+  [self endUserInput];
+  return YES;
+}
+
 - (IPopupMenu*)createIPopupMenu:(IPopupMenu*)menu:(NSRect)rect
 {
   IGraphicsMenuRcvr* receiver = [[[IGraphicsMenuRcvr alloc] initWithFrame:rect] autorelease];

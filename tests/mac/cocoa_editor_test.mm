@@ -439,6 +439,28 @@ TEST_F(CocoaEditor, TextEntryAppliesItsTextWhenEditingEnds)
   EXPECT_EQ([mWindow firstResponder], view);
 }
 
+// Escape reaches the field's delegate as the cancel command.
+TEST_F(CocoaEditor, CancellingAnEntryDropsItWithoutApplyingIt)
+{
+  IGraphicsCocoa* view = Open();
+  mControl->AskForValue();
+  NSTextField* field = [view textField];
+  ASSERT_NE(field, nil);
+  [mWindow makeFirstResponder:field];
+  Key(25, @"9");
+  Key(29, @"0");
+  NSText* editor = [field currentEditor];
+  ASSERT_NE(editor, nil);
+  EXPECT_STREQ([[editor string] UTF8String], "90");
+
+  [editor doCommandBySelector:@selector(cancelOperation:)];
+  EXPECT_EQ([view textField], nil);
+  EXPECT_EQ([field superview], nil);
+  EXPECT_EQ([mWindow firstResponder], view);
+  EXPECT_DOUBLE_EQ(mPlug->Plain(kTime), 250.0);
+  EXPECT_TRUE(mPlug->Calls().empty());
+}
+
 TEST_F(CocoaEditor, EntriesWithoutParameterGoToTheControlAndScrollingDropsAnEntry)
 {
   IGraphicsCocoa* view = Open();
