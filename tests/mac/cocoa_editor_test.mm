@@ -12,6 +12,7 @@
 #include "tests/graphics/controls_test_util.h"
 
 #include <gtest/gtest.h>
+#include <objc/runtime.h>
 
 #include <cstring>
 #include <string>
@@ -31,9 +32,37 @@
 }
 @end
 
+// Every screen answering a backing scale of 2, as on a high-density Mac.
+@interface NSScreen (DoubleDensity)
+- (CGFloat)doubleBackingScaleFactor;
+@end
+
+@implementation NSScreen (DoubleDensity)
+- (CGFloat)doubleBackingScaleFactor
+{
+  return 2.0;
+}
+@end
+
 namespace {
 
 using namespace graphics_test;
+
+// While it lives, screens answer the double density.
+class DoubleDensityScreens
+{
+public:
+  DoubleDensityScreens() { Swap(); }
+  ~DoubleDensityScreens() { Swap(); }
+
+private:
+  static void Swap()
+  {
+    Class screen = [NSScreen class];
+    method_exchangeImplementations(class_getInstanceMethod(screen, @selector(backingScaleFactor)),
+                                   class_getInstanceMethod(screen, @selector(doubleBackingScaleFactor)));
+  }
+};
 
 constexpr int kWidth = 200;
 constexpr int kHeight = 100;
@@ -562,6 +591,17 @@ TEST_F(CocoaEditor, PopupMenusShowNativeItemsAndReturnTheChoice)
   EXPECT_EQ(Titles(gMenuScript.shown), titles);
   EXPECT_EQ(Titles([[gMenuScript.shown itemAtIndex:4] submenu]), (std::vector<std::string>{"x", "y"}));
   // Four points below the rectangle's bottom edge.
+  EXPECT_EQ(gMenuScript.at.x, 10.0);
+  EXPECT_EQ(gMenuScript.at.y, kHeight - 40 - 1 - 4.0);
+  [gMenuScript.shown release];
+
+  // The same point on a screen of twice the density: window coordinates are points.
+  {
+    DoubleDensityScreens dense;
+    ASSERT_EQ([[mWindow screen] backingScaleFactor], 2.0);
+    gMenuScript = MenuScript{nil, NSZeroPoint, {}};
+    mEditor->RunPopupMenu(&menu, &at);
+  }
   EXPECT_EQ(gMenuScript.at.x, 10.0);
   EXPECT_EQ(gMenuScript.at.y, kHeight - 40 - 1 - 4.0);
   [gMenuScript.shown release];
