@@ -294,6 +294,12 @@ void IGraphicsMac::OpenEditorInWindowRef(void* windowRef)
 {
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
   NSWindow* host = MacRetainedWindowOfRef(windowRef);
+  // Without a host window the editor would open in a window nothing holds.
+  if (!host)
+  {
+    [pool release];
+    return;
+  }
   [host setCanHide:YES];
   [host setReleasedWhenClosed:NO];
   const NSRect frame = [host frame];

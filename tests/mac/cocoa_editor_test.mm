@@ -781,6 +781,11 @@ TEST_F(CocoaEditor, BundleImagesAreFoundByBaseNameInTheModulesBundle)
 
 TEST_F(CocoaEditor, AWindowReferenceIsOpenedInAChildWindowAndLetGoOnClose)
 {
+  // Without a window there is nothing to open in.
+  mEditor->OpenEditorInWindowRef(nullptr);
+  EXPECT_FALSE(mEditor->IsEditorOpen());
+  EXPECT_EQ(mEditor->HostWindow(), nullptr);
+
   NSWindow* host = [[NSWindow alloc] initWithContentRect:NSMakeRect(0, 0, kWidth + 101, kHeight)
                                                styleMask:NSWindowStyleMaskBorderless
                                                  backing:NSBackingStoreBuffered
