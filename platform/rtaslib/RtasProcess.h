@@ -36,7 +36,9 @@ public:
   CEffectProcess& operator=(const CEffectProcess&) = delete;
   virtual ~CEffectProcess();
 
-  // Hooks, with the library's own behaviour as their default.
+  // Hooks, with the library's own behaviour as their default. Those that
+  // write through or read from the host's pointers refuse a null one
+  // (AnyNull), and so must a plug-in's overrides.
   virtual int32_t DoTokenIdle();
   virtual void ViewRect(Rect*) {}
   virtual void SetViewPort(void* port) { mPort = port; }
