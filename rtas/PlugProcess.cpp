@@ -266,7 +266,7 @@ rtas::CPlugInView* PlugProcess::CreateEditorView()
 
 void PlugProcess::ViewRect(Rect* out)
 {
-  if (!mPlug) return;
+  if (!mPlug || AnyNull(out)) return;
   try
   {
     if (PlugCustomUI* customUI = CustomUI())
