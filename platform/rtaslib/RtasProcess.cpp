@@ -200,6 +200,7 @@ bool CEffectProcessRTAS::RenderRealTime(float** inputs, float** outputs, int32_t
 
 bool CEffectProcessAS::RenderOffline(bool bypassed, int32_t* frames)
 {
+  if (AnyNull(frames)) return false;
   *frames = RenderAudio(bypassed);
   TakeSideChainRequest();
   return true;

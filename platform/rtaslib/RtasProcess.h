@@ -63,7 +63,8 @@ public:
   // Called on the render thread at the end of a render call (HostConnectSideChain).
   virtual void ConnectSideChain() { mSideChainConnected = true; }
   virtual void DisconnectSideChain() { mSideChainConnected = false; }
-  // The host's real-time and offline render calls; false for a process of the other kind.
+  // The host's real-time and offline render calls; false for a process of
+  // the other kind, and offline without frames to report to.
   virtual bool RenderRealTime(float** inputs, float** outputs, int32_t frames);
   virtual bool RenderOffline(bool bypassed, int32_t* frames);
 
