@@ -8,6 +8,7 @@
 #include "rtas/PlugCustomUI.h"
 #include "win/IGraphicsWin.h"
 
+#include <string>
 #include <vector>
 
 using namespace rtas_test;
@@ -198,6 +199,35 @@ TEST(RtasEditorWindow, AWindowThatCannotBeMadeLeavesTheEditorClosed)
   EXPECT_EQ(rect.right, 700);
   EXPECT_EQ(rect.bottom, 368);
   process->HostCloseView();
+}
+
+// A knob held while the host detaches the window or deletes the instance:
+// the host hears the end of the edit the press began.
+TEST(RtasEditorWindow, AHeldPressEndsItsEditWhenTheWindowGoes)
+{
+  const std::vector<std::string> touched{"touch " + std::to_string(LfoFrequency + 2)};
+  const std::vector<std::string> released{"release " + std::to_string(LfoFrequency + 2)};
+  for (const bool deleted : {false, true})
+  {
+    SCOPED_TRACE(deleted ? "instance deleted" : "port detached");
+    EditorInstance e;
+    Frame frame(800, 500);
+    rtas::CEffectProcess* process = e.instance->owned.get();
+    rtas::Rect rect{};
+    process->ViewRect(&rect);
+    process->HostOpenView();
+    process->SetViewPort(frame.window);
+    HWND editorWindow = static_cast<HWND>(e.editor->GetNativeView());
+    ASSERT_NE(editorWindow, nullptr);
+    e.instance->log.Take();
+    SendMessageA(editorWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(610, 310));
+    EXPECT_EQ(e.instance->log.Take(), touched);
+    if (deleted)
+      e.instance->owned.reset();
+    else
+      process->SetViewPort(nullptr);
+    EXPECT_EQ(e.instance->log.Take(), released);
+  }
 }
 
 TEST(RtasEditorWindow, CommandControlClickGoesToTheHostWithTheEditorsOffset)
