@@ -89,6 +89,17 @@ struct EditorInstance
     editor->AddControl(control);
   }
 
+  // The editor opened in a host window as the host opens it; the editor's window.
+  HWND OpenIn(HWND window)
+  {
+    rtas::CEffectProcess* process = instance->owned.get();
+    rtas::Rect rect{};
+    process->ViewRect(&rect);
+    process->HostOpenView();
+    process->SetViewPort(window);
+    return static_cast<HWND>(editor->GetNativeView());
+  }
+
   ScriptedHost host;
   std::unique_ptr<Instance> instance;
   IGraphicsWin* editor = nullptr;
@@ -212,12 +223,7 @@ TEST(RtasEditorWindow, AHeldPressEndsItsEditWhenTheWindowGoes)
     SCOPED_TRACE(deleted ? "instance deleted" : "port detached");
     EditorInstance e;
     Frame frame(800, 500);
-    rtas::CEffectProcess* process = e.instance->owned.get();
-    rtas::Rect rect{};
-    process->ViewRect(&rect);
-    process->HostOpenView();
-    process->SetViewPort(frame.window);
-    HWND editorWindow = static_cast<HWND>(e.editor->GetNativeView());
+    HWND editorWindow = e.OpenIn(frame.window);
     ASSERT_NE(editorWindow, nullptr);
     e.instance->log.Take();
     SendMessageA(editorWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(610, 310));
@@ -225,7 +231,7 @@ TEST(RtasEditorWindow, AHeldPressEndsItsEditWhenTheWindowGoes)
     if (deleted)
       e.instance->owned.reset();
     else
-      process->SetViewPort(nullptr);
+      e.instance->owned->SetViewPort(nullptr);
     EXPECT_EQ(e.instance->log.Take(), released);
   }
 }
@@ -234,13 +240,9 @@ TEST(RtasEditorWindow, CommandControlClickGoesToTheHostWithTheEditorsOffset)
 {
   EditorInstance e;
   Frame frame(800, 500);
-  rtas::CEffectProcess* process = e.instance->owned.get();
-  rtas::Rect rect{};
-  process->ViewRect(&rect);
-  process->HostOpenView();
-  process->SetViewPort(frame.window);
-  HWND editorWindow = static_cast<HWND>(e.editor->GetNativeView());
+  HWND editorWindow = e.OpenIn(frame.window);
   ASSERT_NE(editorWindow, nullptr);
+  rtas::CEffectProcess* process = e.instance->owned.get();
 
   e.host.mKeys = {rtas::kKeyCommand, rtas::kKeyControl};
   SendMessageA(editorWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(610, 310));
