@@ -178,6 +178,16 @@ TEST(RtasRender, AChannelTheHostGivesNoBufferForIsSilentAndNeverWritten)
   }
 }
 
+TEST(RtasRender, AnOfflineRenderWithNowhereToReportItsFramesRendersNothing)
+{
+  AnyProcess offline(true);
+  auto* process = dynamic_cast<rtas::CEffectProcessAS*>(offline.Process());
+  std::vector<float> in = Noise(64, 23), out(64, 7.0f);
+  process->HostConnect(0, in.data(), out.data(), 64);
+  EXPECT_FALSE(process->RenderOffline(false, nullptr));
+  EXPECT_EQ(out, std::vector<float>(64, 7.0f));
+}
+
 class ScriptedClient : public rtas::DirectMidiClient
 {
 public:
