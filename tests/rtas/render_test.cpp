@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -391,7 +392,12 @@ TEST(RtasConnections, BypassAndSideChainChangeOnAnotherThreadWhileRendering)
   std::vector<float> main = Noise(64, 13), side = Noise(64, 14), out(64);
   int sideChainBlocks = 0;
   bool finite = true;
-  for (int block = 0; block < 2000 || changes.load() < 200; ++block)
+  // On a loaded machine the host thread may make all its changes while this
+  // one waits; rendering goes on until a connection has come through or time is up.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int block = 0;
+       block < 2000 || changes.load() < 200 || (sideChainBlocks == 0 && std::chrono::steady_clock::now() < deadline);
+       ++block)
   {
     sideChainBlocks += instance.owned->SideChainConnected() ? 1 : 0;
     RenderMonoBlock(instance, main, side, out);
