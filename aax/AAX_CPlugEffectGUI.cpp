@@ -12,14 +12,19 @@ AAX_IEffectGUI* AAX_CPlugEffectGUI::CreateInstance()
 
 AAX_CPlugEffectGUI::~AAX_CPlugEffectGUI()
 {
-  CloseEditorOpenInThisView();
+  CloseEditorInContainer();
   if (PlugAAX* plug = Instance()) plug->UnlinkGUI(this);
 }
 
-void AAX_CPlugEffectGUI::CloseEditorOpenInThisView()
+void AAX_CPlugEffectGUI::CloseEditorInContainer()
 {
-  AAX_IViewContainer* container = GetViewContainer();
-  if (mEditorGraphics && container && mEditorGraphics->mViewContainer == container) CloseEditorInContainer();
+  // Another GUI of the instance may have taken the editor into its own view since.
+  if (mEditorGraphics && mOpenedIn && mEditorGraphics->mViewContainer == mOpenedIn)
+  {
+    mEditorGraphics->CloseEditor();
+    mEditorGraphics->mViewContainer = nullptr;
+  }
+  mOpenedIn = nullptr;
 }
 
 PlugAAX* AAX_CPlugEffectGUI::Instance() const
@@ -31,7 +36,7 @@ void AAX_CPlugEffectGUI::ForgetInstance()
 {
   // While the instance can still be called, so a knob held in the editor
   // ends its host edit.
-  CloseEditorOpenInThisView();
+  CloseEditorInContainer();
   mEditorGraphics = nullptr;
   ForgetEffectParameters();
 }
@@ -65,12 +70,6 @@ void AAX_CPlugEffectGUI::OpenEditorInContainer()
   void* window = container ? container->GetPtr() : nullptr;
   if (!window || !mEditorGraphics) return;
   mEditorGraphics->mViewContainer = container;
+  mOpenedIn = container;
   mEditorGraphics->OpenEditor(window);
-}
-
-void AAX_CPlugEffectGUI::CloseEditorInContainer()
-{
-  if (!mEditorGraphics) return;
-  mEditorGraphics->CloseEditor();
-  mEditorGraphics->mViewContainer = nullptr;
 }

@@ -26,12 +26,15 @@ protected:
   AAX_Result ViewSize(AAX_Point* size) override;
   void FetchEditor() override;
   void OpenEditorInContainer() override;
-  // Closes the editor and clears its container, so no later press or resize reaches a container the host took away.
+  // Closes the editor while it is open in this object's view and clears its
+  // container, so no later press or resize reaches a container the host took away.
   void CloseEditorInContainer() override;
 
 private:
   PlugAAX* Instance() const;
-  void CloseEditorOpenInThisView();
 
   IGraphics* mEditorGraphics = nullptr;
+  // The view this object last opened the editor in; the base forgets its
+  // container before it asks for the close.
+  AAX_IViewContainer* mOpenedIn = nullptr;
 };

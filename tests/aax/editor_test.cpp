@@ -160,6 +160,32 @@ TEST_F(AaxEditorTest, AGUIDeletedWithItsViewAttachedClosesTheEditor)
     << "no view is left to take the press";
 }
 
+// Two GUIs of one instance: the editor goes to the view opened last, and
+// taking the first view away, or deleting its GUI, leaves it open there.
+TEST_F(AaxEditorTest, ClosingAViewLeavesTheEditorThatAnotherGUITookOpen)
+{
+  TestEditor* editor = AttachEditor();
+  mContainer.mWindow = &mWindow;
+  qoaax::HostViewContainer second;
+  int secondWindow = 0;
+  second.mWindow = &secondWindow;
+  std::unique_ptr<AAX_IEffectGUI> first = MakeGUI();
+  std::unique_ptr<AAX_IEffectGUI> other = MakeGUI();
+  first->SetViewContainer(&mContainer);
+  other->SetViewContainer(&second);
+  ASSERT_EQ(&second, editor->mViewContainer);
+
+  first->SetViewContainer(nullptr);
+  EXPECT_TRUE(editor->IsEditorOpen());
+  EXPECT_EQ(&second, editor->mViewContainer);
+  first.reset();
+  EXPECT_TRUE(editor->IsEditorOpen());
+
+  other->SetViewContainer(nullptr);
+  EXPECT_FALSE(editor->IsEditorOpen());
+  EXPECT_EQ(nullptr, editor->mViewContainer);
+}
+
 // A host may delete the parameters object first: the GUI then has no editor
 // to size, open or close, in every later call and when it is deleted.
 TEST_F(AaxEditorTest, AGUIOutlivingItsInstanceKeepsNothingOfIt)
