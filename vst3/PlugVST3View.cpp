@@ -30,6 +30,8 @@ PlugVST3View::PlugVST3View(PlugVST3* plug) : CPluginView(nullptr), mPlug(plug)
 
 PlugVST3View::~PlugVST3View()
 {
+  // A host may let go of a view it never removed.
+  CloseOwnEditor();
   const int32 at = mPlug->mViews.find(this);
   if (at >= 0) mPlug->mViews.removeAt(at);
   mPlug->release();
@@ -54,6 +56,12 @@ tresult PLUGIN_API PlugVST3View::attached(void* parent, FIDString type)
 
 tresult PLUGIN_API PlugVST3View::removed()
 {
+  CloseOwnEditor();
+  return CPluginView::removed();
+}
+
+void PlugVST3View::CloseOwnEditor()
+{
   // A view attached since has moved the editor into its own window.
   IGraphics* editor = mPlug->Editor();
   if (editor && mEditorView && editor->GetNativeView() == mEditorView)
@@ -62,7 +70,6 @@ tresult PLUGIN_API PlugVST3View::removed()
     editor->CloseEditor();
   }
   mEditorView = nullptr;
-  return CPluginView::removed();
 }
 
 tresult PLUGIN_API PlugVST3View::getSize(ViewRect* size)

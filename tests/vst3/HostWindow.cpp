@@ -23,6 +23,11 @@ bool HostWindow::Holds(void* editorView) const
   return editorView && GetParent(static_cast<HWND>(editorView)) == mWindow;
 }
 
+bool HostWindow::HoldsAny() const
+{
+  return FindWindowExA(static_cast<HWND>(mWindow), nullptr, nullptr, nullptr) != nullptr;
+}
+
 IGraphics* MakeWindowEditor(PlugBase* plug, int32_t width, int32_t height)
 {
   auto* editor = new IGraphicsWin(plug, width, height, 0);
@@ -43,6 +48,11 @@ HostWindow::HostWindow() : mHandle(&gNotAWindow), mWindow(nullptr) {}
 HostWindow::~HostWindow() = default;
 
 bool HostWindow::Holds(void*) const
+{
+  return false;
+}
+
+bool HostWindow::HoldsAny() const
 {
   return false;
 }

@@ -24,6 +24,8 @@ public:
   void* Handle() const { return mHandle; }
   // The editor's native view is a child of this window.
   bool Holds(void* editorView) const;
+  // Something, an editor's view or another, is still a child of this window.
+  bool HoldsAny() const;
 
 private:
   void* mHandle;

@@ -44,6 +44,11 @@ bool HostWindow::Holds(void* editorView) const
   return editorView && [static_cast<NSView*>(editorView) superview] == static_cast<NSView*>(mHandle);
 }
 
+bool HostWindow::HoldsAny() const
+{
+  return [[static_cast<NSView*>(mHandle) subviews] count] > 0;
+}
+
 IGraphics* MakeWindowEditor(PlugBase* plug, int32_t width, int32_t height)
 {
   StartAppKit();
