@@ -36,5 +36,4 @@ private:
 
   PlugVST3* mPlug;
   bool mResizePending = false;
-  void* mEditorView = nullptr;  // what the editor's OpenEditor gave this view
 };

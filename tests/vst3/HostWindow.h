@@ -26,6 +26,9 @@ public:
   bool Holds(void* editorView) const;
   // Something, an editor's view or another, is still a child of this window.
   bool HoldsAny() const;
+  // The host takes its children out of the window itself (on Windows destroys
+  // them), as it may before it closes the window.
+  void DropChildren();
 
 private:
   void* mHandle;

@@ -257,4 +257,28 @@ TEST_F(TwoViews, ReleasingAViewLeavesTheEditorThatAnotherViewTookOpen)
   EXPECT_EQ(plug->mEditorCloses, 0);
 }
 
+// The host takes the editor out of its window itself, and the editor then
+// opens for another view: the first view, removed or released after that,
+// leaves the other's editor open, though its new native view may have the
+// address of the one the host took out.
+TEST_F(TwoViews, AViewWhoseEditorTheHostTookOutLeavesTheNextViewsEditorOpen)
+{
+  for (bool released : {false, true})
+  {
+    SCOPED_TRACE(released ? "released" : "removed");
+    IPlugView* gone = plug->createView("editor");
+    ASSERT_EQ(gone->attached(first.Handle(), kHostWindowType), kResultOk);
+    first.DropChildren();
+    EXPECT_FALSE(editor->IsEditorOpen());
+    ASSERT_EQ(b->attached(second.Handle(), kHostWindowType), kResultOk);
+    if (!released)
+    {
+      EXPECT_EQ(gone->removed(), kResultOk);
+    }
+    gone->release();
+    EXPECT_TRUE(editor->IsEditorOpen());
+    EXPECT_TRUE(second.Holds(editor->GetNativeView()));
+  }
+}
+
 }  // namespace
