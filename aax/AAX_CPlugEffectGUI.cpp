@@ -12,9 +12,14 @@ AAX_IEffectGUI* AAX_CPlugEffectGUI::CreateInstance()
 
 AAX_CPlugEffectGUI::~AAX_CPlugEffectGUI()
 {
+  CloseEditorOpenInThisView();
+  if (PlugAAX* plug = Instance()) plug->UnlinkGUI(this);
+}
+
+void AAX_CPlugEffectGUI::CloseEditorOpenInThisView()
+{
   AAX_IViewContainer* container = GetViewContainer();
   if (mEditorGraphics && container && mEditorGraphics->mViewContainer == container) CloseEditorInContainer();
-  if (PlugAAX* plug = Instance()) plug->UnlinkGUI(this);
 }
 
 PlugAAX* AAX_CPlugEffectGUI::Instance() const
@@ -24,6 +29,9 @@ PlugAAX* AAX_CPlugEffectGUI::Instance() const
 
 void AAX_CPlugEffectGUI::ForgetInstance()
 {
+  // While the instance can still be called, so a knob held in the editor
+  // ends its host edit.
+  CloseEditorOpenInThisView();
   mEditorGraphics = nullptr;
   ForgetEffectParameters();
 }

@@ -18,7 +18,8 @@ public:
   ~AAX_CPlugEffectGUI() override;
 
   IGraphics* Editor() const { return mEditorGraphics; }
-  // The instance is going: its editor and its parameters object with it.
+  // The instance is going: its editor and its parameters object with it. An
+  // editor open in this object's view is closed first.
   void ForgetInstance();
 
 protected:
@@ -30,6 +31,7 @@ protected:
 
 private:
   PlugAAX* Instance() const;
+  void CloseEditorOpenInThisView();
 
   IGraphics* mEditorGraphics = nullptr;
 };

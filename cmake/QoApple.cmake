@@ -16,6 +16,8 @@ list(PREPEND CMAKE_FIND_LIBRARY_SUFFIXES .a)
 # A static FreeType leaves the libraries it was built with (libpng, zlib, bzip2,
 # brotli, as the case may be) to the link: pkg-config lists them.
 find_package(Freetype REQUIRED)
+find_package(PNG REQUIRED)
+set(linked ${FREETYPE_LIBRARIES} ${PNG_LIBRARIES})
 if(FREETYPE_LIBRARY MATCHES "\\.a$")
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(QO_FREETYPE REQUIRED freetype2)
@@ -23,6 +25,15 @@ if(FREETYPE_LIBRARY MATCHES "\\.a$")
     if(NOT name STREQUAL "freetype")
       find_library(QO_FREETYPE_NEEDS_${name} NAMES ${name} HINTS ${QO_FREETYPE_STATIC_LIBRARY_DIRS} REQUIRED)
       set_property(TARGET Freetype::Freetype APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${QO_FREETYPE_NEEDS_${name}})
+      list(APPEND linked ${QO_FREETYPE_NEEDS_${name}})
     endif()
   endforeach()
 endif()
+
+# The bundle's architectures, before any target takes them: a normal variable,
+# so that the next configure tells the user's choice (cache or environment)
+# from this default again.
+include(QoAppleArchitectures)
+list(REMOVE_DUPLICATES linked)
+qo_apple_architectures(CMAKE_OSX_ARCHITECTURES NATIVE ${CMAKE_HOST_SYSTEM_PROCESSOR}
+  ASKED ${CMAKE_OSX_ARCHITECTURES} LIBRARIES ${linked})

@@ -16,9 +16,19 @@ if(QO_SANITIZE)
   add_link_options(-fsanitize=${QO_SANITIZE})
 endif()
 
-# Our own code builds warning-free; third-party code does not link this.
+# Our own code builds warning-free; third-party code does not link this. A
+# warning stops the build where CI builds with the same compilers; on a Mac a
+# new SDK's deprecations would stop a user's first build, so there on request.
+set(werror_default ON)
+if(APPLE)
+  set(werror_default OFF)
+endif()
+option(QO_WARNINGS_AS_ERRORS "Stop the build on a warning in our own code (-Werror)" ${werror_default})
 add_library(qo_warnings INTERFACE)
-target_compile_options(qo_warnings INTERFACE -Wall -Wextra -Werror)
+target_compile_options(qo_warnings INTERFACE -Wall -Wextra)
+if(QO_WARNINGS_AS_ERRORS)
+  target_compile_options(qo_warnings INTERFACE -Werror)
+endif()
 
 # The folder of dist/ that a target's deliverables go to.
 if(QO_GNUSTEP)

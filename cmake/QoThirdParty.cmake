@@ -42,7 +42,7 @@ if(WIN32)
   find_package(ZLIB REQUIRED)
   target_link_libraries(qo_png PUBLIC ZLIB::ZLIB)
   add_library(PNG::PNG ALIAS qo_png)
-else()
+elseif(NOT APPLE)
   find_package(PNG REQUIRED)
 endif()
 

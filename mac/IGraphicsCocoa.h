@@ -45,6 +45,8 @@ struct IText;
 - (void)killTimer;
 - (void)removeFromSuperview;
 - (void)controlTextDidEndEditing:(NSNotification*)notification;
+// The field's commands: cancelling (Escape) drops the entry; the field handles the others.
+- (BOOL)control:(NSControl*)control textView:(NSTextView*)textView doCommandBySelector:(SEL)command;
 // The chosen menu with its picked index, or nil.
 - (IPopupMenu*)createIPopupMenu:(IPopupMenu*)menu:(NSRect)rect;
 - (void)createTextEntry:(IControl*)control:(IParam*)param:(IText*)text:(const char*)initial:(NSRect)rect;

@@ -251,16 +251,21 @@ NSString* CocoaStringOf(const char* text)
   [self setNeedsDisplay:YES];
 }
 
+- (BOOL)control:(NSControl*)control textView:(NSTextView*)textView doCommandBySelector:(SEL)command
+{
+  if (!sel_isEqual(command, @selector(cancelOperation:))) return NO;
+  [self endUserInput];
+  return YES;
+}
+
 - (IPopupMenu*)createIPopupMenu:(IPopupMenu*)menu:(NSRect)rect
 {
   IGraphicsMenuRcvr* receiver = [[[IGraphicsMenuRcvr alloc] initWithFrame:rect] autorelease];
   IGraphicsNSMenu* nativeMenu = [[[IGraphicsNSMenu alloc] initWithIPopupMenuAndReciever:(menu):(receiver)] autorelease];
   NSWindow* window = [self window];
-  // The rectangle's bottom edge is rect's origin; the menu opens 4 points below it.
-  NSPoint at = [self convertPoint:NSMakePoint(rect.origin.x, rect.origin.y - 4.0) toView:nil];
-  NSScreen* screen = [window screen];
-  const CGFloat scale = [screen respondsToSelector:@selector(backingScaleFactor)] ? [screen backingScaleFactor] : 1.0;
-  if (scale > 0.0) at = NSMakePoint(at.x / scale, at.y / scale);
+  const MacViewPoint anchor = MenuAnchorOf(MacRectOf(rect));
+  // Window coordinates are points, as the event's location is read: never scaled to pixels.
+  const NSPoint at = [self convertPoint:NSMakePoint(anchor.mX, anchor.mY) toView:nil];
   NSEvent* event = [NSEvent otherEventWithType:NSEventTypeApplicationDefined
                                       location:at
                                  modifierFlags:15

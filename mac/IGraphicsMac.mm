@@ -76,6 +76,8 @@ IGraphicsMac::IGraphicsMac(PlugBase* plug, int32_t width, int32_t height, int32_
 
 IGraphicsMac::~IGraphicsMac()
 {
+  // The plug-in is being destroyed: closing must not end a held press's edit.
+  ForgetPress();
   CloseEditor();
   if (mColorSpace) CGColorSpaceRelease(mColorSpace);
 }
@@ -289,6 +291,12 @@ void IGraphicsMac::OpenEditorInWindowRef(void* windowRef)
 {
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
   NSWindow* host = MacRetainedWindowOfRef(windowRef);
+  // Without a host window the editor would open in a window nothing holds.
+  if (!host)
+  {
+    [pool release];
+    return;
+  }
   [host setCanHide:YES];
   [host setReleasedWhenClosed:NO];
   const NSRect frame = [host frame];
@@ -346,6 +354,9 @@ void IGraphicsMac::CloseEditor()
     [view removeFromSuperview];
   }
   [view release];
+  // A press still held ends with its view: the host's edit is ended, and the
+  // next view's input goes to the control under the pointer.
+  DropMouseCapture();
 }
 
 void* IGraphicsMac::GetNativeView()

@@ -175,10 +175,9 @@ MacMenuItemLook MenuItemLookOf(const IPopupMenuItem& item)
           (flags & MenuItemDisabled) == 0};
 }
 
-MacViewPoint MenuAnchorOf(const IRECT& r, int32_t editorHeight)
+MacViewPoint MenuAnchorOf(const MacViewRect& r)
 {
-  const MacViewRect view = ViewRectOf(r, editorHeight);
-  return {view.mX, view.mY - 4.0};
+  return {r.mX, r.mY - 4.0};
 }
 
 const char* EntryCharactersOf(ParamType type)

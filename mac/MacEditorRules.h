@@ -99,8 +99,8 @@ struct MacMenuItemLook
   bool mEnabled;
 };
 MacMenuItemLook MenuItemLookOf(const IPopupMenuItem& item);
-// Where a popup menu for r opens in view coordinates: 4 points below r's view rectangle.
-MacViewPoint MenuAnchorOf(const IRECT& r, int32_t editorHeight);
+// Where a popup menu for the view rectangle r opens: 4 points below its bottom edge.
+MacViewPoint MenuAnchorOf(const MacViewRect& r);
 
 // The characters a parameter's text entry accepts; empty accepts none.
 const char* EntryCharactersOf(ParamType type);

@@ -164,20 +164,21 @@ void PlugProcess::ControlValueChanged(int32_t controlIndex)
 
 int32_t PlugProcess::StateChunkCount(int32_t* count)
 {
+  if (AnyNull(count)) return kChunkRangeErr;
   *count = 1;
   return kNoErr;
 }
 
 int32_t PlugProcess::StateChunkId(int32_t index, int32_t* id)
 {
-  if (index != 1) return kChunkRangeErr;
+  if (index != 1 || AnyNull(id)) return kChunkRangeErr;
   *id = mChunkId;
   return kNoErr;
 }
 
 int32_t PlugProcess::StateChunkSize(int32_t chunkId, int32_t* size)
 {
-  if (chunkId != mChunkId || !mPlug) return kChunkRangeErr;
+  if (chunkId != mChunkId || !mPlug || AnyNull(size)) return kChunkRangeErr;
   ChunkBuffer state;
   if (!mPlug->WriteState(&state)) return kChunkRangeErr;
   *size = state.Size() + kChunkHeaderSize;
@@ -186,7 +187,7 @@ int32_t PlugProcess::StateChunkSize(int32_t chunkId, int32_t* size)
 
 int32_t PlugProcess::WriteStateChunk(int32_t chunkId, SFicPlugInChunk* chunk)
 {
-  if (chunkId != mChunkId || !mPlug) return kChunkRangeErr;
+  if (chunkId != mChunkId || !mPlug || AnyNull(chunk)) return kChunkRangeErr;
   ChunkBuffer state;
   if (!mPlug->WriteState(&state)) return kChunkRangeErr;
   SetChunkSize(chunk, state.Size() + kChunkHeaderSize);
@@ -196,7 +197,7 @@ int32_t PlugProcess::WriteStateChunk(int32_t chunkId, SFicPlugInChunk* chunk)
 
 int32_t PlugProcess::ReadStateChunk(int32_t chunkId, SFicPlugInChunk* chunk)
 {
-  if (chunkId != mChunkId || !mPlug) return kChunkRangeErr;
+  if (chunkId != mChunkId || !mPlug || AnyNull(chunk)) return kChunkRangeErr;
   // Values the data does not hold would take 0: such a chunk is refused whole.
   const int64_t length = ChunkDataLength(chunk);
   if (!mPlug->HoldsState(length, 0)) return kChunkRangeErr;
@@ -224,7 +225,7 @@ int32_t PlugProcess::ReadStateChunk(int32_t chunkId, SFicPlugInChunk* chunk)
 
 int32_t PlugProcess::CompareStateChunk(SFicPlugInChunk* chunk, bool* isEqual)
 {
-  if (ChunkId(chunk) != mChunkId || !mPlug) return kChunkRangeErr;
+  if (AnyNull(chunk, isEqual) || ChunkId(chunk) != mChunkId || !mPlug) return kChunkRangeErr;
   *isEqual = mPlug->StateMatches(ChunkData(chunk), ChunkDataLength(chunk), 0);
   return kNoErr;
 }
@@ -265,7 +266,7 @@ rtas::CPlugInView* PlugProcess::CreateEditorView()
 
 void PlugProcess::ViewRect(Rect* out)
 {
-  if (!mPlug) return;
+  if (!mPlug || AnyNull(out)) return;
   try
   {
     if (PlugCustomUI* customUI = CustomUI())
@@ -310,6 +311,7 @@ void PlugProcess::SetViewPort(void* port)
 
 int32_t PlugProcess::ControlIndexAtPoint(Point, int32_t* controlIndex)
 {
+  if (AnyNull(controlIndex)) return kChunkRangeErr;
   IGraphics* editor = Graphics();
   const int32_t param = editor ? editor->TakeLastClickedParam() : -1;
   *controlIndex = param >= 0 ? param + kFirstParamControl : 0;

@@ -62,6 +62,7 @@ void PlugProcessRTAS::RenderAudio(float** inputs, float** outputs, int32_t frame
 
 int32_t PlugProcessRTAS::IsControlAutomatable(int32_t controlIndex, int16_t* result)
 {
+  if (AnyNull(result)) return kChunkRangeErr;
   IParam* param = mPlug ? mPlug->Param(controlIndex - kFirstParamControl) : nullptr;
   *result = controlIndex == kMasterBypassControl || (param && param->mAutomatable) ? 1 : 0;
   return kNoErr;
@@ -69,6 +70,7 @@ int32_t PlugProcessRTAS::IsControlAutomatable(int32_t controlIndex, int16_t* res
 
 int32_t PlugProcessRTAS::LatencySamples(int32_t* samples)
 {
+  if (AnyNull(samples)) return kChunkRangeErr;
   *samples = mPlug ? mPlug->LatencyFrames() : 0;
   return kNoErr;
 }

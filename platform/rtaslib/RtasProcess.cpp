@@ -23,7 +23,7 @@ int32_t CEffectProcess::DoTokenIdle()
 int32_t CEffectProcess::ControlValue(int32_t index, int32_t* value)
 {
   CPluginControl* control = Control(index);
-  if (!control || !value) return kChunkRangeErr;
+  if (!control || AnyNull(value)) return kChunkRangeErr;
   *value = control->GetControlValue();
   return kNoErr;
 }
@@ -39,13 +39,14 @@ void CEffectProcess::SetControlValue(int32_t index, int32_t value)
 int32_t CEffectProcess::ControlDefaultValue(int32_t index, int32_t* value)
 {
   CPluginControl* control = Control(index);
-  if (!control || !value) return kChunkRangeErr;
+  if (!control || AnyNull(value)) return kChunkRangeErr;
   *value = control->GetDefaultValue();
   return kNoErr;
 }
 
 int32_t CEffectProcess::StateChunkCount(int32_t* count)
 {
+  if (AnyNull(count)) return kChunkRangeErr;
   *count = 0;
   return kNoErr;
 }
@@ -77,6 +78,7 @@ int32_t CEffectProcess::CompareStateChunk(SFicPlugInChunk*, bool*)
 
 int32_t CEffectProcess::ControlIndexAtPoint(Point, int32_t* index)
 {
+  if (AnyNull(index)) return kChunkRangeErr;
   *index = 0;
   return kNoErr;
 }
@@ -177,12 +179,14 @@ void CEffectProcess::HostCloseView()
 
 int32_t CEffectProcessRTAS::IsControlAutomatable(int32_t, int16_t* result)
 {
+  if (AnyNull(result)) return kChunkRangeErr;
   *result = 1;
   return kNoErr;
 }
 
 int32_t CEffectProcessRTAS::LatencySamples(int32_t* samples)
 {
+  if (AnyNull(samples)) return kChunkRangeErr;
   *samples = 0;
   return kNoErr;
 }
@@ -196,6 +200,7 @@ bool CEffectProcessRTAS::RenderRealTime(float** inputs, float** outputs, int32_t
 
 bool CEffectProcessAS::RenderOffline(bool bypassed, int32_t* frames)
 {
+  if (AnyNull(frames)) return false;
   *frames = RenderAudio(bypassed);
   TakeSideChainRequest();
   return true;

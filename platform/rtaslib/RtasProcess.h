@@ -36,7 +36,9 @@ public:
   CEffectProcess& operator=(const CEffectProcess&) = delete;
   virtual ~CEffectProcess();
 
-  // Hooks, with the library's own behaviour as their default.
+  // Hooks, with the library's own behaviour as their default. Those that
+  // write through or read from the host's pointers refuse a null one
+  // (AnyNull), and so must a plug-in's overrides.
   virtual int32_t DoTokenIdle();
   virtual void ViewRect(Rect*) {}
   virtual void SetViewPort(void* port) { mPort = port; }
@@ -61,7 +63,8 @@ public:
   // Called on the render thread at the end of a render call (HostConnectSideChain).
   virtual void ConnectSideChain() { mSideChainConnected = true; }
   virtual void DisconnectSideChain() { mSideChainConnected = false; }
-  // The host's real-time and offline render calls; false for a process of the other kind.
+  // The host's real-time and offline render calls; false for a process of
+  // the other kind, and offline without frames to report to.
   virtual bool RenderRealTime(float** inputs, float** outputs, int32_t frames);
   virtual bool RenderOffline(bool bypassed, int32_t* frames);
 

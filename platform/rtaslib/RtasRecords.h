@@ -12,6 +12,15 @@ namespace rtas {
 constexpr int32_t kNoErr = 0;
 constexpr int32_t kChunkRangeErr = -7157;
 
+// Whether the host left out a pointer that a call writes through or reads
+// from. Such a call changes nothing and, where it answers, answers
+// kChunkRangeErr.
+template <class... Pointers>
+constexpr bool AnyNull(const Pointers*... pointers)
+{
+  return ((pointers == nullptr) || ...);
+}
+
 // A four-character code, first character in the high byte.
 constexpr int32_t FourCC(const char (&code)[5])
 {

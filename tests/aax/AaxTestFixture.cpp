@@ -1,5 +1,6 @@
 #include "tests/aax/AaxTestFixture.h"
 
+#include "aax/AAX_CPlugEffectGUI.h"
 #include "core/ConsoleOutput.h"
 #include "platform/aaxsdk/AAX_Module.h"
 
@@ -71,8 +72,13 @@ PlugAAX* PlugOf(const qoaax::HostInstance& instance)
 
 std::vector<std::string> AutomationLog(qoaax::HostInstance& instance)
 {
+  return AutomationLog(instance.Automation());
+}
+
+std::vector<std::string> AutomationLog(qoaax::HostAutomation& automation)
+{
   std::vector<std::string> log;
-  for (const qoaax::HostAutomation::Call& call : instance.Automation().TakeLog())
+  for (const qoaax::HostAutomation::Call& call : automation.TakeLog())
   {
     std::string line = std::string(1, call.kind) + " " + call.id;
     if (call.kind == 's')
@@ -85,5 +91,26 @@ std::vector<std::string> AutomationLog(qoaax::HostInstance& instance)
   }
   return log;
 }
+
+LoneInstance::LoneInstance() : plug(CreatePlugInstance())
+{
+  EXPECT_TRUE(plug);
+  const AAX_Result result = plug ? plug->Initialize(&controller, &automation) : AAX_ERROR_NULL_OBJECT;
+  EXPECT_EQ(AAX_SUCCESS, result);
+}
+
+void LoneInstance::OpenGUI(qoaax::HostViewContainer* view)
+{
+  gui.reset(AAX_CPlugEffectGUI::CreateInstance());
+  ASSERT_TRUE(gui);
+  ASSERT_EQ(AAX_SUCCESS, gui->Initialize(plug.get()));
+  gui->SetViewContainer(view);
+}
+
+const EditorTeardown kEditorTeardowns[3] = {
+  {"the view taken away", [](LoneInstance& lone) { lone.gui->SetViewContainer(nullptr); }},
+  {"the GUI deleted with its view", [](LoneInstance& lone) { lone.gui.reset(); }},
+  {"the instance deleted before its GUI", [](LoneInstance& lone) { lone.plug.reset(); }},
+};
 
 }  // namespace aaxtest

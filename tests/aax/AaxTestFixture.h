@@ -48,6 +48,29 @@ public:
 };
 
 // The host's automation log as "t 3", "s 3 0.25", "r 3".
+std::vector<std::string> AutomationLog(qoaax::HostAutomation& automation);
 std::vector<std::string> AutomationLog(qoaax::HostInstance& instance);
+
+// An instance made and initialised as a host does, with host objects that
+// outlive it, so what it tells the host while it is deleted is seen.
+struct LoneInstance
+{
+  LoneInstance();
+  // A GUI object for the instance, its editor opened in view.
+  void OpenGUI(qoaax::HostViewContainer* view);
+
+  qoaax::HostController controller;
+  qoaax::HostAutomation automation;
+  std::unique_ptr<PlugAAX> plug;
+  std::unique_ptr<AAX_IEffectGUI> gui;
+};
+
+// The ways a host may take an open editor away; each test holds a knob first.
+struct EditorTeardown
+{
+  const char* what;
+  void (*step)(LoneInstance& lone);
+};
+extern const EditorTeardown kEditorTeardowns[3];
 
 }  // namespace aaxtest

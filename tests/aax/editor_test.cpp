@@ -190,3 +190,27 @@ TEST_F(AaxEditorTest, AGUILinksToOneInstance)
   gui.reset();
   other.reset();
 }
+
+// A knob held when the host takes the editor away: the host sees the edit it
+// was told of ended, whether the view, the GUI or the instance goes first.
+TEST(AaxEditorTeardown, AKnobHeldWhenTheEditorIsTakenAwayEndsItsEdit)
+{
+  for (const EditorTeardown& teardown : kEditorTeardowns)
+  {
+    SCOPED_TRACE(teardown.what);
+    LoneInstance lone;
+    ASSERT_TRUE(lone.plug);
+    auto* editor = new TestEditor(lone.plug.get(), 700, 368);
+    editor->AddControl(new DragControl(lone.plug.get(), IRECT(0, 0, 100, 10), DryWet));
+    lone.plug->AttachEditor(editor);
+    qoaax::HostViewContainer view;
+    int window = 0;
+    view.mWindow = &window;
+    lone.OpenGUI(&view);
+    IMouseKeys left(true, false, false, false, false);
+    editor->MousePressed(50, 5, &left);
+    ASSERT_EQ((std::vector<std::string>{"t 13"}), AutomationLog(lone.automation));
+    teardown.step(lone);
+    EXPECT_EQ((std::vector<std::string>{"r 13"}), AutomationLog(lone.automation));
+  }
+}

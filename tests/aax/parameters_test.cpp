@@ -1,4 +1,6 @@
+#include "aax/AAX_CPlugEffectGUI.h"
 #include "effect/QuorlaOrvane.h"
+#include "platform/aaxsdk/AAX_Module.h"
 #include "tests/aax/AaxTestFixture.h"
 #include "tests/support/LockProbe.h"
 #include "tests/support/TestEditor.h"
@@ -7,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <set>
 #include <thread>
@@ -218,6 +221,68 @@ TEST_F(AaxParametersTest, EditorEditsReachTheHostAsBalancedGestures)
     mPlug->EndInformHostOfParamChange(idx);
   }
   EXPECT_TRUE(AutomationLog(*mInstance).empty());
+}
+
+// A host's null where a call takes a pointer: a null identifier is no
+// parameter's, any other null is refused, and nothing changes.
+TEST_F(AaxParametersTest, NullPointersFromTheHostAreRefused)
+{
+  const std::vector<std::string> ids = mInstance->ParameterIds();
+  const int32_t changes = Changes();
+  char text[16] = {};
+  int32_t number = 0;
+  double value = 0.0;
+  bool flag = false;
+  std::unique_ptr<AAX_IEffectGUI> gui(AAX_CPlugEffectGUI::CreateInstance());
+  const AAX_Result kNoId = AAX_ERROR_INVALID_PARAMETER_ID;
+  const AAX_Result kNull = AAX_ERROR_NULL_OBJECT;
+  const struct
+  {
+    const char* call;
+    AAX_Result expected;
+    std::function<AAX_Result()> run;
+  } cases[] = {
+    {"ACFRegisterPlugin", kNull, [] { return ACFRegisterPlugin(nullptr); }},
+    {"ACFRegisterComponent", AAX_ERROR_UNSUPPORTED, [] { return ACFRegisterComponent(0, nullptr); }},
+    {"ACFGetClassFactory", AAX_ERROR_UNSUPPORTED, [] { return ACFGetClassFactory(nullptr, nullptr); }},
+    {"ACFGetSDKVersion", kNull, [] { return ACFGetSDKVersion(nullptr); }},
+    {"Initialize", kNull, [&] { return mParams->Initialize(nullptr, nullptr); }},
+    {"GetNumberOfParameters", kNull, [&] { return mParams->GetNumberOfParameters(nullptr); }},
+    {"GetMasterBypassParameter", kNull, [&] { return mParams->GetMasterBypassParameter(nullptr, 16); }},
+    {"GetParameterIDFromIndex", kNull, [&] { return mParams->GetParameterIDFromIndex(1, nullptr, 16); }},
+    {"GetParameterName id", kNoId, [&] { return mParams->GetParameterName(nullptr, text, 16); }},
+    {"GetParameterName text", kNull, [&] { return mParams->GetParameterName("1", nullptr, 16); }},
+    {"GetParameterNumberOfSteps id", kNoId, [&] { return mParams->GetParameterNumberOfSteps(nullptr, &number); }},
+    {"GetParameterNumberOfSteps", kNull, [&] { return mParams->GetParameterNumberOfSteps("1", nullptr); }},
+    {"GetParameterType id", kNoId, [&] { return mParams->GetParameterType(nullptr, &number); }},
+    {"GetParameterType", kNull, [&] { return mParams->GetParameterType("1", nullptr); }},
+    {"GetParameterIsAutomatable id", kNoId, [&] { return mParams->GetParameterIsAutomatable(nullptr, &flag); }},
+    {"GetParameterIsAutomatable", kNull, [&] { return mParams->GetParameterIsAutomatable("1", nullptr); }},
+    {"GetParameterNormalizedValue id", kNoId, [&] { return mParams->GetParameterNormalizedValue(nullptr, &value); }},
+    {"GetParameterNormalizedValue", kNull, [&] { return mParams->GetParameterNormalizedValue("1", nullptr); }},
+    {"GetParameterDefaultNormalizedValue id", kNoId,
+     [&] { return mParams->GetParameterDefaultNormalizedValue(nullptr, &value); }},
+    {"GetParameterDefaultNormalizedValue", kNull,
+     [&] { return mParams->GetParameterDefaultNormalizedValue("1", nullptr); }},
+    {"GetParameterStringFromValue id", kNoId,
+     [&] { return mParams->GetParameterStringFromValue(nullptr, 0.5, text, 16); }},
+    {"GetParameterStringFromValue text", kNull,
+     [&] { return mParams->GetParameterStringFromValue("1", 0.5, nullptr, 16); }},
+    {"ApplyHostParameterChange", kNoId, [&] { return mParams->ApplyHostParameterChange(nullptr, 0.5); }},
+    {"GetNumberOfChanges", kNull, [&] { return mParams->GetNumberOfChanges(nullptr); }},
+    {"GetNumberOfChunks", kNull, [&] { return mParams->GetNumberOfChunks(nullptr); }},
+    {"GUI Initialize", kNull, [&] { return gui->Initialize(nullptr); }},
+    {"GUI GetViewSize", kNull, [&] { return gui->GetViewSize(nullptr); }},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.expected, c.run()) << c.call;
+  // A field with nowhere to go is left alone.
+  for (AAX_CFieldIndex field : {kPrivateDataField, kMetersField})
+  {
+    EXPECT_EQ(AAX_SUCCESS, mParams->InitPrivateDataField(field, nullptr, 8)) << field;
+  }
+  EXPECT_EQ(ids, mInstance->ParameterIds());
+  EXPECT_EQ(changes, Changes());
+  EXPECT_DOUBLE_EQ(50.0, mPlug->Param(DryWet)->mPlainValue);
 }
 
 TEST(AaxEditCalls, BeforeTheHostParametersExistAreIgnored)

@@ -219,3 +219,37 @@ TEST(AaxProcessing, ANullInputBufferIsSilence)
     EXPECT_TRUE(std::equal(right.begin(), right.end(), expected.begin() + kFrames)) << "silent input " << silent;
   }
 }
+
+// Record fields a host leaves null: no frame count renders no frame, no
+// transport node leaves the tempo at 0, no list of inputs reads silence.
+TEST(AaxProcessing, NullRecordFieldsRenderNothingOrSilence)
+{
+  std::unique_ptr<DescribedModule> module = DescribeModule();
+  std::unique_ptr<qoaax::HostInstance> silent = MakeInstance(*module, 1);
+  std::unique_ptr<qoaax::HostInstance> nulls = MakeInstance(*module, 1);
+  ASSERT_TRUE(silent && nulls);
+  constexpr int32_t kFrames = 64;
+  nulls->Render(kFrames);
+  ASSERT_EQ(120.0, PlugOf(*nulls)->HostTempo());
+
+  std::vector<float> out(2 * kFrames, 7.0f);
+  float* outputs[] = {out.data(), out.data() + kFrames};
+  AAXRenderRecord record;
+  std::memcpy(&record, nulls->Record(), sizeof record);
+  record.mAudioInputs = nullptr;
+  record.mAudioOutputs = outputs;
+  record.mBufferLength = nullptr;
+  record.mTransportNode = nullptr;
+  void* records[] = {&record};
+  AAX_CPlugParameters::RenderCallback(records, records + 1);
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float s) { return s == 7.0f; })) << "no frame is written";
+  EXPECT_EQ(0.0, PlugOf(*nulls)->HostTempo()) << "no transport is kept from the call before";
+
+  int32_t frames = kFrames;
+  record.mBufferLength = &frames;
+  AAX_CPlugParameters::RenderCallback(records, records + 1);
+  // Two blocks of silence, as the instance rendered its first one with silent inputs too.
+  silent->Render(kFrames);
+  silent->Render(kFrames);
+  EXPECT_TRUE(out == Outputs(*silent, kFrames)) << "the inputs read silence";
+}

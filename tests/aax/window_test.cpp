@@ -158,3 +158,27 @@ TEST_F(AaxWindowTest, AResizeGrowsTheHostsViewAndFrameWithTheEditor)
   EXPECT_EQ(frame.cy + 32, OuterSize(mFrame).cy);
   mGUI->SetViewContainer(nullptr);
 }
+
+// A knob held in the window when the host takes the editor away: the edit
+// ends with the window, also when the instance goes before its GUI.
+TEST_F(AaxWindowTest, AKnobHeldWhenTheEditorIsTakenAwayEndsItsEdit)
+{
+  for (const EditorTeardown& teardown : kEditorTeardowns)
+  {
+    SCOPED_TRACE(teardown.what);
+    LoneInstance lone;
+    ASSERT_TRUE(lone.plug);
+    auto* editor = new IGraphicsWin(lone.plug.get(), 700, 368, 0);
+    editor->mModuleHandle = GetModuleHandleA(nullptr);
+    editor->AddControl(new DragControl(lone.plug.get(), IRECT(0, 0, 100, 10), DryWet));
+    lone.plug->AttachEditor(editor);
+    lone.OpenGUI(&mContainer);
+    const HWND window = static_cast<HWND>(editor->GetNativeView());
+    ASSERT_TRUE(window);
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 5));
+    ASSERT_EQ((std::vector<std::string>{"t 13"}), AutomationLog(lone.automation));
+    teardown.step(lone);
+    EXPECT_EQ((std::vector<std::string>{"r 13"}), AutomationLog(lone.automation));
+    EXPECT_FALSE(IsWindow(window));
+  }
+}

@@ -12,6 +12,7 @@
 #include "tests/graphics/controls_test_util.h"
 
 #include <gtest/gtest.h>
+#include <objc/runtime.h>
 
 #include <cstring>
 #include <string>
@@ -31,9 +32,37 @@
 }
 @end
 
+// Every screen answering a backing scale of 2, as on a high-density Mac.
+@interface NSScreen (DoubleDensity)
+- (CGFloat)doubleBackingScaleFactor;
+@end
+
+@implementation NSScreen (DoubleDensity)
+- (CGFloat)doubleBackingScaleFactor
+{
+  return 2.0;
+}
+@end
+
 namespace {
 
 using namespace graphics_test;
+
+// While it lives, screens answer the double density.
+class DoubleDensityScreens
+{
+public:
+  DoubleDensityScreens() { Swap(); }
+  ~DoubleDensityScreens() { Swap(); }
+
+private:
+  static void Swap()
+  {
+    Class screen = [NSScreen class];
+    method_exchangeImplementations(class_getInstanceMethod(screen, @selector(backingScaleFactor)),
+                                   class_getInstanceMethod(screen, @selector(doubleBackingScaleFactor)));
+  }
+};
 
 constexpr int kWidth = 200;
 constexpr int kHeight = 100;
@@ -98,11 +127,17 @@ protected:
   // A mouse event at a point of the view, sent through the window.
   void Mouse(NSEventType type, double x, double y, NSUInteger flags = 0, NSInteger clicks = 1, double deltaY = 0)
   {
+    MouseIn(mWindow, type, x, y, flags, clicks, deltaY);
+  }
+
+  static void MouseIn(NSWindow* window, NSEventType type, double x, double y, NSUInteger flags = 0,
+                      NSInteger clicks = 1, double deltaY = 0)
+  {
     NSEvent* event = [NSEvent mouseEventWithType:type
                                         location:NSMakePoint(x, y)
                                    modifierFlags:flags
                                        timestamp:0
-                                    windowNumber:[mWindow windowNumber]
+                                    windowNumber:[window windowNumber]
                                          context:nil
                                      eventNumber:0
                                       clickCount:clicks
@@ -111,7 +146,7 @@ protected:
                                           deltaX:0
                                           deltaY:deltaY
                                           deltaZ:0];
-    [mWindow sendEvent:event];
+    [window sendEvent:event];
   }
 
   void Key(unsigned short keyCode, NSString* characters)
@@ -290,6 +325,60 @@ TEST_F(CocoaEditor, MouseEventsReachTheControlUnderThePointerWithBalancedEdits)
   EXPECT_TRUE(mPlug->Balanced());
 }
 
+// A knob held when the editor closes, however it closes: the host's edit ends
+// with the editor, and the next press begins a new one.
+TEST_F(CocoaEditor, ClosingTheEditorMidDragEndsTheHostEdit)
+{
+  NSWindow* host = [[NSWindow alloc] initWithContentRect:NSMakeRect(0, 0, kWidth, kHeight)
+                                               styleMask:NSWindowStyleMaskBorderless
+                                                 backing:NSBackingStoreBuffered
+                                                   defer:NO];
+  [host setReleasedWhenClosed:NO];
+  enum How
+  {
+    kEditorCloses,
+    kHostRemovesTheView,
+    kHostWindowCloses,
+  };
+  for (How how : {kEditorCloses, kHostRemovesTheView, kHostWindowCloses})
+  {
+    SCOPED_TRACE(how);
+    mPlug->mCalls.clear();
+    if (how == kHostWindowCloses)
+      mEditor->OpenEditorInWindowRef(host);
+    else
+      Open();
+    IGraphicsCocoa* view = static_cast<IGraphicsCocoa*>(mEditor->GetNativeView());
+    // The child window of a host window comes to the front a moment later.
+    ASSERT_TRUE(RunUntil([&] { return [[view window] isVisible]; }));
+    MouseIn([view window], NSLeftMouseDown, 32.0, 60.0);
+    MouseIn([view window], NSLeftMouseDragged, 35.0, 50.0);
+    ASSERT_EQ(mControl->Take(), (std::vector<std::string>{"press 30,37", "drag 33,47 by 3,10"}));
+    switch (how)
+    {
+      case kEditorCloses: mEditor->CloseEditor(); break;
+      case kHostRemovesTheView: [view removeFromSuperview]; break;
+      case kHostWindowCloses: mEditor->CloseEditorInWindowRef(); break;
+    }
+    EXPECT_FALSE(mEditor->IsEditorOpen());
+    EXPECT_EQ(mPlug->Calls(), (std::vector<std::string>{"begin 0", "end 0"}));
+  }
+  [host release];
+}
+
+// A host may delete the plug-in while a knob is held: the editor goes with
+// it and calls it no more.
+TEST_F(CocoaEditor, DeletingThePlugInMidDragClosesTheEditorWithoutCallingIt)
+{
+  IGraphicsCocoa* view = [Open() retain];
+  Mouse(NSLeftMouseDown, 32.0, 60.0);
+  Mouse(NSLeftMouseDragged, 35.0, 50.0);
+  mPlug.reset();
+  EXPECT_EQ([view superview], nil);
+  EXPECT_EQ([view graphics], nullptr);
+  [view release];
+}
+
 TEST_F(CocoaEditor, WheelAndKeysAtTheLastMousePosition)
 {
   Open();
@@ -377,6 +466,28 @@ TEST_F(CocoaEditor, TextEntryAppliesItsTextWhenEditingEnds)
   EXPECT_DOUBLE_EQ(mPlug->Plain(kTime), 500.0);
   EXPECT_TRUE(mPlug->Balanced());
   EXPECT_EQ([mWindow firstResponder], view);
+}
+
+// Escape reaches the field's delegate as the cancel command.
+TEST_F(CocoaEditor, CancellingAnEntryDropsItWithoutApplyingIt)
+{
+  IGraphicsCocoa* view = Open();
+  mControl->AskForValue();
+  NSTextField* field = [view textField];
+  ASSERT_NE(field, nil);
+  [mWindow makeFirstResponder:field];
+  Key(25, @"9");
+  Key(29, @"0");
+  NSText* editor = [field currentEditor];
+  ASSERT_NE(editor, nil);
+  EXPECT_STREQ([[editor string] UTF8String], "90");
+
+  [editor doCommandBySelector:@selector(cancelOperation:)];
+  EXPECT_EQ([view textField], nil);
+  EXPECT_EQ([field superview], nil);
+  EXPECT_EQ([mWindow firstResponder], view);
+  EXPECT_DOUBLE_EQ(mPlug->Plain(kTime), 250.0);
+  EXPECT_TRUE(mPlug->Calls().empty());
 }
 
 TEST_F(CocoaEditor, EntriesWithoutParameterGoToTheControlAndScrollingDropsAnEntry)
@@ -480,6 +591,17 @@ TEST_F(CocoaEditor, PopupMenusShowNativeItemsAndReturnTheChoice)
   EXPECT_EQ(Titles(gMenuScript.shown), titles);
   EXPECT_EQ(Titles([[gMenuScript.shown itemAtIndex:4] submenu]), (std::vector<std::string>{"x", "y"}));
   // Four points below the rectangle's bottom edge.
+  EXPECT_EQ(gMenuScript.at.x, 10.0);
+  EXPECT_EQ(gMenuScript.at.y, kHeight - 40 - 1 - 4.0);
+  [gMenuScript.shown release];
+
+  // The same point on a screen of twice the density: window coordinates are points.
+  {
+    DoubleDensityScreens dense;
+    ASSERT_EQ([[mWindow screen] backingScaleFactor], 2.0);
+    gMenuScript = MenuScript{nil, NSZeroPoint, {}};
+    mEditor->RunPopupMenu(&menu, &at);
+  }
   EXPECT_EQ(gMenuScript.at.x, 10.0);
   EXPECT_EQ(gMenuScript.at.y, kHeight - 40 - 1 - 4.0);
   [gMenuScript.shown release];
@@ -659,6 +781,11 @@ TEST_F(CocoaEditor, BundleImagesAreFoundByBaseNameInTheModulesBundle)
 
 TEST_F(CocoaEditor, AWindowReferenceIsOpenedInAChildWindowAndLetGoOnClose)
 {
+  // Without a window there is nothing to open in.
+  mEditor->OpenEditorInWindowRef(nullptr);
+  EXPECT_FALSE(mEditor->IsEditorOpen());
+  EXPECT_EQ(mEditor->HostWindow(), nullptr);
+
   NSWindow* host = [[NSWindow alloc] initWithContentRect:NSMakeRect(0, 0, kWidth + 101, kHeight)
                                                styleMask:NSWindowStyleMaskBorderless
                                                  backing:NSBackingStoreBuffered

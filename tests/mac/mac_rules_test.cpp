@@ -67,7 +67,7 @@ TEST(MacGeometry, MousePositionsAndMenuAnchors)
     EXPECT_EQ(y, c.wantY) << c.y;
   }
 
-  const MacViewPoint anchor = MenuAnchorOf(IRECT(10, 20, 60, 40), kHeight);
+  const MacViewPoint anchor = MenuAnchorOf(ViewRectOf(IRECT(10, 20, 60, 40), kHeight));
   EXPECT_EQ(anchor.mX, 10.0);
   EXPECT_EQ(anchor.mY, 323.0);  // 4 points below the bottom edge at 327
 }

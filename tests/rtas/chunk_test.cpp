@@ -1,10 +1,12 @@
 #include "tests/rtas/RtasFixture.h"
 
 #include "effect/QuorlaOrvane.h"
+#include "graphics/IGraphics.h"
 
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -168,6 +170,62 @@ TEST(RtasThreads, ControlValuesAndTheChangeCounterAcrossHostThreads)
   running = false;
   automation.join();
   EXPECT_EQ(instance.owned->ChangeCounter(), changes + 300);
+}
+
+// A real-time process of the library's own: every hook keeps its default.
+class LibraryProcess : public rtas::CEffectProcessRTAS
+{
+public:
+  void RenderAudio(float**, float**, int32_t) override {}
+};
+
+// Every call that writes through or reads from a host's pointer, with a null
+// one, on the plug-in's process and on the library's defaults.
+TEST(RtasHostCalls, ANullPointerIsRefusedAndChangesNothing)
+{
+  using Process = rtas::CEffectProcessRTAS;
+  Instance instance;
+  std::vector<uint8_t> bytes = WriteChunk(instance);
+  // A host-automation click waits for the host's question.
+  ASSERT_EQ(instance.plug->Editor()->ParamAtPointForHostAutomation(620, 45), LfoFrequency);
+  const std::vector<double> before = Values(instance);
+  const int32_t changes = instance.owned->ChangeCounter();
+  bool equal = true;
+  const rtas::Point point{0, 0};
+  const struct
+  {
+    const char* name;
+    std::function<int32_t(Process*)> call;
+  } calls[] = {
+    {"StateChunkCount", [](Process* p) { return p->StateChunkCount(nullptr); }},
+    {"StateChunkId", [](Process* p) { return p->StateChunkId(1, nullptr); }},
+    {"StateChunkSize", [](Process* p) { return p->StateChunkSize(kQoVn, nullptr); }},
+    {"WriteStateChunk", [](Process* p) { return p->WriteStateChunk(kQoVn, nullptr); }},
+    {"ReadStateChunk", [](Process* p) { return p->ReadStateChunk(kQoVn, nullptr); }},
+    {"CompareStateChunk, no chunk", [&](Process* p) { return p->CompareStateChunk(nullptr, &equal); }},
+    {"CompareStateChunk, no answer", [&](Process* p) { return p->CompareStateChunk(AsChunk(bytes), nullptr); }},
+    {"ControlIndexAtPoint", [&](Process* p) { return p->ControlIndexAtPoint(point, nullptr); }},
+    {"IsControlAutomatable", [](Process* p) { return p->IsControlAutomatable(1, nullptr); }},
+    {"LatencySamples", [](Process* p) { return p->LatencySamples(nullptr); }},
+    {"ControlValue", [](Process* p) { return p->ControlValue(2, nullptr); }},
+    {"ControlDefaultValue", [](Process* p) { return p->ControlDefaultValue(2, nullptr); }},
+  };
+  LibraryProcess library;
+  for (Process* process : {static_cast<Process*>(instance.process), static_cast<Process*>(&library)})
+  {
+    for (const auto& c : calls)
+    {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(c.call(process), -7157);
+    }
+  }
+  EXPECT_TRUE(equal);
+  EXPECT_EQ(Values(instance), before);
+  EXPECT_EQ(instance.owned->ChangeCounter(), changes);
+  EXPECT_TRUE(instance.log.Take().empty());
+  int32_t control = 0;
+  instance.owned->ControlIndexAtPoint(point, &control);
+  EXPECT_EQ(control, LfoFrequency + 2);
 }
 
 TEST(RtasHostCalls, ResizeSendsTheTokenOnly)

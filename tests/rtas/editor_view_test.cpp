@@ -70,6 +70,16 @@ TEST(RtasEditorView, TheViewHoldsTheCustomViewAtTheEditorsSize)
   instance.owned->HostCloseView();
 }
 
+TEST(RtasEditorView, AViewRectWithoutARectIsIgnored)
+{
+  Instance instance;
+  EnsureEditor(instance);
+  instance.owned->ViewRect(nullptr);
+  rtas::Rect rect{};
+  instance.owned->ViewRect(&rect);
+  EXPECT_EQ(rect.right, 700);
+}
+
 TEST(RtasEditorView, ADetachAfterTheHostClosedTheViewLeavesTheOldViewAlone)
 {
   Instance instance;

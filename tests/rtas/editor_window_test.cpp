@@ -8,6 +8,7 @@
 #include "rtas/PlugCustomUI.h"
 #include "win/IGraphicsWin.h"
 
+#include <string>
 #include <vector>
 
 using namespace rtas_test;
@@ -86,6 +87,17 @@ struct EditorInstance
     control = new PressedControl(plug, &knob, LfoFrequency);
     editor->AddControl(background);
     editor->AddControl(control);
+  }
+
+  // The editor opened in a host window as the host opens it; the editor's window.
+  HWND OpenIn(HWND window)
+  {
+    rtas::CEffectProcess* process = instance->owned.get();
+    rtas::Rect rect{};
+    process->ViewRect(&rect);
+    process->HostOpenView();
+    process->SetViewPort(window);
+    return static_cast<HWND>(editor->GetNativeView());
   }
 
   ScriptedHost host;
@@ -200,17 +212,37 @@ TEST(RtasEditorWindow, AWindowThatCannotBeMadeLeavesTheEditorClosed)
   process->HostCloseView();
 }
 
+// A knob held while the host detaches the window or deletes the instance:
+// the host hears the end of the edit the press began.
+TEST(RtasEditorWindow, AHeldPressEndsItsEditWhenTheWindowGoes)
+{
+  const std::vector<std::string> touched{"touch " + std::to_string(LfoFrequency + 2)};
+  const std::vector<std::string> released{"release " + std::to_string(LfoFrequency + 2)};
+  for (const bool deleted : {false, true})
+  {
+    SCOPED_TRACE(deleted ? "instance deleted" : "port detached");
+    EditorInstance e;
+    Frame frame(800, 500);
+    HWND editorWindow = e.OpenIn(frame.window);
+    ASSERT_NE(editorWindow, nullptr);
+    e.instance->log.Take();
+    SendMessageA(editorWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(610, 310));
+    EXPECT_EQ(e.instance->log.Take(), touched);
+    if (deleted)
+      e.instance->owned.reset();
+    else
+      e.instance->owned->SetViewPort(nullptr);
+    EXPECT_EQ(e.instance->log.Take(), released);
+  }
+}
+
 TEST(RtasEditorWindow, CommandControlClickGoesToTheHostWithTheEditorsOffset)
 {
   EditorInstance e;
   Frame frame(800, 500);
-  rtas::CEffectProcess* process = e.instance->owned.get();
-  rtas::Rect rect{};
-  process->ViewRect(&rect);
-  process->HostOpenView();
-  process->SetViewPort(frame.window);
-  HWND editorWindow = static_cast<HWND>(e.editor->GetNativeView());
+  HWND editorWindow = e.OpenIn(frame.window);
   ASSERT_NE(editorWindow, nullptr);
+  rtas::CEffectProcess* process = e.instance->owned.get();
 
   e.host.mKeys = {rtas::kKeyCommand, rtas::kKeyControl};
   SendMessageA(editorWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(610, 310));

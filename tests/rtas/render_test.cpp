@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -176,6 +177,16 @@ TEST(RtasRender, AChannelTheHostGivesNoBufferForIsSilentAndNeverWritten)
     }
     EXPECT_NE(reference[0][2999], 7.0f);
   }
+}
+
+TEST(RtasRender, AnOfflineRenderWithNowhereToReportItsFramesRendersNothing)
+{
+  AnyProcess offline(true);
+  auto* process = dynamic_cast<rtas::CEffectProcessAS*>(offline.Process());
+  std::vector<float> in = Noise(64, 23), out(64, 7.0f);
+  process->HostConnect(0, in.data(), out.data(), 64);
+  EXPECT_FALSE(process->RenderOffline(false, nullptr));
+  EXPECT_EQ(out, std::vector<float>(64, 7.0f));
 }
 
 class ScriptedClient : public rtas::DirectMidiClient
@@ -381,7 +392,12 @@ TEST(RtasConnections, BypassAndSideChainChangeOnAnotherThreadWhileRendering)
   std::vector<float> main = Noise(64, 13), side = Noise(64, 14), out(64);
   int sideChainBlocks = 0;
   bool finite = true;
-  for (int block = 0; block < 2000 || changes.load() < 200; ++block)
+  // On a loaded machine the host thread may make all its changes while this
+  // one waits; rendering goes on until a connection has come through or time is up.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int block = 0;
+       block < 2000 || changes.load() < 200 || (sideChainBlocks == 0 && std::chrono::steady_clock::now() < deadline);
+       ++block)
   {
     sideChainBlocks += instance.owned->SideChainConnected() ? 1 : 0;
     RenderMonoBlock(instance, main, side, out);
