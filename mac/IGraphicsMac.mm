@@ -280,11 +280,8 @@ bool IGraphicsMac::OpenWebPage(const char* url, const char*, const char*, const 
 
 void* IGraphicsMac::OpenEditor(void* parent)
 {
-  // Made while the open view still lives, so it never takes that view's
-  // address, by which a host's view tells whether the editor is still its own.
-  IGraphicsCocoa* view = [[IGraphicsCocoa alloc] initWithIGraphics:this];
   CloseEditor();
-  mCocoaView = view;
+  mCocoaView = [[IGraphicsCocoa alloc] initWithIGraphics:this];
   if (parent) [(NSView*)parent addSubview:mCocoaView];
   RefreshTooltips();
   return mCocoaView;

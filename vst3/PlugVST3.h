@@ -107,6 +107,9 @@ protected:
 private:
   friend class PlugVST3View;
 
+  // The view whose attach opened the editor last, until it closes it or goes.
+  PlugVST3View* mEditorOwner = nullptr;
+
   void PublishAudioBuses();
   void PublishParameters();
   Vst::UnitID UnitForGroup(const char* group);

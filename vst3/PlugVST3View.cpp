@@ -30,6 +30,8 @@ PlugVST3View::PlugVST3View(PlugVST3* plug) : CPluginView(nullptr), mPlug(plug)
 
 PlugVST3View::~PlugVST3View()
 {
+  // A host may let go of a view it never removed.
+  CloseOwnEditor();
   const int32 at = mPlug->mViews.find(this);
   if (at >= 0) mPlug->mViews.removeAt(at);
   mPlug->release();
@@ -45,24 +47,29 @@ tresult PLUGIN_API PlugVST3View::attached(void* parent, FIDString type)
   IGraphics* editor = mPlug->Editor();
   // Without a window the editor, which may be open in another view, is left alone.
   if (!editor || !parent || !IsEditorWindowType(type)) return kResultFalse;
-  void* editorView = editor->OpenEditor(parent);
-  if (!editorView) return kResultFalse;
-  mEditorView = editorView;
+  if (!editor->OpenEditor(parent)) return kResultFalse;
+  mPlug->mEditorOwner = this;
   mPlug->EditorOpened();
   return kResultOk;
 }
 
 tresult PLUGIN_API PlugVST3View::removed()
 {
-  // A view attached since has moved the editor into its own window.
-  IGraphics* editor = mPlug->Editor();
-  if (editor && mEditorView && editor->GetNativeView() == mEditorView)
-  {
-    mPlug->EditorClosed();
-    editor->CloseEditor();
-  }
-  mEditorView = nullptr;
+  CloseOwnEditor();
   return CPluginView::removed();
+}
+
+void PlugVST3View::CloseOwnEditor()
+{
+  // A view attached since has moved the editor into its own window. The
+  // editor's native view cannot tell: one the host closed may leave its
+  // address to the next.
+  if (mPlug->mEditorOwner != this) return;
+  mPlug->mEditorOwner = nullptr;
+  IGraphics* editor = mPlug->Editor();
+  if (!editor || !editor->IsEditorOpen()) return;
+  mPlug->EditorClosed();
+  editor->CloseEditor();
 }
 
 tresult PLUGIN_API PlugVST3View::getSize(ViewRect* size)

@@ -11,6 +11,7 @@ class PlugVST3View : public Vst::CPluginView
 {
 public:
   explicit PlugVST3View(PlugVST3* plug);
+  // Closes the editor as removed() does.
   ~PlugVST3View() override;
 
   const Vst::char8* isA() const override { return "PlugVST3View"; }
@@ -30,7 +31,9 @@ public:
 private:
   friend class PlugVST3;
 
+  // What removed() and the destructor share.
+  void CloseOwnEditor();
+
   PlugVST3* mPlug;
   bool mResizePending = false;
-  void* mEditorView = nullptr;  // what the editor's OpenEditor gave this view
 };

@@ -23,6 +23,16 @@ bool HostWindow::Holds(void* editorView) const
   return editorView && GetParent(static_cast<HWND>(editorView)) == mWindow;
 }
 
+bool HostWindow::HoldsAny() const
+{
+  return FindWindowExA(static_cast<HWND>(mWindow), nullptr, nullptr, nullptr) != nullptr;
+}
+
+void HostWindow::DropChildren()
+{
+  while (HWND child = FindWindowExA(static_cast<HWND>(mWindow), nullptr, nullptr, nullptr)) DestroyWindow(child);
+}
+
 IGraphics* MakeWindowEditor(PlugBase* plug, int32_t width, int32_t height)
 {
   auto* editor = new IGraphicsWin(plug, width, height, 0);
@@ -46,6 +56,13 @@ bool HostWindow::Holds(void*) const
 {
   return false;
 }
+
+bool HostWindow::HoldsAny() const
+{
+  return false;
+}
+
+void HostWindow::DropChildren() {}
 
 IGraphics* MakeWindowEditor(PlugBase*, int32_t, int32_t)
 {

@@ -24,6 +24,11 @@ public:
   void* Handle() const { return mHandle; }
   // The editor's native view is a child of this window.
   bool Holds(void* editorView) const;
+  // Something, an editor's view or another, is still a child of this window.
+  bool HoldsAny() const;
+  // The host takes its children out of the window itself (on Windows destroys
+  // them), as it may before it closes the window.
+  void DropChildren();
 
 private:
   void* mHandle;

@@ -44,6 +44,21 @@ bool HostWindow::Holds(void* editorView) const
   return editorView && [static_cast<NSView*>(editorView) superview] == static_cast<NSView*>(mHandle);
 }
 
+bool HostWindow::HoldsAny() const
+{
+  return [[static_cast<NSView*>(mHandle) subviews] count] > 0;
+}
+
+void HostWindow::DropChildren()
+{
+  // Inside a pool of its own, as a host's event loop drains one: what the
+  // removal let go of is freed before the next call.
+  NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+  NSArray* children = [[[static_cast<NSView*>(mHandle) subviews] copy] autorelease];
+  for (NSUInteger i = 0; i < [children count]; ++i) [[children objectAtIndex:i] removeFromSuperview];
+  [pool release];
+}
+
 IGraphics* MakeWindowEditor(PlugBase* plug, int32_t width, int32_t height)
 {
   StartAppKit();

@@ -220,6 +220,22 @@ TEST_F(Controller, ProgramListAnsweredAlthoughNoUnitListsIt)
   EXPECT_EQ(plug->selectUnit(1), kNotImplemented);
 }
 
+// Where the host should pass a field or an answer's place, a null one is refused.
+TEST_F(Controller, NullPointersFromTheHostAreRefused)
+{
+  EXPECT_EQ(plug->getParamStringByValue(kGain, 0.5, nullptr), kResultFalse);
+  EXPECT_EQ(plug->SingleComponentEffect::getParamStringByValue(kMode, 0.5, nullptr), kResultFalse);
+  ParamValue value = 0.25;
+  EXPECT_EQ(plug->getParamValueByString(kTime, nullptr, value), kResultFalse);
+  EXPECT_EQ(value, 0.25);
+  EXPECT_EQ(plug->getProgramName(static_cast<ProgramListID>(kPresetParamId), 0, nullptr), kResultFalse);
+  EXPECT_EQ(plug->queryInterface(IUnitInfo::iid.bytes, nullptr), kInvalidArgument);
+  IPlugView* view = plug->createView("editor");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->queryInterface(IPlugView::iid.bytes, nullptr), kInvalidArgument);
+  EXPECT_EQ(view->release(), 0u);
+}
+
 TEST_F(Controller, InterfacesAndTypeNames)
 {
   void* obj = nullptr;

@@ -92,6 +92,7 @@ TEST_F(Processor, BusArrangements)
     {"mono to stereo is no configuration", &mono, 1, &stereo, 1, kResultFalse, "Main Input", "Output"},
     {"5.1 is refused", &surround, 1, &surround, 1, kResultFalse, "Main Input", "Output"},
     {"nothing is refused", nullptr, 0, nullptr, 0, kResultFalse, "Main Input", "Output"},
+    {"counts without their lists are refused", nullptr, 1, nullptr, 1, kResultFalse, "Main Input", "Output"},
     {"two inputs without a side chain", pair, 2, &stereo, 1, kResultFalse, "Main Input", "Output"},
   };
   for (const auto& c : cases)

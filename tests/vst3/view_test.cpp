@@ -227,4 +227,58 @@ TEST_F(TwoViews, RemovingAViewLeavesTheEditorThatAnotherViewTookOpen)
   EXPECT_EQ(plug->mEditorCloses, 1);
 }
 
+// A host may let go of a view without removing it first.
+TEST_F(TwoViews, ReleasingAnAttachedViewClosesTheEditorItShows)
+{
+  ASSERT_EQ(a->attached(first.Handle(), kHostWindowType), kResultOk);
+  a->release();
+  a = nullptr;
+  EXPECT_FALSE(editor->IsEditorOpen());
+  EXPECT_FALSE(first.HoldsAny());
+  EXPECT_EQ(plug->mEditorCloses, 1);
+  ASSERT_EQ(b->attached(first.Handle(), kHostWindowType), kResultOk);
+  EXPECT_TRUE(first.Holds(editor->GetNativeView()));
+  EXPECT_EQ(plug->mEditorOpens, 2);
+  EXPECT_EQ(b->removed(), kResultOk);
+  EXPECT_FALSE(editor->IsEditorOpen());
+  EXPECT_FALSE(first.HoldsAny());
+  EXPECT_EQ(plug->mEditorCloses, 2);
+}
+
+TEST_F(TwoViews, ReleasingAViewLeavesTheEditorThatAnotherViewTookOpen)
+{
+  ASSERT_EQ(a->attached(first.Handle(), kHostWindowType), kResultOk);
+  ASSERT_EQ(b->attached(second.Handle(), kHostWindowType), kResultOk);
+  a->release();
+  a = nullptr;
+  EXPECT_TRUE(editor->IsEditorOpen());
+  EXPECT_TRUE(second.Holds(editor->GetNativeView()));
+  EXPECT_FALSE(first.HoldsAny());
+  EXPECT_EQ(plug->mEditorCloses, 0);
+}
+
+// The host takes the editor out of its window itself, and the editor then
+// opens for another view: the first view, removed or released after that,
+// leaves the other's editor open, though its new native view may have the
+// address of the one the host took out.
+TEST_F(TwoViews, AViewWhoseEditorTheHostTookOutLeavesTheNextViewsEditorOpen)
+{
+  for (bool released : {false, true})
+  {
+    SCOPED_TRACE(released ? "released" : "removed");
+    IPlugView* gone = plug->createView("editor");
+    ASSERT_EQ(gone->attached(first.Handle(), kHostWindowType), kResultOk);
+    first.DropChildren();
+    EXPECT_FALSE(editor->IsEditorOpen());
+    ASSERT_EQ(b->attached(second.Handle(), kHostWindowType), kResultOk);
+    if (!released)
+    {
+      EXPECT_EQ(gone->removed(), kResultOk);
+    }
+    gone->release();
+    EXPECT_TRUE(editor->IsEditorOpen());
+    EXPECT_TRUE(second.Holds(editor->GetNativeView()));
+  }
+}
+
 }  // namespace

@@ -109,6 +109,10 @@ TEST_F(Factory, AnswersTheClassRecordsInAllThreeForms)
 
   EXPECT_EQ(factory->getClassInfo(4, &first), kInvalidArgument);
   EXPECT_EQ(factory->getClassInfo2(-1, &second), kInvalidArgument);
+  EXPECT_EQ(factory->getFactoryInfo(nullptr), kInvalidArgument);
+  EXPECT_EQ(factory->getClassInfo(0, nullptr), kInvalidArgument);
+  EXPECT_EQ(factory->getClassInfo2(0, nullptr), kInvalidArgument);
+  EXPECT_EQ(factory->getClassInfoUnicode(0, nullptr), kInvalidArgument);
 }
 
 TEST_F(Factory, CreatesAnInstanceAndHandsOverOneReference)
