@@ -22,11 +22,13 @@ failed=0
 jobs=$(nproc)
 mkdir -p build
 
-# One style: the tracked C++ sources as the tree's .clang-format lays them out.
+# One style: the tracked C++ and Objective-C++ sources as the tree's
+# .clang-format lays them out.
 echo "== format"
 log=build/test-format.log
-if git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror >"$log" 2>&1; then
-  summary+=("format: PASS ($(git ls-files '*.cpp' '*.h' | wc -l) files)")
+sources=('*.cpp' '*.h' '*.mm')
+if git ls-files -z "${sources[@]}" | xargs -0 clang-format --dry-run --Werror >"$log" 2>&1; then
+  summary+=("format: PASS ($(git ls-files "${sources[@]}" | wc -l) files)")
 else
   cat "$log"
   summary+=("format: FAIL (clang-format --dry-run; clang-format -i the files named above)")
