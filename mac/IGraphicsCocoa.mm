@@ -7,6 +7,9 @@
 #include "mac/MacEditorRules.h"
 #include "platform/gdi/gdi.h"
 
+// sel_isEqual: AppKit's headers do not bring it in on macOS.
+#include <objc/runtime.h>
+
 #include <cstring>
 #include <vector>
 
