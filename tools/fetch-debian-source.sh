@@ -3,7 +3,7 @@
 # into DEST (once). Usage: fetch-debian-source.sh PACKAGE DEST
 set -euo pipefail
 package=$1
-dest=$2
+dest=$(realpath -m "$2")
 [ -f "$dest/.unpacked" ] && exit 0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
