@@ -3,8 +3,9 @@
 #   qo_apple_architectures(<out> NATIVE <arch> [ASKED <arch>...] LIBRARIES <file>...)
 # ASKED is what CMAKE_OSX_ARCHITECTURES holds; nothing asked means universal
 # when every library holds both slices, else the one NATIVE slice, said in one
-# line, since Homebrew's archives hold the Mac's own architecture alone. Asking
-# for a slice that a library lacks stops the configure: the link would fail.
+# line, since Homebrew's archives hold the Mac's own architecture alone; so
+# too when no lipo can read them. Asking for a slice that a library lacks stops
+# the configure: the link would fail. CMAKE_LIPO names the lipo to use, if set.
 function(qo_apple_architectures out)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "NATIVE" "ASKED;LIBRARIES")
   set(universal arm64 x86_64)
@@ -12,7 +13,15 @@ function(qo_apple_architectures out)
   if(NOT wanted)
     set(wanted ${universal})
   endif()
-  find_program(lipo lipo NO_CACHE)
+  set(lipo ${CMAKE_LIPO})
+  if(NOT lipo)
+    find_program(lipo lipo NO_CACHE)
+  endif()
+  if(NOT lipo AND NOT arg_ASKED)
+    message(STATUS "Building ${arg_NATIVE} alone: lipo was not found to read the libraries' architectures")
+    set(${out} ${arg_NATIVE} PARENT_SCOPE)
+    return()
+  endif()
   set(shared ${universal})  # what every library read holds of the universal slices
   set(lacking "")           # "<library> holds <archs>, not <archs>", one per library short of wanted
   set(unread "")

@@ -86,6 +86,12 @@ check("the slice the archives hold asked on another Mac: that slice"
 check("lipo fails on a library: the others decide, that one is named"
   NATIVE arm64 LIBRARIES universal/libfreetype.a unreadable/libbz2.a
   BUILDS "arm64;x86_64" SAYS "lipo could not tell the architectures of" "/unreadable/libbz2.a\n")
+check("FreeType one slice, libpng the other, nothing asked: stops, naming both"
+  NATIVE arm64 LIBRARIES arm64/libfreetype.a x86_64/libpng16.a
+  FAILS SAYS "arm64/libfreetype.a holds arm64, not x86_64" "x86_64/libpng16.a holds x86_64, not arm64" "[+]universal")
+check("no lipo, nothing asked: the Mac's own slice, and why"
+  NATIVE arm64 LIBRARIES arm64/libfreetype.a arm64/libpng16.a NO_LIPO
+  BUILDS arm64 SAYS "-- Building arm64 alone: lipo was not found")
 check("no lipo: what was asked, unchecked and said"
   NATIVE arm64 ASKED arm64 x86_64 LIBRARIES arm64/libpng16.a NO_LIPO
   BUILDS "arm64;x86_64" SAYS "lipo could not tell the architectures of" "/arm64/libpng16.a\n")
