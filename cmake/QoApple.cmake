@@ -14,7 +14,8 @@ add_compile_options($<$<COMPILE_LANGUAGE:OBJCXX>:-Wno-missing-selector-name>)
 list(PREPEND CMAKE_FIND_LIBRARY_SUFFIXES .a)
 
 # A static FreeType leaves the libraries it was built with (libpng, zlib, bzip2,
-# brotli, as the case may be) to the link: pkg-config lists them.
+# brotli, as the case may be) to the link: pkg-config lists them. libm is part
+# of libSystem, which every link has, and not every SDK carries its own stub.
 find_package(Freetype REQUIRED)
 find_package(PNG REQUIRED)
 set(linked ${FREETYPE_LIBRARIES} ${PNG_LIBRARIES})
@@ -22,7 +23,7 @@ if(FREETYPE_LIBRARY MATCHES "\\.a$")
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(QO_FREETYPE REQUIRED freetype2)
   foreach(name IN LISTS QO_FREETYPE_STATIC_LIBRARIES)
-    if(NOT name STREQUAL "freetype")
+    if(NOT name MATCHES "^(freetype|m)$")
       find_library(QO_FREETYPE_NEEDS_${name} NAMES ${name} HINTS ${QO_FREETYPE_STATIC_LIBRARY_DIRS} REQUIRED)
       set_property(TARGET Freetype::Freetype APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${QO_FREETYPE_NEEDS_${name}})
       list(APPEND linked ${QO_FREETYPE_NEEDS_${name}})

@@ -17,7 +17,6 @@ endif()
 # for mingw, compiled here from Debian's source package (downloaded once into
 # build/thirdparty, never committed) against Debian's mingw zlib, linked statically
 # as everything in the Windows modules.
-set(QO_THIRDPARTY_DIR ${PROJECT_SOURCE_DIR}/build/thirdparty CACHE PATH "Downloaded third-party sources")
 # Debian's source package, fetched once into QO_THIRDPARTY_DIR/<package>: its
 # folder in the variable named by out.
 function(qo_debian_source package out)

@@ -13,6 +13,7 @@ packages=(
   libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev fonts-liberation
   libsndfile1-dev locales
   clang libc++-dev libc++abi-dev googletest
+  clang-16 lld-16 llvm-16
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
   wine wine64 wine32:i386 xvfb xauth x11-utils qemu-user-static
   g++-aarch64-linux-gnu libgtest-dev:arm64 libgmock-dev:arm64 libbenchmark-dev:arm64 libpng-dev:arm64
