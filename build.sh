@@ -4,7 +4,14 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 
-for target in linux win64 win32; do
+targets=(linux win64 win32)
+# The Mac bundle, where QO_MACOS_SDK names an Apple SDK folder.
+if [ -d "${QO_MACOS_SDK:-}/usr/include" ]; then
+  export QO_MACOS_SDK=$(realpath "$QO_MACOS_SDK")
+  targets+=(macos-cross)
+fi
+
+for target in "${targets[@]}"; do
   echo "== build $target"
   cmake --preset "$target" >/dev/null
   cmake --build --preset "$target"

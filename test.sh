@@ -4,7 +4,7 @@
 set -uo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh || exit 1
-targets=(${QO_TARGETS:-linux linux-clang linux-asan linux-tsan gnustep linux-arm64 win64 win32})
+targets=(${QO_TARGETS:-linux linux-clang linux-asan linux-tsan gnustep linux-arm64 win64 win32 macos-cross})
 # Whether one of the targets is named by the pattern.
 runs() { [[ " ${targets[*]} " =~ \ ($1)\  ]]; }
 
@@ -37,6 +37,14 @@ fi
 
 for target in "${targets[@]}"; do
   echo "== $target"
+  # The Mac bundle needs an Apple SDK folder, which not every machine has.
+  if [ "$target" = macos-cross ]; then
+    if [ ! -d "${QO_MACOS_SDK:-}/usr/include" ]; then
+      summary+=("macos-cross: SKIPPED (Mac bundle not built: QO_MACOS_SDK names no Apple SDK folder; README, \"The Mac bundle on Linux\")")
+      continue
+    fi
+    export QO_MACOS_SDK=$(realpath "$QO_MACOS_SDK")
+  fi
   start=$(date +%s)
   log=build/test-$target.log
   if ! { cmake --preset "$target" >/dev/null && cmake --build --preset "$target"; }; then
