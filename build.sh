@@ -6,7 +6,7 @@ tools/install-deps.sh
 
 targets=(linux win64 win32)
 # The Mac bundle, where QO_MACOS_SDK names an Apple SDK folder.
-if [ -d "${QO_MACOS_SDK:-}/usr/include" ]; then
+if [ -n "${QO_MACOS_SDK:-}" ] && [ -d "$QO_MACOS_SDK/System/Library/Frameworks" ]; then
   export QO_MACOS_SDK=$(realpath "$QO_MACOS_SDK")
   targets+=(macos-cross)
 fi

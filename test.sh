@@ -39,7 +39,7 @@ for target in "${targets[@]}"; do
   echo "== $target"
   # The Mac bundle needs an Apple SDK folder, which not every machine has.
   if [ "$target" = macos-cross ]; then
-    if [ ! -d "${QO_MACOS_SDK:-}/usr/include" ]; then
+    if [ -z "${QO_MACOS_SDK:-}" ] || [ ! -d "$QO_MACOS_SDK/System/Library/Frameworks" ]; then
       summary+=("macos-cross: SKIPPED (Mac bundle not built: QO_MACOS_SDK names no Apple SDK folder; README, \"The Mac bundle on Linux\")")
       continue
     fi

@@ -58,8 +58,8 @@ def main():
     if len(sys.argv) != 3:
         sys.exit("usage: macos-sdk-links.py SDK VIEW")
     sdk, view = (os.path.abspath(p) for p in sys.argv[1:])
-    if not os.path.isdir(os.path.join(sdk, "usr", "include")):
-        sys.exit(f"macos-sdk-links: {sdk} is not an SDK folder (no usr/include)")
+    if not os.path.isdir(os.path.join(sdk, "System", "Library", "Frameworks")):
+        sys.exit(f"macos-sdk-links: {sdk} is not an SDK folder (no System/Library/Frameworks)")
     marked = folders_with_lost_links(sdk)
     if not marked:
         print(sdk)
