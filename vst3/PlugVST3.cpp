@@ -166,6 +166,9 @@ uint32_t PLUGIN_API PlugVST3::getTailSamples()
 
 tresult PLUGIN_API PlugVST3::terminate()
 {
+  // While the host's edit handler is still there, so a knob held in the
+  // editor ends its edit.
+  if (mEditorOwner) mEditorOwner->CloseOwnEditor();
   mViews.removeAll();
   return SingleComponentEffect::terminate();
 }

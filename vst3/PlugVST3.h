@@ -43,6 +43,8 @@ public:
 
   // IPluginBase. A second initialize answers kResultFalse and changes nothing.
   Vst::tresult PLUGIN_API initialize(Vst::FUnknown* context) override;
+  // Closes the editor a view still shows, then forgets the views without
+  // releasing them.
   Vst::tresult PLUGIN_API terminate() override;
 
   // IAudioProcessor and IComponent.

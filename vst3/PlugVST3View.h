@@ -31,7 +31,7 @@ public:
 private:
   friend class PlugVST3;
 
-  // What removed() and the destructor share.
+  // What removed(), the destructor and the effect's terminate() share.
   void CloseOwnEditor();
 
   PlugVST3* mPlug;

@@ -26,7 +26,12 @@ public:
   virtual void GetRect(int16_t* left, int16_t* top, int16_t* right, int16_t* bottom) = 0;
   virtual void SetControlHighlight(int32_t, int16_t, int16_t, int16_t) {}
   virtual void TimerWakeup(int32_t, int32_t, int32_t) {}
-  virtual void ControlState(int32_t, int32_t* result) { *result = 0; }
+  // Without a place for its answer it changes nothing (AnyNull), and so must a
+  // plug-in's override.
+  virtual void ControlState(int32_t, int32_t* result)
+  {
+    if (!AnyNull(result)) *result = 0;
+  }
 
 protected:
   void* mProcessRef;

@@ -2,12 +2,14 @@
 
 #include "effect/QuorlaOrvane.h"
 #include "graphics/IGraphics.h"
+#include "rtas/PlugCustomUI.h"
 
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -179,8 +181,20 @@ public:
   void RenderAudio(float**, float**, int32_t) override {}
 };
 
+// An editor interface whose optional operations keep the library's defaults.
+class LibraryEditor : public rtas::EditorInterface
+{
+public:
+  LibraryEditor() : rtas::EditorInterface(nullptr) {}
+  bool Open(void*, int16_t, int16_t) override { return false; }
+  bool Close() override { return false; }
+  void Draw(int32_t, int32_t, int32_t, int32_t) override {}
+  void GetRect(int16_t*, int16_t*, int16_t*, int16_t*) override {}
+};
+
 // Every call that writes through or reads from a host's pointer, with a null
-// one, on the plug-in's process and on the library's defaults.
+// one, on the plug-in's process and custom UI and on the library's defaults:
+// a call that answers answers -7157.
 TEST(RtasHostCalls, ANullPointerIsRefusedAndChangesNothing)
 {
   using Process = rtas::CEffectProcessRTAS;
@@ -192,10 +206,16 @@ TEST(RtasHostCalls, ANullPointerIsRefusedAndChangesNothing)
   const int32_t changes = instance.owned->ChangeCounter();
   bool equal = true;
   const rtas::Point point{0, 0};
+  LibraryProcess library;
+  LibraryEditor libraryEditor;
+  PlugCustomUI customUI(instance.process);
+  const auto editorOf = [&](Process* p) -> rtas::EditorInterface* {
+    return p == &library ? static_cast<rtas::EditorInterface*>(&libraryEditor) : &customUI;
+  };
   const struct
   {
     const char* name;
-    std::function<int32_t(Process*)> call;
+    std::function<std::optional<int32_t>(Process*)> call;
   } calls[] = {
     {"StateChunkCount", [](Process* p) { return p->StateChunkCount(nullptr); }},
     {"StateChunkId", [](Process* p) { return p->StateChunkId(1, nullptr); }},
@@ -209,14 +229,22 @@ TEST(RtasHostCalls, ANullPointerIsRefusedAndChangesNothing)
     {"LatencySamples", [](Process* p) { return p->LatencySamples(nullptr); }},
     {"ControlValue", [](Process* p) { return p->ControlValue(2, nullptr); }},
     {"ControlDefaultValue", [](Process* p) { return p->ControlDefaultValue(2, nullptr); }},
+    {"ControlState",
+     [&](Process* p) {
+       editorOf(p)->ControlState(2, nullptr);
+       return std::nullopt;
+     }},
   };
-  LibraryProcess library;
   for (Process* process : {static_cast<Process*>(instance.process), static_cast<Process*>(&library)})
   {
     for (const auto& c : calls)
     {
       SCOPED_TRACE(c.name);
-      EXPECT_EQ(c.call(process), -7157);
+      const std::optional<int32_t> answer = c.call(process);
+      if (answer)
+      {
+        EXPECT_EQ(*answer, -7157);
+      }
     }
   }
   EXPECT_TRUE(equal);

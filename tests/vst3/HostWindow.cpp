@@ -40,6 +40,14 @@ IGraphics* MakeWindowEditor(PlugBase* plug, int32_t width, int32_t height)
   return editor;
 }
 
+void PressInTheMiddle(void* editorView)
+{
+  const HWND window = static_cast<HWND>(editorView);
+  RECT client{};
+  GetClientRect(window, &client);
+  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.right / 2, client.bottom / 2));
+}
+
 #else
 
 namespace {
@@ -68,5 +76,7 @@ IGraphics* MakeWindowEditor(PlugBase*, int32_t, int32_t)
 {
   return nullptr;
 }
+
+void PressInTheMiddle(void*) {}
 
 #endif

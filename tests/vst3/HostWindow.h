@@ -37,3 +37,6 @@ private:
 
 // The editor of the platform's windows, or null where there is none.
 IGraphics* MakeWindowEditor(PlugBase* plug, int32_t width, int32_t height);
+// The user presses the left button in the middle of the editor's native view,
+// through its window, and holds it; on macOS the window is shown first.
+void PressInTheMiddle(void* editorView);

@@ -64,3 +64,22 @@ IGraphics* MakeWindowEditor(PlugBase* plug, int32_t width, int32_t height)
   StartAppKit();
   return new IGraphicsMac(plug, width, height, 0);
 }
+
+void PressInTheMiddle(void* editorView)
+{
+  NSView* view = static_cast<NSView*>(editorView);
+  // A window that is not shown gets no events.
+  [[view window] orderFront:nil];
+  const NSRect bounds = [view bounds];
+  const NSPoint at = [view convertPoint:NSMakePoint(NSMidX(bounds), NSMidY(bounds)) toView:nil];
+  NSEvent* press = [NSEvent mouseEventWithType:NSLeftMouseDown
+                                      location:at
+                                 modifierFlags:0
+                                     timestamp:0
+                                  windowNumber:[[view window] windowNumber]
+                                       context:nil
+                                   eventNumber:0
+                                    clickCount:1
+                                      pressure:1.0f];
+  [[view window] sendEvent:press];
+}

@@ -6,12 +6,14 @@
 #include "PlugFixture.h"
 
 #include "effect/QuorlaOrvane.h"
+#include "graphics/IControl.h"
 #include "tests/support/TestEditor.h"
 #include "vst3/PlugVST3View.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace Vst;
 
@@ -168,28 +170,53 @@ TEST_F(HookedView, OnlyTheSizeAfterAResizeRequestCompletesIt)
   view->setFrame(nullptr);
 }
 
-// Two views of one effect whose editor is the platform's own, and two windows
-// of the host's, which outlive the editor; skipped where the editor opens in
-// no window.
+// A knob that only takes the press.
+class Knob : public IControl
+{
+public:
+  using IControl::IControl;
+  bool Render(IGraphics*) override { return true; }
+};
+
+// Two views of one effect whose editor is the platform's own, with a knob of
+// the gain over all of it, and two windows of the host's, which outlive the
+// editor; skipped where the editor opens in no window.
 class TwoViews : public PlugFixture<FakeEffect>
 {
 protected:
   void SetUp() override
   {
     if (!kHostWindowType) GTEST_SKIP() << "the editor opens in no window on this platform";
-    Make(FakeOptions());
-    editor = MakeWindowEditor(plug, 300, 200);
-    plug->AttachEditor(editor);
+    MakeEffect();
     a = plug->createView("editor");
     b = plug->createView("editor");
   }
   void TearDown() override
   {
-    if (a) a->release();
-    if (b) b->release();
+    ReleaseViews();
     PlugFixture<FakeEffect>::TearDown();
   }
+  // A new effect with its editor, whose views of the last are released.
+  void MakeEffect()
+  {
+    ReleaseViews();
+    Make(FakeOptions());
+    plug->setComponentHandler(&handler);
+    editor = MakeWindowEditor(plug, 300, 200);
+    const IRECT all(0, 0, 300, 200);
+    editor->AddControl(new Knob(plug, &all, kGain));
+    plug->AttachEditor(editor);
+  }
+  void ReleaseViews()
+  {
+    for (IPlugView** view : {&a, &b})
+    {
+      if (*view) (*view)->release();
+      *view = nullptr;
+    }
+  }
 
+  FakeHandler handler;
   HostWindow first;
   HostWindow second;
   IGraphics* editor = nullptr;
@@ -255,6 +282,61 @@ TEST_F(TwoViews, ReleasingAViewLeavesTheEditorThatAnotherViewTookOpen)
   EXPECT_TRUE(second.Holds(editor->GetNativeView()));
   EXPECT_FALSE(first.HoldsAny());
   EXPECT_EQ(plug->mEditorCloses, 0);
+}
+
+// What a host does to a view that shows the editor, from its first step to
+// its release.
+enum class HostStep
+{
+  kRemove,
+  kRelease,
+  kTerminate,
+};
+const struct
+{
+  const char* what;
+  std::vector<HostStep> steps;
+} kViewTeardowns[] = {
+  {"the view removed, then released", {HostStep::kRemove, HostStep::kRelease}},
+  {"the view released unremoved", {HostStep::kRelease}},
+  {"the effect terminated, then the view removed and released",
+   {HostStep::kTerminate, HostStep::kRemove, HostStep::kRelease}},
+  {"the effect terminated, then the view released unremoved", {HostStep::kTerminate, HostStep::kRelease}},
+};
+
+// A knob held when the host takes the editor away: its first step ends the
+// host's edit through the edit handler, which terminate drops; the steps after
+// it close nothing again.
+TEST_F(TwoViews, AKnobHeldWhenTheHostTakesTheEditorAwayEndsItsEdit)
+{
+  for (const auto& teardown : kViewTeardowns)
+  {
+    SCOPED_TRACE(teardown.what);
+    MakeEffect();
+    a = plug->createView("editor");
+    ASSERT_EQ(a->attached(first.Handle(), kHostWindowType), kResultOk);
+    handler.mCalls.clear();
+    PressInTheMiddle(editor->GetNativeView());
+    ASSERT_EQ(handler.mCalls, (std::vector<std::string>{"begin 0"}));
+    const auto take = [&](HostStep step) {
+      switch (step)
+      {
+        case HostStep::kRemove: EXPECT_EQ(a->removed(), kResultOk); break;
+        case HostStep::kRelease:
+          a->release();
+          a = nullptr;
+          break;
+        case HostStep::kTerminate: EXPECT_EQ(plug->terminate(), kResultOk); break;
+      }
+    };
+    take(teardown.steps.front());
+    EXPECT_EQ(handler.mCalls, (std::vector<std::string>{"begin 0", "end 0"}));
+    EXPECT_FALSE(editor->IsEditorOpen());
+    EXPECT_FALSE(first.HoldsAny());
+    for (size_t i = 1; i < teardown.steps.size(); ++i) take(teardown.steps[i]);
+    EXPECT_EQ(plug->mEditorCloses, 1);
+    EXPECT_EQ(handler.mCalls.size(), 2u);
+  }
 }
 
 // The host takes the editor out of its window itself, and the editor then
