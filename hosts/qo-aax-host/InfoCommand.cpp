@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "hosts/qo-aax-host/Commands.h"
+#include "hosts/shared/Options.h"
 #include "hosts/shared/Report.h"
 
 namespace qoaax {
@@ -54,14 +55,12 @@ void PrintInstance(FILE* out, HostInstance& instance)
 
 int RunInfo(const std::vector<std::string>& args)
 {
-  if (args.size() != 1)
-  {
-    std::fprintf(stderr, "usage: qo-aax-host info MODULE\n");
-    return 2;
-  }
-  FILE* out = qohost::SeparateModuleOutput();
+  std::string path;
   std::string error;
-  std::unique_ptr<DescribedModule> d = LoadAndDescribe(args[0], error);
+  if (!qohost::ReadCommandLine(args, {{}, {{"MODULE", &path}}}, error))
+    return qohost::UsageError("qo-aax-host info", error);
+  FILE* out = qohost::SeparateModuleOutput();
+  std::unique_ptr<DescribedModule> d = LoadAndDescribe(path, error);
   if (!d)
   {
     std::fprintf(stderr, "qo-aax-host info: %s\n", error.c_str());

@@ -15,58 +15,70 @@ namespace qoaax {
 
 namespace {
 
+const char kWho[] = "qo-aax-host render";
+
 // What qo-aax-host's render adds to the shared options.
 struct AaxOptions
 {
   std::string chunk;
-  int32_t component = -1;  // -1: the last one described
+  std::vector<uint8_t> state;  // what the chunk file holds
+  int32_t component = -1;      // -1: the last one described
   std::vector<std::pair<std::string, double>> params;
   bool bypass = false;
 };
 
-bool ReadAaxOption(const std::vector<std::string>& args, size_t& i, AaxOptions& o, std::string& error)
+qohost::CommandLine AaxCommandLine(qohost::RenderOptions& o, AaxOptions& aax)
 {
-  const std::string& a = args[i];
-  const bool hasValue = i + 1 < args.size();
-  double number = 0;
-  if (a == "--bypass")
-  {
-    o.bypass = true;
-  }
-  else if (a == "--chunk")
-  {
-    if (!hasValue)
-      error = "--chunk needs a file";
-    else
-      o.chunk = args[++i];
-  }
-  else if (a == "--component")
-  {
-    if (!hasValue || !qohost::ParseNumber(args[++i], number))
-      error = "--component needs a number";
-    else
-      o.component = static_cast<int32_t>(number);
-  }
-  else if (a == "--param")
-  {
-    const std::string setting = hasValue ? args[++i] : "";
-    const size_t eq = setting.find('=');
-    if (eq == std::string::npos || eq == 0 || !qohost::ParseNumber(setting.substr(eq + 1), number))
-      error = "--param needs ID=NORMALIZED, not \"" + setting + "\"";
-    else
-      o.params.emplace_back(setting.substr(0, eq), number);
-  }
-  else
-  {
-    return false;
-  }
-  return true;
+  qohost::CommandLine line = qohost::RenderCommandLine(o, true);
+  line.options.push_back(qohost::WholeNumber<int32_t>("--component", 0, aax.component));
+  line.options.push_back(
+    qohost::Setting("--param", "ID=NORMALIZED (0 to 1)", [&aax](const std::string& id, double value) {
+      if (value < 0 || value > 1) return false;
+      aax.params.emplace_back(id, value);
+      return true;
+    }));
+  line.options.push_back(qohost::Text("--chunk", "a file", aax.chunk));
+  line.options.push_back(qohost::Flag("--bypass", aax.bypass));
+  return line;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
 }
 
 int Fail(const std::string& message)
 {
-  std::fprintf(stderr, "qo-aax-host render: %s\n", message.c_str());
+  std::fprintf(stderr, "%s: %s\n", kWho, message.c_str());
   return 1;
+}
+
+// What the options name that the instance lacks: a parameter, the master
+// bypass, or a state of the chunk's size. Empty when it has them all.
+std::string MissingFromInstance(HostInstance& instance, const AaxOptions& o)
+{
+  AAX_IEffectParameters* p = instance.Parameters();
+  const std::vector<std::string> ids = instance.ParameterIds();
+  for (const auto& param : o.params)
+  {
+    if (std::find(ids.begin(), ids.end(), param.first) == ids.end())
+      return "--param: the module has no parameter " + param.first;
+  }
+  char bypass[64] = {};
+  if (o.bypass && p->GetMasterBypassParameter(bypass, sizeof bypass) != AAX_SUCCESS)
+    return "--bypass: the module has no master bypass parameter";
+  AAX_CTypeID id = 0;
+  int32_t size = -1;
+  if (!o.chunk.empty() && p->StateChunkId(0, &id) == AAX_SUCCESS && p->StateChunkSize(id, &size) == AAX_SUCCESS &&
+      static_cast<size_t>(size) != o.state.size())
+  {
+    return "--chunk: " + o.chunk + " holds " + std::to_string(o.state.size()) + " bytes; the module's state is " +
+           std::to_string(size);
+  }
+  return {};
 }
 
 // The chunk first, then the parameters, then bypass, as the host applies them.
@@ -75,12 +87,10 @@ bool ApplySettings(HostInstance& instance, const AaxOptions& o, std::string& err
   AAX_IEffectParameters* p = instance.Parameters();
   if (!o.chunk.empty())
   {
-    std::ifstream file(o.chunk, std::ios::binary);
-    const std::vector<uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     AAX_CTypeID id = 0;
     p->StateChunkId(0, &id);
-    const std::vector<uint8_t> chunk = MakeChunk(id, data.data(), static_cast<int32_t>(data.size()));
-    const AAX_Result result = file ? p->ReadStateChunk(id, AsChunk(chunk)) : AAX_ERROR_NULL_OBJECT;
+    const std::vector<uint8_t> chunk = MakeChunk(id, o.state.data(), static_cast<int32_t>(o.state.size()));
+    const AAX_Result result = p->ReadStateChunk(id, AsChunk(chunk));
     if (result != AAX_SUCCESS)
     {
       error = "the chunk of " + o.chunk + " was refused with " + std::to_string(result);
@@ -90,9 +100,10 @@ bool ApplySettings(HostInstance& instance, const AaxOptions& o, std::string& err
   }
   for (const auto& [id, value] : o.params)
   {
-    if (p->ApplyHostParameterChange(id.c_str(), value) != AAX_SUCCESS)
+    const AAX_Result result = p->ApplyHostParameterChange(id.c_str(), value);
+    if (result != AAX_SUCCESS)
     {
-      error = "--param: the instance has no parameter " + id;
+      error = "--param: parameter " + id + " refused the change with " + std::to_string(result);
       return false;
     }
   }
@@ -100,9 +111,10 @@ bool ApplySettings(HostInstance& instance, const AaxOptions& o, std::string& err
   {
     char id[64] = {};
     p->GetMasterBypassParameter(id, sizeof id);
-    if (p->ApplyHostParameterChange(id, 1.0) != AAX_SUCCESS)
+    const AAX_Result result = p->ApplyHostParameterChange(id, 1.0);
+    if (result != AAX_SUCCESS)
     {
-      error = "--bypass: the instance has no master bypass parameter";
+      error = "--bypass: the master bypass refused the change with " + std::to_string(result);
       return false;
     }
   }
@@ -116,13 +128,10 @@ int RunRender(const std::vector<std::string>& args)
   qohost::RenderOptions o;
   AaxOptions aax;
   std::string error;
-  const auto readAax = [&aax](const std::vector<std::string>& words, size_t& i, std::string& why) {
-    return ReadAaxOption(words, i, aax, why);
-  };
-  if (!qohost::ParseRenderOptions(args, readAax, o, error))
+  if (!qohost::ReadCommandLine(args, AaxCommandLine(o, aax), error)) return qohost::UsageError(kWho, error);
+  if (!aax.chunk.empty() && !ReadFile(aax.chunk, aax.state))
   {
-    std::fprintf(stderr, "qo-aax-host render: %s\n", error.c_str());
-    return 2;
+    return qohost::UsageError(kWho, "--chunk: cannot read " + aax.chunk);
   }
   qohost::Audio in;
   if (!qohost::ReadWav(o.in, in, error)) return Fail(error);
@@ -133,12 +142,17 @@ int RunRender(const std::vector<std::string>& args)
   if (!d->effect || d->effect->mComponents.empty()) return Fail("the module describes no component");
   const auto& components = d->effect->mComponents;
   const int32_t k = aax.component < 0 ? static_cast<int32_t>(components.size()) - 1 : aax.component;
-  if (k >= static_cast<int32_t>(components.size())) return Fail("--component: no component " + std::to_string(k));
+  if (k >= static_cast<int32_t>(components.size()))
+  {
+    return qohost::UsageError(kWho, "--component: the module has no component " + std::to_string(k));
+  }
   const double rate = o.rate > 0 ? o.rate : in.rate;
   std::unique_ptr<HostInstance> instance =
     HostInstance::Create(*d->effect, *components[static_cast<size_t>(k)], static_cast<float>(rate), error);
   if (!instance) return Fail(error);
   instance->Transport().mTempo = o.tempo;
+  const std::string missing = MissingFromInstance(*instance, aax);
+  if (!missing.empty()) return qohost::UsageError(kWho, missing);
   if (!ApplySettings(*instance, aax, error)) return Fail(error);
 
   qohost::Audio out;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "hosts/qo-aax-host/Validate.h"
+#include "hosts/shared/Options.h"
 
 namespace qoaax {
 
@@ -40,15 +41,15 @@ bool OutputsFinite(HostInstance& instance, int32_t frames)
 
 int RunValidate(const std::vector<std::string>& args)
 {
-  if (args.size() != 1)
+  std::string path;
+  std::string error;
+  if (!qohost::ReadCommandLine(args, {{}, {{"MODULE", &path}}}, error))
   {
-    std::fprintf(stderr, "usage: qo-aax-host validate MODULE\n");
-    return 2;
+    return qohost::UsageError("qo-aax-host validate", error);
   }
   qohost::Report report;
   {
-    std::string error;
-    std::unique_ptr<DescribedModule> module = LoadAndDescribe(args[0], error);
+    std::unique_ptr<DescribedModule> module = LoadAndDescribe(path, error);
     report.Check("description.load", "load the module and call ACFStartup", module != nullptr, error);
     if (module)
     {

@@ -1,11 +1,8 @@
 // qo-aax-host: an AAX test host that reaches a module only through its seven
 // exports and the interfaces of platform/aaxsdk.
 
-#include <cstdio>
-#include <string>
-#include <vector>
-
 #include "hosts/qo-aax-host/Commands.h"
+#include "hosts/shared/Options.h"
 
 namespace {
 
@@ -20,12 +17,6 @@ const char kUsage[] = "usage:\n"
 
 int main(int argc, char** argv)
 {
-  const std::vector<std::string> args(argv + (argc > 1 ? 2 : argc), argv + argc);
-  const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "info") return qoaax::RunInfo(args);
-  if (command == "render") return qoaax::RunRender(args);
-  if (command == "validate") return qoaax::RunValidate(args);
-  const bool help = command == "--help" || command == "-h";
-  std::fputs(kUsage, help ? stdout : stderr);
-  return help ? 0 : 2;
+  return qohost::RunHost(argc, argv, kUsage,
+                         {{"info", qoaax::RunInfo}, {"render", qoaax::RunRender}, {"validate", qoaax::RunValidate}});
 }

@@ -22,22 +22,6 @@ struct EditorOptions
   PlugSettings settings;
 };
 
-bool ParseOptions(const std::vector<std::string>& args, EditorOptions& o, std::string& error)
-{
-  for (size_t i = 0; i < args.size() && error.empty(); ++i)
-  {
-    if (ParseSettingOption(args, i, o.settings, error)) continue;
-    if (args[i] == "--screenshot" && i + 1 < args.size())
-      o.screenshot = args[++i];
-    else if (o.module.empty() && args[i].rfind("--", 0) != 0)
-      o.module = args[i];
-    else
-      error = "unknown argument " + args[i];
-  }
-  if (error.empty() && o.module.empty()) error = "needs MODULE";
-  return error.empty();
-}
-
 int ShowEditor(IPluginFactory* factory, const ClassRecord& record, const EditorOptions& o, FILE* out)
 {
   HostContext host;
@@ -48,7 +32,7 @@ int ShowEditor(IPluginFactory* factory, const ClassRecord& record, const EditorO
     // The settings reach the effect as a host's automation does: in a block.
     AudioRunner runner(*plugin, RunSettings{});
     if (!runner.Started()) return EditorFail("setupProcessing refused");
-    if (!QueueSettings(*plugin, runner, o.settings, error)) return EditorFail(error);
+    if (!QueueSettings(*plugin, runner, o.settings, error)) return UsageError("qo-host editor", error);
     if (runner.Process(32) != kResultOk) return EditorFail("process refused a block");
   }
   IPtr<IPlugView> view = IPtr<IPlugView>::Adopt(plugin->Controller()->createView("editor"));
@@ -75,11 +59,9 @@ int RunEditor(const std::vector<std::string>& args)
 {
   EditorOptions o;
   std::string error;
-  if (!ParseOptions(args, o, error))
-  {
-    EditorFail(error + "\nusage: qo-host editor MODULE [--screenshot OUT.png] [--param ID=PLAIN]... [--preset N]");
-    return 2;
-  }
+  CommandLine line{{Text("--screenshot", "a file", o.screenshot)}, {{"MODULE", &o.module}}};
+  AddSettingOptions(line, o.settings);
+  if (!ReadCommandLine(args, line, error)) return UsageError("qo-host editor", error);
   FILE* out = SeparateModuleOutput();
   return WithWindows([&o, out] {
     std::string why;

@@ -9,6 +9,7 @@
 #include "hosts/qo-host/Module.h"
 #include "hosts/qo-host/PluginInstance.h"
 #include "hosts/qo-host/Text.h"
+#include "hosts/shared/Options.h"
 
 namespace qohost {
 
@@ -136,29 +137,12 @@ int RunInfo(const std::vector<std::string>& args)
 {
   std::string path;
   bool presets = false;
-  for (const std::string& arg : args)
+  std::string error;
+  if (!ReadCommandLine(args, {{Flag("--presets", presets)}, {{"MODULE", &path}}}, error))
   {
-    if (arg == "--presets")
-    {
-      presets = true;
-    }
-    else if (path.empty())
-    {
-      path = arg;
-    }
-    else
-    {
-      std::fprintf(stderr, "qo-host info: unexpected argument %s\n", arg.c_str());
-      return 2;
-    }
-  }
-  if (path.empty())
-  {
-    std::fprintf(stderr, "usage: qo-host info MODULE [--presets]\n");
-    return 2;
+    return UsageError("qo-host info", error);
   }
   gOut = SeparateModuleOutput();
-  std::string error;
   std::unique_ptr<Module> module = Module::Load(path, error);
   if (!module)
   {

@@ -1,44 +1,22 @@
 #include "hosts/qo-host/PlugSettings.h"
 
+#include <algorithm>
+
 #include "hosts/qo-host/Common.h"
 #include "hosts/qo-host/Text.h"
-#include "hosts/shared/Options.h"
 
 namespace qohost {
 
-bool ParseSettingOption(const std::vector<std::string>& args, size_t& i, PlugSettings& settings, std::string& error)
+void AddSettingOptions(CommandLine& line, PlugSettings& settings)
 {
-  const std::string& a = args[i];
-  const bool hasValue = i + 1 < args.size();
-  double number = 0;
-  if (a == "--bypass")
-  {
-    settings.bypass = true;
-  }
-  else if (a == "--preset")
-  {
-    if (!hasValue || !ParseNumber(args[i + 1], number) || number < 0)
-      error = "--preset needs a program number";
-    else
-      settings.preset = static_cast<int32>(number);
-    ++i;
-  }
-  else if (a == "--param")
-  {
-    const std::string setting = hasValue ? args[++i] : "";
-    const size_t eq = setting.find('=');
+  line.options.push_back(WholeNumber<int32>("--preset", 0, settings.preset));
+  line.options.push_back(Setting("--param", "ID=PLAIN", [&settings](const std::string& key, double plain) {
     ParamID id = 0;
-    if (eq == std::string::npos || !ParseParamId(setting.substr(0, eq), id) ||
-        !ParseNumber(setting.substr(eq + 1), number))
-      error = "--param needs ID=PLAIN, not \"" + setting + "\"";
-    else
-      settings.params.emplace_back(id, number);
-  }
-  else
-  {
-    return false;
-  }
-  return true;
+    if (!ParseParamId(key, id)) return false;
+    settings.params.emplace_back(id, plain);
+    return true;
+  }));
+  line.options.push_back(Flag("--bypass", settings.bypass));
 }
 
 bool QueueSettings(PluginInstance& plugin, AudioRunner& runner, const PlugSettings& settings, std::string& error)
@@ -56,6 +34,12 @@ bool QueueSettings(PluginInstance& plugin, AudioRunner& runner, const PlugSettin
   }
   for (const auto& [id, plain] : settings.params)
   {
+    const std::vector<ParameterInfo>& published = plugin.Parameters();
+    if (std::none_of(published.begin(), published.end(), [id = id](const ParameterInfo& p) { return p.id == id; }))
+    {
+      error = "--param: the module has no parameter " + IdText(id);
+      return false;
+    }
     values.emplace_back(id, plugin.Controller()->plainParamToNormalized(id, plain));
   }
   if (settings.bypass)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hosts/qo-host/AudioRunner.h"
+#include "hosts/shared/Options.h"
 
 namespace qohost {
 
@@ -18,12 +19,12 @@ struct PlugSettings
   bool bypass = false;
 };
 
-// Reads the option at args[i] and its value, leaving i on the last word read.
-// False when args[i] is not one of these options; error set when its value is bad.
-bool ParseSettingOption(const std::vector<std::string>& args, size_t& i, PlugSettings& settings, std::string& error);
+// Adds --preset N, --param ID=PLAIN and --bypass to a command's options.
+void AddSettingOptions(CommandLine& line, PlugSettings& settings);
 
 // Queues the preset, then the parameters, then bypass for the runner's next
-// block; the controller learns the same values.
+// block; the controller learns the same values. False, and nothing queued,
+// when the module lacks the program, a parameter or bypass they name.
 bool QueueSettings(PluginInstance& plugin, AudioRunner& runner, const PlugSettings& settings, std::string& error);
 
 }  // namespace qohost

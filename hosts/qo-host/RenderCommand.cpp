@@ -25,20 +25,20 @@ struct VstOptions
   bool bench = false;
 };
 
-bool ReadVstOption(const std::vector<std::string>& args, size_t& i, VstOptions& o, std::string& error)
+CommandLine VstCommandLine(RenderOptions& o, VstOptions& vst)
 {
-  const std::string& a = args[i];
-  if (a == "--float32" || a == "--float64")
-  {
-    o.sampleSize = a == "--float64" ? kSample64 : kSample32;
-    return true;
-  }
-  if (a == "--bench")
-  {
-    o.bench = true;
-    return true;
-  }
-  return ParseSettingOption(args, i, o.settings, error);
+  CommandLine line = RenderCommandLine(o, true);
+  line.options.push_back({"--float32", "", [&vst](const std::string&) {
+                            vst.sampleSize = kSample32;
+                            return true;
+                          }});
+  line.options.push_back({"--float64", "", [&vst](const std::string&) {
+                            vst.sampleSize = kSample64;
+                            return true;
+                          }});
+  line.options.push_back(Flag("--bench", vst.bench));
+  AddSettingOptions(line, vst.settings);
+  return line;
 }
 
 int Fail(const std::string& message)
@@ -54,14 +54,7 @@ int RunRender(const std::vector<std::string>& args)
   RenderOptions o;
   VstOptions vst;
   std::string error;
-  const auto readVst = [&vst](const std::vector<std::string>& words, size_t& i, std::string& why) {
-    return ReadVstOption(words, i, vst, why);
-  };
-  if (!ParseRenderOptions(args, readVst, o, error))
-  {
-    std::fprintf(stderr, "qo-host render: %s\n", error.c_str());
-    return 2;
-  }
+  if (!ReadCommandLine(args, VstCommandLine(o, vst), error)) return UsageError("qo-host render", error);
   Audio in;
   if (!ReadWav(o.in, in, error))
   {
@@ -108,7 +101,7 @@ int RunRender(const std::vector<std::string>& args)
   }
   if (!QueueSettings(*plugin, runner, vst.settings, error))
   {
-    return Fail(error);
+    return UsageError("qo-host render", error);
   }
   Audio out;
   out.channels = runner.OutputChannels(0);

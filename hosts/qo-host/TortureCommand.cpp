@@ -23,8 +23,6 @@ namespace qohost {
 
 namespace {
 
-const char kUsage[] = "usage: qo-host torture MODULE [--seconds N] [--seed S]\n";
-
 volatile uint64_t gSeed = 0;
 volatile int64_t gStep = -1;
 
@@ -74,34 +72,17 @@ void NoteTortureProgress(uint64_t seed, int64_t step)
 int RunTorture(const std::vector<std::string>& args)
 {
   double seconds = 10.0;
-  double seedValue = -1.0;
+  int64_t seedValue = -1;
   std::string path;
-  for (size_t i = 0; i < args.size(); ++i)
-  {
-    const bool hasValue = i + 1 < args.size();
-    if (args[i] == "--seconds" && hasValue && ParseNumber(args[i + 1], seconds) && seconds >= 0)
-      ++i;
-    else if (args[i] == "--seed" && hasValue && ParseNumber(args[i + 1], seedValue) && seedValue >= 0)
-      ++i;
-    else if (path.empty() && args[i].compare(0, 2, "--") != 0)
-      path = args[i];
-    else
-    {
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
-  }
-  if (path.empty())
-  {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  std::string error;
+  const CommandLine line{{Number("--seconds", true, seconds), WholeNumber<int64_t>("--seed", 0, seedValue)},
+                         {{"MODULE", &path}}};
+  if (!ReadCommandLine(args, line, error)) return UsageError("qo-host torture", error);
   const uint64_t firstSeed =
     seedValue >= 0 ? static_cast<uint64_t>(seedValue)
                    : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000007u;
 
   FILE* out = SeparateModuleOutput();
-  std::string error;
   std::unique_ptr<Module> module = Module::Load(path, error);
   if (!module)
   {

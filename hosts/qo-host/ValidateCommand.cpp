@@ -7,6 +7,7 @@
 
 #include "hosts/qo-host/Text.h"
 #include "hosts/qo-host/Validate.h"
+#include "hosts/shared/Options.h"
 
 namespace qohost {
 
@@ -20,15 +21,12 @@ void (*const kEffectAreas[])(EffectUnderTest&) = {CheckInstances, CheckParameter
 
 int RunValidate(const std::vector<std::string>& args)
 {
-  if (args.size() != 1)
-  {
-    std::fprintf(stderr, "usage: qo-host validate MODULE\n");
-    return 2;
-  }
-  Report report;
+  std::string path;
   std::string error;
+  if (!ReadCommandLine(args, {{}, {{"MODULE", &path}}}, error)) return UsageError("qo-host validate", error);
+  Report report;
   {
-    std::unique_ptr<Module> module = Module::Load(args[0], error);
+    std::unique_ptr<Module> module = Module::Load(path, error);
     report.Check("factory.load", "load the module and get its factory", module != nullptr, error);
     if (module)
     {

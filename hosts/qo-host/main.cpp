@@ -1,11 +1,8 @@
 // qo-host: a VST 3 test host that reaches a module only through its factory
 // export and the VST 3 interfaces.
 
-#include <cstdio>
-#include <string>
-#include <vector>
-
 #include "hosts/qo-host/Common.h"
+#include "hosts/shared/Options.h"
 
 namespace {
 
@@ -24,30 +21,11 @@ const char kUsage[] = "usage:\n"
 
 int main(int argc, char** argv)
 {
-  const std::vector<std::string> args(argv + (argc > 1 ? 2 : argc), argv + argc);
-  const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "info")
-  {
-    return qohost::RunInfo(args);
-  }
-  if (command == "render")
-  {
-    return qohost::RunRender(args);
-  }
-  if (command == "validate")
-  {
-    return qohost::RunValidate(args);
-  }
-  if (command == "torture")
-  {
-    return qohost::RunTorture(args);
-  }
+  return qohost::RunHost(argc, argv, kUsage, {
+    {"info", qohost::RunInfo}, {"render", qohost::RunRender}, {"validate", qohost::RunValidate},
+      {"torture", qohost::RunTorture},
 #if defined(QO_MAC) || defined(_WIN32)
-  if (command == "editor")
-  {
-    return qohost::RunEditor(args);
-  }
+      {"editor", qohost::RunEditor},
 #endif
-  std::fputs(kUsage, command == "--help" || command == "-h" ? stdout : stderr);
-  return command == "--help" || command == "-h" ? 0 : 2;
+  });
 }

@@ -1,6 +1,7 @@
 // qo-rtas-host info: the group, its types and the controls of an instance of each.
 
 #include "hosts/qo-rtas-host/RtasHost.h"
+#include "hosts/shared/Options.h"
 
 #include <cstdio>
 
@@ -24,13 +25,11 @@ const char* KindOf(rtas::CPluginControl* control)
 
 int RunInfo(const std::vector<std::string>& args)
 {
-  if (args.size() != 1)
-  {
-    std::fputs("usage: qo-rtas-host info MODULE\n", stderr);
-    return 2;
-  }
+  std::string path;
   std::string error;
-  std::unique_ptr<LoadedModule> module = LoadedModule::Load(args[0], error);
+  if (!qohost::ReadCommandLine(args, {{}, {{"MODULE", &path}}}, error))
+    return qohost::UsageError("qo-rtas-host info", error);
+  std::unique_ptr<LoadedModule> module = LoadedModule::Load(path, error);
   if (!module)
   {
     std::fprintf(stderr, "qo-rtas-host: %s\n", error.c_str());

@@ -2,35 +2,42 @@
 // blocks and writes the result as 32-bit float WAV.
 
 #include "hosts/qo-rtas-host/RtasHost.h"
+#include "hosts/shared/Options.h"
 #include "hosts/shared/Wav.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 
 namespace qortas {
 namespace {
 
-struct RenderOptions
+// Control 1 is the master bypass; parameter i is control i + 2.
+constexpr int32_t kFirstParamControl = 2;
+
+const char kWho[] = "qo-rtas-host render";
+
+// What qo-rtas-host's render adds to the shared options.
+struct RtasOptions
 {
-  std::string module, in, out;
-  int32_t type = -1;  // by the file's channel count
-  int32_t block = 512;
+  int32_t type = -1;                               // by the file's channel count
   std::vector<std::pair<int32_t, double>> params;  // parameter index, plain value
   bool bypass = false;
   std::vector<uint8_t> state;  // the effect's state, read through the chunk
 };
 
-// Standard base64; false on other characters.
+// Standard base64, padded to a multiple of four characters; false on anything else.
 bool DecodeBase64(const std::string& text, std::vector<uint8_t>& out)
 {
   static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const size_t end = text.find_last_not_of('=') + 1;
+  if (text.empty() || text.size() % 4 != 0 || text.size() - end > 2) return false;
+  out.clear();
   uint32_t bits = 0;
   int32_t count = 0;
-  for (char c : text)
+  for (size_t i = 0; i < end; ++i)
   {
-    if (c == '=') break;
-    const size_t value = kAlphabet.find(c);
+    const size_t value = kAlphabet.find(text[i]);
     if (value == std::string::npos) return false;
     bits = (bits << 6) | static_cast<uint32_t>(value);
     count += 6;
@@ -43,52 +50,50 @@ bool DecodeBase64(const std::string& text, std::vector<uint8_t>& out)
   return true;
 }
 
-bool ParseOptions(const std::vector<std::string>& args, RenderOptions& o)
+qohost::CommandLine RtasCommandLine(qohost::RenderOptions& o, RtasOptions& given)
 {
-  std::vector<std::string> positional;
-  for (size_t i = 0; i < args.size(); ++i)
+  qohost::CommandLine line = qohost::RenderCommandLine(o, false);
+  line.options.push_back(qohost::WholeNumber<int32_t>("--type", 0, given.type));
+  line.options.push_back(qohost::Setting("--param", "INDEX=PLAIN", [&given](const std::string& key, double plain) {
+    long long index = 0;
+    if (!qohost::ParseWhole(key, 0, INT32_MAX - kFirstParamControl, index)) return false;
+    given.params.emplace_back(static_cast<int32_t>(index), plain);
+    return true;
+  }));
+  line.options.push_back(
+    {"--state", "a state in base64", [&given](const std::string& text) { return DecodeBase64(text, given.state); }});
+  line.options.push_back(qohost::Flag("--bypass", given.bypass));
+  return line;
+}
+
+// What the options name that the instance lacks: a parameter, or a state of
+// the size given. Empty when it has them all.
+std::string MissingFromInstance(rtas::CEffectProcess* process, int32_t chunkId, const RtasOptions& o)
+{
+  for (const auto& param : o.params)
   {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--bypass")
-      o.bypass = true;
-    else if ((a == "--type" || a == "--block") && hasValue)
-      (a == "--type" ? o.type : o.block) = std::atoi(args[++i].c_str());
-    else if (a == "--state" && hasValue)
-    {
-      if (!DecodeBase64(args[++i], o.state)) return false;
-    }
-    else if (a == "--param" && hasValue)
-    {
-      const std::string& pair = args[++i];
-      const size_t equals = pair.find('=');
-      if (equals == std::string::npos) return false;
-      o.params.emplace_back(std::atoi(pair.substr(0, equals).c_str()), std::atof(pair.c_str() + equals + 1));
-    }
-    else
-      positional.push_back(a);
+    if (!process->Control(param.first + kFirstParamControl))
+      return "--param: the module has no parameter " + std::to_string(param.first);
   }
-  if (positional.size() != 3 || o.block <= 0) return false;
-  o.module = positional[0];
-  o.in = positional[1];
-  o.out = positional[2];
-  return true;
+  int32_t size = 0;
+  if (!o.state.empty() && process->StateChunkSize(chunkId, &size) == rtas::kNoErr &&
+      static_cast<size_t>(size - rtas::kChunkHeaderSize) != o.state.size())
+  {
+    return "--state: " + std::to_string(o.state.size()) + " bytes; the module's state is " +
+           std::to_string(size - rtas::kChunkHeaderSize);
+  }
+  return {};
 }
 
 }  // namespace
 
 int RunRender(const std::vector<std::string>& args)
 {
-  RenderOptions o;
-  if (!ParseOptions(args, o))
-  {
-    std::fputs("usage: qo-rtas-host render MODULE IN.wav OUT.wav [--type N] [--block N] [--param INDEX=PLAIN]... "
-               "[--state BASE64] [--bypass]\n",
-               stderr);
-    return 2;
-  }
-  qohost::Audio in;
+  qohost::RenderOptions o;
+  RtasOptions given;
   std::string error;
+  if (!qohost::ReadCommandLine(args, RtasCommandLine(o, given), error)) return qohost::UsageError(kWho, error);
+  qohost::Audio in;
   if (!qohost::ReadWav(o.in, in, error))
   {
     std::fprintf(stderr, "qo-rtas-host: %s\n", error.c_str());
@@ -100,38 +105,39 @@ int RunRender(const std::vector<std::string>& args)
     std::fprintf(stderr, "qo-rtas-host: %s\n", error.c_str());
     return 1;
   }
-  const rtas::CEffectType* type = module->Group()->Type(o.type >= 0 ? o.type : in.channels - 1);
+  if (given.type >= 0 && !module->Group()->Type(given.type))
+  {
+    return qohost::UsageError(kWho, "--type: the module has no type " + std::to_string(given.type));
+  }
+  const rtas::CEffectType* type = module->Group()->Type(given.type >= 0 ? given.type : in.channels - 1);
   std::unique_ptr<rtas::CEffectProcess> process = MakeInstance(type, in.rate, 0);
   if (!process || process->InputCount() != in.channels)
   {
     std::fprintf(stderr, "qo-rtas-host: no type for %d channels\n", in.channels);
     return 1;
   }
-  for (const auto& param : o.params)
+  const int32_t id = type->PlugInId();
+  const std::string missing = MissingFromInstance(process.get(), id, given);
+  if (!missing.empty()) return qohost::UsageError(kWho, missing);
+  for (const auto& param : given.params)
   {
-    rtas::CPluginControl* control = process->Control(param.first + 2);
-    if (!control)
-    {
-      std::fprintf(stderr, "qo-rtas-host: no control for parameter %d\n", param.first);
-      return 1;
-    }
-    process->HostSetControlValue(param.first + 2, ControlValueOf(control, param.second));
+    const int32_t index = param.first + kFirstParamControl;
+    process->HostSetControlValue(index, ControlValueOf(process->Control(index), param.second));
   }
-  if (!o.state.empty())
+  if (!given.state.empty())
   {
-    const int32_t id = type->PlugInId();
-    std::vector<uint8_t> chunk(rtas::kChunkHeaderSize + o.state.size());
+    std::vector<uint8_t> chunk(rtas::kChunkHeaderSize + given.state.size());
     auto* record = reinterpret_cast<rtas::SFicPlugInChunk*>(chunk.data());
     rtas::SetChunkSize(record, static_cast<int32_t>(chunk.size()));
     rtas::SetChunkId(record, id);
-    std::copy(o.state.begin(), o.state.end(), rtas::ChunkData(record));
+    std::copy(given.state.begin(), given.state.end(), rtas::ChunkData(record));
     if (process->ReadStateChunk(id, record) != rtas::kNoErr)
     {
       std::fprintf(stderr, "qo-rtas-host: the instance refused the state\n");
       return 1;
     }
   }
-  if (o.bypass) process->HostSetControlValue(1, INT32_MAX);
+  if (given.bypass) process->HostSetControlValue(1, INT32_MAX);
 
   qohost::Audio out;
   out.channels = in.channels;

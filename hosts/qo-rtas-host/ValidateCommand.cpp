@@ -2,6 +2,7 @@
 // identifier, what it checks); exit status 1 after a failure.
 
 #include "hosts/qo-rtas-host/RtasHost.h"
+#include "hosts/shared/Options.h"
 #include "hosts/shared/Report.h"
 #include "hosts/shared/Rng.h"
 
@@ -189,14 +190,14 @@ void CheckEditor(qohost::Report& report, const rtas::CEffectType* type)
 
 int RunValidate(const std::vector<std::string>& args)
 {
-  if (args.size() != 1)
+  std::string path;
+  std::string error;
+  if (!qohost::ReadCommandLine(args, {{}, {{"MODULE", &path}}}, error))
   {
-    std::fputs("usage: qo-rtas-host validate MODULE\n", stderr);
-    return 2;
+    return qohost::UsageError("qo-rtas-host validate", error);
   }
   qohost::Report report;
-  std::string error;
-  std::unique_ptr<LoadedModule> module = LoadedModule::Load(args[0], error);
+  std::unique_ptr<LoadedModule> module = LoadedModule::Load(path, error);
   report.Check("module.load", "the module loads and NewPlugIn gives a group", module != nullptr, error);
   if (!module) return report.Finish();
   report.Check("module.exports", "the four exports are there", module->MissingExports().empty());

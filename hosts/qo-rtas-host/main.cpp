@@ -3,27 +3,21 @@
 // prints are dropped; the host's other lines go to standard error.
 
 #include "hosts/qo-rtas-host/RtasHost.h"
+#include "hosts/shared/Options.h"
 
-#include <cstdio>
-#include <cstring>
+namespace {
+
+const char kUsage[] = "usage:\n"
+                      "  qo-rtas-host info MODULE\n"
+                      "  qo-rtas-host render MODULE IN.wav OUT.wav [--type N] [--block N] [--param INDEX=PLAIN]...\n"
+                      "                      [--state BASE64] [--bypass]\n"
+                      "  qo-rtas-host validate MODULE\n"
+                      "MODULE is an RTAS module file; INDEX a parameter's number, from 0.\n";
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  const char* usage = "usage: qo-rtas-host info MODULE\n"
-                      "       qo-rtas-host render MODULE IN.wav OUT.wav [--type N] [--block N] [--param "
-                      "INDEX=PLAIN]... [--state BASE64] [--bypass]\n"
-                      "       qo-rtas-host validate MODULE\n";
-  if (args.empty())
-  {
-    std::fputs(usage, stderr);
-    return 2;
-  }
-  const std::string command = args[0];
-  args.erase(args.begin());
-  if (command == "info") return qortas::RunInfo(args);
-  if (command == "render") return qortas::RunRender(args);
-  if (command == "validate") return qortas::RunValidate(args);
-  std::fputs(usage, stderr);
-  return 2;
+  return qohost::RunHost(argc, argv, kUsage,
+                         {{"info", qortas::RunInfo}, {"render", qortas::RunRender}, {"validate", qortas::RunValidate}});
 }
