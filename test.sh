@@ -56,10 +56,15 @@ for target in "${targets[@]}"; do
   status=${PIPESTATUS[0]}
   counts=$(grep -Eo '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
   secs=$(( $(date +%s) - start ))
+  # Whether 32-bit programs ran on the processor or through qemu-i386.
+  how=""
+  if [ "$target" = win32 ]; then
+    how="; 32-bit programs $([ -n "${QO_I386_EMULATED:-}" ] && echo "through qemu-i386" || echo "native")"
+  fi
   if [ "$status" -eq 0 ]; then
-    summary+=("$target: PASS ($counts; ${secs} s)")
+    summary+=("$target: PASS ($counts; ${secs} s$how)")
   else
-    summary+=("$target: FAIL ($counts; ${secs} s)")
+    summary+=("$target: FAIL ($counts; ${secs} s$how)")
     failed=1
   fi
 done
