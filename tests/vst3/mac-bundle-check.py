@@ -356,20 +356,6 @@ def thin_to_arm64(copy, o):
         f.write(arm.data)
 
 
-def text_byte_flipped(copy, o):
-    path = executable_of(copy, o)
-    with open(path, "rb") as f:
-        data = bytearray(f.read())
-    count = struct.unpack_from(">I", data, 4)[0]
-    for i in range(count):
-        cpu, _, offset, _, _ = struct.unpack_from(">5I", data, 8 + 20 * i)
-        if cpu == CPU_ARM64:
-            _, _, text = Slice(bytes(data[offset:])).sections["__text"]
-            data[offset + text] ^= 0xFF
-    with open(path, "wb") as f:
-        f.write(data)
-
-
 def rewrite_slice(copy, o, edit):
     """Applies edit(bytearray, Slice) to every slice of the executable in place."""
     path = executable_of(copy, o)
@@ -390,6 +376,11 @@ def older_macos(view, s):
         struct.pack_into("<I", view, at + 12, 10 << 16 | 9 << 8)
     for at in s.command(LC_VERSION_MIN_MACOSX):
         struct.pack_into("<I", view, at + 8, 10 << 16 | 9 << 8)
+
+
+def arm64_code_changed(view, s):
+    if s.name == "arm64":
+        view[s.sections["__text"][2]] ^= 0xFF
 
 
 def dynamic_lookup(view, s):
@@ -439,7 +430,7 @@ FAULTS = [
     ("another export", "exports", lambda c, o: rewrite_slice(c, o, unexported)),
     ("a symbol left to dynamic lookup", "binding", lambda c, o: rewrite_slice(c, o, dynamic_lookup)),
     ("a library outside the system", "binding", lambda c, o: rewrite_slice(c, o, homebrew_library)),
-    ("code changed after signing", "signature", text_byte_flipped),
+    ("code changed after signing", "signature", lambda c, o: rewrite_slice(c, o, arm64_code_changed)),
     ("another identifier in Info.plist", "Info.plist", plist_identifier),
     ("an image missing", "images", image_missing),
     ("a class without the suffix", "classes", lambda c, o: rewrite_slice(c, o, class_unsuffixed)),
