@@ -19,13 +19,31 @@ void AddSettingOptions(CommandLine& line, PlugSettings& settings)
   line.options.push_back(Flag("--bypass", settings.bypass));
 }
 
+namespace {
+
+// The programs of the list that the program-change parameter steps through,
+// when the module answers for that list; else the parameter's own values.
+int32 ProgramCountOf(PluginInstance& plugin, const ParameterInfo& program)
+{
+  IUnitInfo* units = plugin.UnitInfo();
+  for (int32 list = 0; units && list < 64; ++list)
+  {
+    ProgramListInfo info{};
+    if (units->getProgramListInfo(list, info) != kResultOk) break;
+    if (static_cast<ParamID>(info.id) == program.id) return info.programCount;
+  }
+  return program.stepCount + 1;
+}
+
+}  // namespace
+
 bool QueueSettings(PluginInstance& plugin, AudioRunner& runner, const PlugSettings& settings, std::string& error)
 {
   std::vector<std::pair<ParamID, double>> values;
   if (settings.preset >= 0)
   {
     const ParameterInfo* program = plugin.FindParameter(ParameterInfo::kIsProgramChange);
-    if (!program || settings.preset > program->stepCount)
+    if (!program || settings.preset >= ProgramCountOf(plugin, *program))
     {
       error = "--preset: the module has no program " + std::to_string(settings.preset);
       return false;

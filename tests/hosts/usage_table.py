@@ -31,6 +31,8 @@ ROWS = [
     ("qo-host", RENDER + ["--param", "3=abc"], 2, "stderr", '--param needs ID=PLAIN, not "3=abc"'),
     ("qo-host", RENDER + ["--param", "3=inf"], 2, "stderr", '--param needs ID=PLAIN, not "3=inf"'),
     ("qo-host", RENDER + ["--preset", "99"], 2, "stderr", "--preset: the module has no program 99"),
+    # 17 programs, though the parameter that chooses them has 18 values.
+    ("qo-host", RENDER + ["--preset", "17"], 2, "stderr", "--preset: the module has no program 17"),
     ("qo-host", RENDER + ["--block", "0"], 2, "stderr", '--block needs a positive whole number, not "0"'),
     ("qo-host", RENDER + ["--rate", "-5"], 2, "stderr", '--rate needs a positive number, not "-5"'),
     ("qo-host", RENDER + ["--tempo"], 2, "stderr", "--tempo needs a positive number"),
