@@ -40,7 +40,7 @@ for target in "${targets[@]}"; do
   # The Mac bundle needs an Apple SDK folder, which not every machine has.
   if [ "$target" = macos-cross ]; then
     if [ -z "${QO_MACOS_SDK:-}" ] || [ ! -d "$QO_MACOS_SDK/System/Library/Frameworks" ]; then
-      summary+=("macos-cross: SKIPPED (Mac bundle not built: QO_MACOS_SDK names no Apple SDK folder; README, \"The Mac bundle on Linux\")")
+      summary+=("macos-cross: SKIPPED (Mac bundle not built: QO_MACOS_SDK names no Apple SDK folder; README, \"The Mac bundle\")")
       continue
     fi
     export QO_MACOS_SDK=$(realpath "$QO_MACOS_SDK")

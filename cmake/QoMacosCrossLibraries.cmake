@@ -4,7 +4,9 @@
 set(root ${QO_THIRDPARTY_DIR}/macos)
 file(MD5 ${PROJECT_SOURCE_DIR}/tools/build-macos-libs.sh script_hash)
 file(MD5 ${CMAKE_TOOLCHAIN_FILE} toolchain_hash)
-set(stamp "${CMAKE_OSX_SYSROOT} ${script_hash} ${toolchain_hash}")
+# The SDK folder itself, not the build folder's view of it: every build folder
+# of the tree shares these libraries.
+set(stamp "${QO_MACOS_SDK} ${script_hash} ${toolchain_hash}")
 set(built "")
 if(EXISTS ${root}/.built)
   file(READ ${root}/.built built)
