@@ -18,6 +18,9 @@ file(WRITE ${QO_WORK}/bin/lipo [[#!/bin/sh
 echo "$archs"
 ]])
 file(CHMOD ${QO_WORK}/bin/lipo FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+# The same lipo under another name and off PATH, as a toolchain names llvm-lipo.
+file(MAKE_DIRECTORY ${QO_WORK}/llvm)
+file(COPY_FILE ${QO_WORK}/bin/lipo ${QO_WORK}/llvm/llvm-lipo)
 file(MAKE_DIRECTORY ${QO_WORK}/no-lipo)
 foreach(library
     "universal/libfreetype.a=x86_64 arm64" "universal/libpng16.a=x86_64 arm64"
@@ -30,19 +33,24 @@ foreach(library
   file(WRITE ${QO_WORK}/${file} "${archs}\n")
 endforeach()
 
-# check(<case> NATIVE <arch> [ASKED <arch>...] LIBRARIES <file>... [NO_LIPO]
+# check(<case> NATIVE <arch> [ASKED <arch>...] LIBRARIES <file>... [NO_LIPO] [LIPO <file>]
 #       BUILDS <arch>... | FAILS, [SAYS <regex>...] | QUIET)
+# LIPO: given as CMAKE_LIPO.
 # SAYS: each must be in the output; QUIET: nothing but the result may be.
 function(check case)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_LIPO;FAILS;QUIET" "NATIVE" "ASKED;LIBRARIES;BUILDS;SAYS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_LIPO;FAILS;QUIET" "NATIVE;LIPO" "ASKED;LIBRARIES;BUILDS;SAYS")
   list(TRANSFORM arg_LIBRARIES PREPEND ${QO_WORK}/)
   set(path ${QO_WORK}/bin)
   if(arg_NO_LIPO)
     set(path ${QO_WORK}/no-lipo)
   endif()
+  set(lipo "")
+  if(arg_LIPO)
+    set(lipo -DCMAKE_LIPO=${QO_WORK}/${arg_LIPO})
+  endif()
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env PATH=${path}
-      ${CMAKE_COMMAND} -DQO_SOURCE=${QO_SOURCE} -DQO_NATIVE=${arg_NATIVE} "-DQO_ASKED=${arg_ASKED}"
+      ${CMAKE_COMMAND} -DQO_SOURCE=${QO_SOURCE} ${lipo} -DQO_NATIVE=${arg_NATIVE} "-DQO_ASKED=${arg_ASKED}"
       "-DQO_LIBRARIES=${arg_LIBRARIES}" -P ${CMAKE_CURRENT_LIST_FILE}
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   set(faults "")
@@ -95,3 +103,6 @@ check("no lipo, nothing asked: the Mac's own slice, and why"
 check("no lipo: what was asked, unchecked and said"
   NATIVE arm64 ASKED arm64 x86_64 LIBRARIES arm64/libpng16.a NO_LIPO
   BUILDS "arm64;x86_64" SAYS "lipo could not tell the architectures of" "/arm64/libpng16.a\n")
+check("CMAKE_LIPO given, no lipo on PATH: the libraries read with it"
+  NATIVE arm64 LIBRARIES universal/libfreetype.a universal/libpng16.a NO_LIPO LIPO llvm/llvm-lipo
+  BUILDS "arm64;x86_64" QUIET)
