@@ -17,10 +17,15 @@ constexpr const char* kBinarySuffix = qohost::kLinuxBinarySuffix;
 
 }  // namespace
 
+std::string AaxModule::BinaryOf(const std::string& path)
+{
+  return qohost::BundleBinary(path, kArchFolder, kBinarySuffix);
+}
+
 std::unique_ptr<AaxModule> AaxModule::Load(const std::string& path, std::string& error)
 {
   std::unique_ptr<AaxModule> module(new AaxModule);
-  module->mBinary = qohost::Binary::Load(qohost::BundleBinary(path, kArchFolder, kBinarySuffix), error);
+  module->mBinary = qohost::Binary::Load(BinaryOf(path), error);
   if (!module->mBinary) return nullptr;
   const qohost::Binary& binary = *module->mBinary;
   module->RegisterPlugin = binary.FunctionNamed<ACFRegisterPluginProc>("ACFRegisterPlugin");

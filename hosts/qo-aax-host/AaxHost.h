@@ -23,6 +23,8 @@ public:
   // Contents/x64/X.aaxplugin (Windows) or Contents/<processor>-linux/X.so (Linux),
   // and calls ACFStartup. Null with a reason when a step fails.
   static std::unique_ptr<AaxModule> Load(const std::string& path, std::string& error);
+  // The binary that Load loads for path.
+  static std::string BinaryOf(const std::string& path);
   AaxModule(const AaxModule&) = delete;
   AaxModule& operator=(const AaxModule&) = delete;
   // Calls ACFShutdown and unloads the binary.

@@ -3,11 +3,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "hosts/qo-aax-host/Commands.h"
 #include "hosts/shared/Options.h"
+#include "hosts/shared/OutputFile.h"
 #include "hosts/shared/Report.h"
 #include "hosts/shared/Wav.h"
 
@@ -42,12 +41,17 @@ qohost::CommandLine AaxCommandLine(qohost::RenderOptions& o, AaxOptions& aax)
   return line;
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
+// False when the file cannot be read to its end (a folder, for one).
+bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes)
 {
-  std::ifstream file(path, std::ios::binary);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
+  uint8_t block[4096];
+  size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + got);
+  const bool read = !std::ferror(file);
+  std::fclose(file);
+  return read;
 }
 
 int Fail(const std::string& message)
@@ -129,10 +133,15 @@ int RunRender(const std::vector<std::string>& args)
   AaxOptions aax;
   std::string error;
   if (!qohost::ReadCommandLine(args, AaxCommandLine(o, aax), error)) return qohost::UsageError(kWho, error);
-  if (!aax.chunk.empty() && !ReadFile(aax.chunk, aax.state))
+  const std::string same = qohost::SameFileError(
+    "OUT.wav", o.out, {{"IN.wav", o.in}, {"MODULE", AaxModule::BinaryOf(o.module)}, {"--chunk", aax.chunk}});
+  if (!same.empty()) return qohost::UsageError(kWho, same);
+  if (!aax.chunk.empty() && !ReadBytes(aax.chunk, aax.state))
   {
     return qohost::UsageError(kWho, "--chunk: cannot read " + aax.chunk);
   }
+  qohost::OutputFile file;
+  if (!file.Create(o.out, error)) return Fail(error);
   qohost::Audio in;
   if (!qohost::ReadWav(o.in, in, error)) return Fail(error);
   // The module prints on standard output; the host's own lines go to standard error.
@@ -146,7 +155,7 @@ int RunRender(const std::vector<std::string>& args)
   {
     return qohost::UsageError(kWho, "--component: the module has no component " + std::to_string(k));
   }
-  const double rate = o.rate > 0 ? o.rate : in.rate;
+  const int32_t rate = o.rate > 0 ? o.rate : in.rate;
   std::unique_ptr<HostInstance> instance =
     HostInstance::Create(*d->effect, *components[static_cast<size_t>(k)], static_cast<float>(rate), error);
   if (!instance) return Fail(error);
@@ -157,7 +166,7 @@ int RunRender(const std::vector<std::string>& args)
 
   qohost::Audio out;
   out.channels = instance->OutputChannels();
-  out.rate = static_cast<int>(rate);
+  out.rate = rate;
   if (out.channels < 1) return Fail("the component has no audio output");
   const size_t total = in.FrameCount();
   out.frames.resize(total * static_cast<size_t>(out.channels));
@@ -169,8 +178,8 @@ int RunRender(const std::vector<std::string>& args)
     instance->Render(n);
     for (int32_t c = 0; c < out.channels; ++c) qohost::WriteChannel(out, c, at, n, instance->Output(c, n));
   }
-  if (!qohost::WriteWav(o.out, out, false, error)) return Fail(error);
-  std::fprintf(stderr, "rendered %zu frames at %.0f Hz, %d to %d channels, %d-frame blocks, float32: %s\n", total, rate,
+  if (!qohost::WriteWav(file, out, false, error)) return Fail(error);
+  std::fprintf(stderr, "rendered %zu frames at %d Hz, %d to %d channels, %d-frame blocks, float32: %s\n", total, rate,
                in.channels, out.channels, o.block, o.out.c_str());
   return 0;
 }

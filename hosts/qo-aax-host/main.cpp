@@ -6,17 +6,18 @@
 
 namespace {
 
-const char kUsage[] = "usage:\n"
-                      "  qo-aax-host info MODULE\n"
-                      "  qo-aax-host render MODULE IN.wav OUT.wav [--rate HZ] [--block N] [--component K]\n"
-                      "                     [--param ID=NORMALIZED]... [--chunk STATE.bin] [--tempo BPM] [--bypass]\n"
-                      "  qo-aax-host validate MODULE\n"
-                      "MODULE is a .aaxplugin bundle folder or module file; ID a host parameter identifier.\n";
+const char kCommands[] =
+  "usage:\n"
+  "  qo-aax-host info MODULE\n"
+  "  qo-aax-host render MODULE IN.wav OUT.wav [--rate HZ] [--block N] [--component K]\n"
+  "                     [--param ID=NORMALIZED]... [--chunk STATE.bin] [--tempo BPM] [--bypass]\n"
+  "  qo-aax-host validate MODULE\n"
+  "MODULE is a .aaxplugin bundle folder or module file; ID a host parameter identifier.\n";
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-  return qohost::RunHost(argc, argv, kUsage,
+  return qohost::RunHost(argc, argv, "qo-aax-host", kCommands + qohost::RenderLimitsText(true),
                          {{"info", qoaax::RunInfo}, {"render", qoaax::RunRender}, {"validate", qoaax::RunValidate}});
 }

@@ -22,7 +22,8 @@ struct EditorOptions
   PlugSettings settings;
 };
 
-int ShowEditor(IPluginFactory* factory, const ClassRecord& record, const EditorOptions& o, FILE* out)
+int ShowEditor(IPluginFactory* factory, const ClassRecord& record, const EditorOptions& o, OutputFile* screenshot,
+               FILE* out)
 {
   HostContext host;
   std::string error;
@@ -41,7 +42,7 @@ int ShowEditor(IPluginFactory* factory, const ClassRecord& record, const EditorO
     return EditorFail(std::string("the view does not support \"") + kEditorPlatformType + "\"");
   ViewRect size{};
   if (view->getSize(&size) != kResultOk) return EditorFail("the view has no size");
-  const int result = ShowInWindow(view.Get(), size.right - size.left, size.bottom - size.top, o.screenshot, out);
+  const int result = ShowInWindow(view.Get(), size.right - size.left, size.bottom - size.top, screenshot, out);
   view.Reset();
   plugin->Destroy();
   return result;
@@ -62,8 +63,16 @@ int RunEditor(const std::vector<std::string>& args)
   CommandLine line{{Text("--screenshot", "a file", o.screenshot)}, {{"MODULE", &o.module}}};
   AddSettingOptions(line, o.settings);
   if (!ReadCommandLine(args, line, error)) return UsageError("qo-host editor", error);
+  OutputFile screenshot;
+  if (!o.screenshot.empty())
+  {
+    const std::string same = SameFileError("--screenshot", o.screenshot, {{"MODULE", Module::BinaryOf(o.module)}});
+    if (!same.empty()) return UsageError("qo-host editor", same);
+    if (!screenshot.Create(o.screenshot, error)) return EditorFail(error);
+  }
   FILE* out = SeparateModuleOutput();
-  return WithWindows([&o, out] {
+  OutputFile* file = o.screenshot.empty() ? nullptr : &screenshot;
+  return WithWindows([&o, file, out] {
     std::string why;
     std::unique_ptr<Module> module = Module::Load(o.module, why);
     if (!module) return EditorFail(why);
@@ -71,7 +80,7 @@ int RunEditor(const std::vector<std::string>& args)
     const auto effect =
       std::find_if(classes.begin(), classes.end(), [](const ClassRecord& record) { return record.IsAudioEffect(); });
     return effect == classes.end() ? EditorFail("the module has no audio effect class")
-                                   : ShowEditor(module->Factory(), *effect, o, out);
+                                   : ShowEditor(module->Factory(), *effect, o, file, out);
   });
 }
 

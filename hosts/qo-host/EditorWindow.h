@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hosts/qo-host/HostObjects.h"
+#include "hosts/shared/OutputFile.h"
 
 namespace qohost {
 
@@ -18,8 +19,8 @@ int EditorFail(const std::string& why);
 // Runs body with what the platform's windows need set up around it.
 int WithWindows(const std::function<int()>& body);
 // Attaches the view to a window of width x height, shows it for several frames
-// of the editor's timer, prints its size and, when screenshot names a file,
-// writes what the window shows there; then removes the view. The exit status.
-int ShowInWindow(IPlugView* view, int width, int height, const std::string& screenshot, FILE* out);
+// of the editor's timer, prints its size and, given a screenshot file, writes
+// what the window shows there; then removes the view. The exit status.
+int ShowInWindow(IPlugView* view, int width, int height, OutputFile* screenshot, FILE* out);
 
 }  // namespace qohost

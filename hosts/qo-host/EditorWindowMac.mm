@@ -32,7 +32,7 @@ int WithWindows(const std::function<int()>& body)
   return result;
 }
 
-int ShowInWindow(IPlugView* view, int width, int height, const std::string& screenshot, FILE* out)
+int ShowInWindow(IPlugView* view, int width, int height, OutputFile* screenshot, FILE* out)
 {
   const NSRect screen = [[NSScreen mainScreen] frame];
   NSWindow* window = [[NSWindow alloc] initWithContentRect:NSMakeRect(0, screen.size.height - height, width, height)
@@ -50,14 +50,14 @@ int ShowInWindow(IPlugView* view, int width, int height, const std::string& scre
   {
     RunLoopFor(kShowSeconds);
     std::fprintf(out, "editor: %d x %d\n", width, height);
-    if (!screenshot.empty())
+    if (screenshot)
     {
       ScreenImage image;
       std::string error;
-      if (!CaptureWindowContent(window, &image, &error) || !WritePng(screenshot, image, &error))
+      if (!CaptureWindowContent(window, &image, &error) || !WritePng(*screenshot, image, &error))
         result = EditorFail(error);
       else
-        std::fprintf(out, "screenshot: %s\n", screenshot.c_str());
+        std::fprintf(out, "screenshot: %s\n", screenshot->Destination().c_str());
     }
     view->removed();
   }

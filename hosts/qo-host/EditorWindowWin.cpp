@@ -87,7 +87,7 @@ int WithWindows(const std::function<int()>& body)
   return body();
 }
 
-int ShowInWindow(IPlugView* view, int width, int height, const std::string& screenshot, FILE* out)
+int ShowInWindow(IPlugView* view, int width, int height, OutputFile* screenshot, FILE* out)
 {
   HWND window = MakeHostWindow(width, height);
   if (!window) return EditorFail("cannot create a window");
@@ -105,16 +105,16 @@ int ShowInWindow(IPlugView* view, int width, int height, const std::string& scre
   {
     PumpMessagesFor(kShowMilliseconds);
     std::fprintf(out, "editor: %d x %d\n", width, height);
-    if (!screenshot.empty())
+    if (screenshot)
     {
       ScreenImage image;
       std::string error;
       if (!CaptureWindow(window, width, height, &image))
         result = EditorFail("cannot read the window back");
-      else if (!WritePng(screenshot, image, &error))
+      else if (!WritePng(*screenshot, image, &error))
         result = EditorFail(error);
       else
-        std::fprintf(out, "screenshot: %s\n", screenshot.c_str());
+        std::fprintf(out, "screenshot: %s\n", screenshot->Destination().c_str());
     }
     view->removed();
     if (GetWindow(window, GW_CHILD)) result = EditorFail("removed left the editor's window open");

@@ -62,7 +62,7 @@ CFBundleRef OpenBundle(const std::string& path)
 std::unique_ptr<Module> Module::Load(const std::string& path, std::string& error)
 {
   std::unique_ptr<Module> module(new Module);
-  module->mBinary = Binary::Load(BundleBinary(path, kArchFolder, kBinarySuffix), error);
+  module->mBinary = Binary::Load(BinaryOf(path), error);
   if (!module->mBinary)
   {
     return nullptr;
@@ -89,6 +89,11 @@ std::unique_ptr<Module> Module::Load(const std::string& path, std::string& error
     return nullptr;
   }
   return module;
+}
+
+std::string Module::BinaryOf(const std::string& path)
+{
+  return BundleBinary(path, kArchFolder, kBinarySuffix);
 }
 
 IPtr<IPluginFactory> Module::FactoryAgain() const

@@ -17,6 +17,8 @@ public:
   // calls its entry function and gets its factory. Null with a reason when any
   // step fails.
   static std::unique_ptr<Module> Load(const std::string& path, std::string& error);
+  // The binary that Load loads for path.
+  static std::string BinaryOf(const std::string& path);
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
   // Releases the factory, calls the exit function and unloads the binary.

@@ -24,7 +24,8 @@ void AddSettingOptions(CommandLine& line, PlugSettings& settings);
 
 // Queues the preset, then the parameters, then bypass for the runner's next
 // block; the controller learns the same values. False, and nothing queued,
-// when the module lacks the program, a parameter or bypass they name.
+// when the module lacks the program, a parameter or bypass they name, or a
+// plain value lies outside its parameter's range.
 bool QueueSettings(PluginInstance& plugin, AudioRunner& runner, const PlugSettings& settings, std::string& error);
 
 }  // namespace qohost

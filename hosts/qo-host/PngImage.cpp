@@ -28,12 +28,12 @@ bool WriteRows(png_structp png, png_infop info, std::FILE* file, const ScreenIma
 
 }  // namespace
 
-bool WritePng(const std::string& path, const ScreenImage& image, std::string* error)
+bool WritePng(OutputFile& output, const ScreenImage& image, std::string* error)
 {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = std::fopen(output.TemporaryPath().c_str(), "wb");
   if (!file)
   {
-    *error = "cannot write " + path;
+    *error = "cannot write " + output.Destination();
     return false;
   }
   std::vector<uint8_t> row(static_cast<size_t>(image.width) * 4, 255);
@@ -42,8 +42,12 @@ bool WritePng(const std::string& path, const ScreenImage& image, std::string* er
   bool written = info && WriteRows(png, info, file, image, row.data());
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
   written = std::fclose(file) == 0 && written;
-  if (!written) *error = "writing " + path + " failed";
-  return written;
+  if (!written)
+  {
+    *error = "writing " + output.Destination() + " failed";
+    return false;
+  }
+  return output.Commit(*error);
 }
 
 }  // namespace qohost

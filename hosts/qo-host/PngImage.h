@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/shared/OutputFile.h"
+
 namespace qohost {
 
 // 8-bit red, green, blue rows, top to bottom.
@@ -17,7 +19,7 @@ struct ScreenImage
   const uint8_t* Pixel(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
 };
 
-// An 8-bit RGBA PNG, opaque.
-bool WritePng(const std::string& path, const ScreenImage& image, std::string* error);
+// An 8-bit RGBA PNG, opaque, into the file's temporary path; then commits it.
+bool WritePng(OutputFile& file, const ScreenImage& image, std::string* error);
 
 }  // namespace qohost

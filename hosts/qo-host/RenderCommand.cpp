@@ -11,6 +11,7 @@
 #include "hosts/qo-host/PluginInstance.h"
 #include "hosts/qo-host/PlugSettings.h"
 #include "hosts/shared/Options.h"
+#include "hosts/shared/OutputFile.h"
 #include "hosts/shared/Wav.h"
 
 namespace qohost {
@@ -55,6 +56,10 @@ int RunRender(const std::vector<std::string>& args)
   VstOptions vst;
   std::string error;
   if (!ReadCommandLine(args, VstCommandLine(o, vst), error)) return UsageError("qo-host render", error);
+  const std::string same = SameFileError("OUT.wav", o.out, {{"IN.wav", o.in}, {"MODULE", Module::BinaryOf(o.module)}});
+  if (!same.empty()) return UsageError("qo-host render", same);
+  OutputFile file;
+  if (!file.Create(o.out, error)) return Fail(error);
   Audio in;
   if (!ReadWav(o.in, in, error))
   {
@@ -85,7 +90,8 @@ int RunRender(const std::vector<std::string>& args)
     return Fail(error);
   }
   RunSettings settings;
-  settings.rate = o.rate > 0 ? o.rate : in.rate;
+  const int32 rate = o.rate > 0 ? o.rate : in.rate;
+  settings.rate = rate;
   settings.maxBlock = o.block;
   settings.sampleSize = vst.sampleSize;
   settings.tempo = o.tempo;
@@ -105,7 +111,7 @@ int RunRender(const std::vector<std::string>& args)
   }
   Audio out;
   out.channels = runner.OutputChannels(0);
-  out.rate = static_cast<int>(settings.rate);
+  out.rate = rate;
   const size_t total = in.FrameCount();
   out.frames.resize(total * static_cast<size_t>(out.channels));
   for (size_t at = 0; at < total; at += static_cast<size_t>(o.block))
@@ -125,14 +131,14 @@ int RunRender(const std::vector<std::string>& args)
       WriteChannel(out, c, at, n, runner.Output(0, c));
     }
   }
-  if (!WriteWav(o.out, out, vst.sampleSize == kSample64, error))
+  if (!WriteWav(file, out, vst.sampleSize == kSample64, error))
   {
     return Fail(error);
   }
   const char* size = vst.sampleSize == kSample64 ? "float64" : "float32";
   // The module may print on standard output; qo-host's own lines go to standard error.
-  std::fprintf(stderr, "rendered %zu frames at %.0f Hz, %d to %d channels, %d-frame blocks, %s: %s\n", total,
-               settings.rate, in.channels, out.channels, o.block, size, o.out.c_str());
+  std::fprintf(stderr, "rendered %zu frames at %d Hz, %d to %d channels, %d-frame blocks, %s: %s\n", total, rate,
+               in.channels, out.channels, o.block, size, o.out.c_str());
   if (vst.bench)
   {
     std::fprintf(stderr, "bench: %.2f ns per frame in process calls (%zu frames, %d-frame blocks, %s)\n",

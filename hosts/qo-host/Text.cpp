@@ -1,7 +1,9 @@
 #include "hosts/qo-host/Text.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+
+#include "hosts/shared/Options.h"
 
 namespace qohost {
 
@@ -91,7 +93,9 @@ std::string CidText(const char8* cid)
 
 bool ParseParamId(const std::string& text, ParamID& id)
 {
-  if (text.size() == 4 && !(text[0] >= '0' && text[0] <= '9'))
+  const bool code = text.size() == 4 && !(text[0] >= '0' && text[0] <= '9') &&
+                    std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+  if (code)
   {
     id = 0;
     for (char c : text)
@@ -100,13 +104,9 @@ bool ParseParamId(const std::string& text, ParamID& id)
     }
     return true;
   }
-  char* end = nullptr;
-  const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
-  if (text.empty() || !end || *end != 0 || v > 0xFFFFFFFFull)
-  {
-    return false;
-  }
-  id = static_cast<ParamID>(v);
+  long long value = 0;
+  if (!ParseWhole(text, 0, 0xFFFFFFFFll, value)) return false;
+  id = static_cast<ParamID>(value);
   return true;
 }
 

@@ -15,7 +15,8 @@ std::string IdText(ParamID id);
 // Hex, with the names of the known parameter flags.
 std::string ParamFlagsText(int32 flags);
 std::string CidText(const char8* cid);
-// Decimal, 0x hex, or a four-character code.
+// Decimal digits (012 is 12), or a four-character code of printable ASCII
+// whose first character is not a digit.
 bool ParseParamId(const std::string& text, ParamID& id);
 
 }  // namespace qohost

@@ -6,22 +6,23 @@
 
 namespace {
 
-const char kUsage[] = "usage:\n"
-                      "  qo-host info MODULE [--presets]\n"
-                      "  qo-host render MODULE IN.wav OUT.wav [--rate HZ] [--block N] [--float32|--float64]\n"
-                      "                 [--param ID=PLAIN]... [--preset N] [--tempo BPM] [--bypass] [--bench]\n"
-                      "  qo-host validate MODULE\n"
-                      "  qo-host torture MODULE [--seconds N] [--seed S]\n"
+const char kCommands[] = "usage:\n"
+                         "  qo-host info MODULE [--presets]\n"
+                         "  qo-host render MODULE IN.wav OUT.wav [--rate HZ] [--block N] [--float32|--float64]\n"
+                         "                 [--param ID=PLAIN]... [--preset N] [--tempo BPM] [--bypass] [--bench]\n"
+                         "  qo-host validate MODULE\n"
+                         "  qo-host torture MODULE [--seconds N] [--seed S]\n"
 #if defined(QO_MAC) || defined(_WIN32)
-                      "  qo-host editor MODULE [--screenshot OUT.png] [--param ID=PLAIN]... [--preset N]\n"
+                         "  qo-host editor MODULE [--screenshot OUT.png] [--param ID=PLAIN]... [--preset N]\n"
 #endif
-                      "MODULE is a .vst3 bundle folder or module file. ID is a number or a four-character code.\n";
+                         "MODULE is a .vst3 bundle folder or module file. ID is a decimal number or a four-character\n"
+                         "code, and PLAIN a value in the parameter's range.\n";
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-  return qohost::RunHost(argc, argv, kUsage, {
+  return qohost::RunHost(argc, argv, "qo-host", kCommands + qohost::RenderLimitsText(true), {
     {"info", qohost::RunInfo}, {"render", qohost::RunRender}, {"validate", qohost::RunValidate},
       {"torture", qohost::RunTorture},
 #if defined(QO_MAC) || defined(_WIN32)

@@ -3,6 +3,7 @@
 
 #include "hosts/qo-rtas-host/RtasHost.h"
 #include "hosts/shared/Options.h"
+#include "hosts/shared/OutputFile.h"
 #include "hosts/shared/Wav.h"
 
 #include <algorithm>
@@ -66,14 +67,18 @@ qohost::CommandLine RtasCommandLine(qohost::RenderOptions& o, RtasOptions& given
   return line;
 }
 
-// What the options name that the instance lacks: a parameter, or a state of
-// the size given. Empty when it has them all.
+// What the options name that the instance lacks: a parameter, a value in its
+// range, or a state of the size given. Empty when it has them all.
 std::string MissingFromInstance(rtas::CEffectProcess* process, int32_t chunkId, const RtasOptions& o)
 {
-  for (const auto& param : o.params)
+  for (const auto& [index, plain] : o.params)
   {
-    if (!process->Control(param.first + kFirstParamControl))
-      return "--param: the module has no parameter " + std::to_string(param.first);
+    rtas::CPluginControl* control = process->Control(index + kFirstParamControl);
+    if (!control) return "--param: the module has no parameter " + std::to_string(index);
+    const auto [lowest, highest] = PlainRange(control);
+    if (plain < lowest || plain > highest)
+      return "--param: parameter " + std::to_string(index) + " takes " + qohost::NumberText(lowest) + " to " +
+             qohost::NumberText(highest) + ", not " + qohost::NumberText(plain);
   }
   int32_t size = 0;
   if (!o.state.empty() && process->StateChunkSize(chunkId, &size) == rtas::kNoErr &&
@@ -85,6 +90,13 @@ std::string MissingFromInstance(rtas::CEffectProcess* process, int32_t chunkId, 
   return {};
 }
 
+// A failure after the command line was taken; the exit status 1.
+int Fail(const std::string& why)
+{
+  std::fprintf(stderr, "qo-rtas-host: %s\n", why.c_str());
+  return 1;
+}
+
 }  // namespace
 
 int RunRender(const std::vector<std::string>& args)
@@ -93,18 +105,14 @@ int RunRender(const std::vector<std::string>& args)
   RtasOptions given;
   std::string error;
   if (!qohost::ReadCommandLine(args, RtasCommandLine(o, given), error)) return qohost::UsageError(kWho, error);
+  const std::string same = qohost::SameFileError("OUT.wav", o.out, {{"IN.wav", o.in}, {"MODULE", o.module}});
+  if (!same.empty()) return qohost::UsageError(kWho, same);
+  qohost::OutputFile file;
+  if (!file.Create(o.out, error)) return Fail(error);
   qohost::Audio in;
-  if (!qohost::ReadWav(o.in, in, error))
-  {
-    std::fprintf(stderr, "qo-rtas-host: %s\n", error.c_str());
-    return 1;
-  }
+  if (!qohost::ReadWav(o.in, in, error)) return Fail(error);
   std::unique_ptr<LoadedModule> module = LoadedModule::Load(o.module, error);
-  if (!module)
-  {
-    std::fprintf(stderr, "qo-rtas-host: %s\n", error.c_str());
-    return 1;
-  }
+  if (!module) return Fail(error);
   if (given.type >= 0 && !module->Group()->Type(given.type))
   {
     return qohost::UsageError(kWho, "--type: the module has no type " + std::to_string(given.type));
@@ -112,10 +120,7 @@ int RunRender(const std::vector<std::string>& args)
   const rtas::CEffectType* type = module->Group()->Type(given.type >= 0 ? given.type : in.channels - 1);
   std::unique_ptr<rtas::CEffectProcess> process = MakeInstance(type, in.rate, 0);
   if (!process || process->InputCount() != in.channels)
-  {
-    std::fprintf(stderr, "qo-rtas-host: no type for %d channels\n", in.channels);
-    return 1;
-  }
+    return Fail("no type for " + std::to_string(in.channels) + " channels");
   const int32_t id = type->PlugInId();
   const std::string missing = MissingFromInstance(process.get(), id, given);
   if (!missing.empty()) return qohost::UsageError(kWho, missing);
@@ -131,11 +136,7 @@ int RunRender(const std::vector<std::string>& args)
     rtas::SetChunkSize(record, static_cast<int32_t>(chunk.size()));
     rtas::SetChunkId(record, id);
     std::copy(given.state.begin(), given.state.end(), rtas::ChunkData(record));
-    if (process->ReadStateChunk(id, record) != rtas::kNoErr)
-    {
-      std::fprintf(stderr, "qo-rtas-host: the instance refused the state\n");
-      return 1;
-    }
+    if (process->ReadStateChunk(id, record) != rtas::kNoErr) return Fail("the instance refused the state");
   }
   if (given.bypass) process->HostSetControlValue(1, INT32_MAX);
 
@@ -159,11 +160,7 @@ int RunRender(const std::vector<std::string>& args)
     process->RenderRealTime(inputs.data(), outputs.data(), n);
     for (int32_t c = 0; c < out.channels; ++c) qohost::WriteChannel(out, c, at, n, outputs[c]);
   }
-  if (!qohost::WriteWav(o.out, out, false, error))
-  {
-    std::fprintf(stderr, "qo-rtas-host: %s\n", error.c_str());
-    return 1;
-  }
+  if (!qohost::WriteWav(file, out, false, error)) return Fail(error);
   return 0;
 }
 

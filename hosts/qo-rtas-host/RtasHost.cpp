@@ -1,5 +1,6 @@
 #include "hosts/qo-rtas-host/RtasHost.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qortas {
@@ -57,6 +58,22 @@ int32_t ControlValueOf(rtas::CPluginControl* control, double plain)
   if (rtas::CPluginControl_Discrete* discrete = control->AsDiscrete())
     return discrete->DiscreteToControl(static_cast<int32_t>(std::lround(plain)));
   return control->AsContinuous()->ContinuousToControl(plain);
+}
+
+std::pair<double, double> PlainRange(rtas::CPluginControl* control)
+{
+  double a = 0, b = 0;
+  if (rtas::CPluginControl_Discrete* discrete = control->AsDiscrete())
+  {
+    a = discrete->Min();
+    b = discrete->Max();
+  }
+  else
+  {
+    a = control->AsContinuous()->Min();
+    b = control->AsContinuous()->Max();
+  }
+  return {std::min(a, b), std::max(a, b)};
 }
 
 std::string FourCCText(int32_t code)

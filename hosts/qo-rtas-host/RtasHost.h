@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifndef NOMINMAX
@@ -38,6 +39,8 @@ private:
 std::unique_ptr<rtas::CEffectProcess> MakeInstance(const rtas::CEffectType* type, int32_t rate, int32_t maxBlock);
 // The control value of a plain value of a control.
 int32_t ControlValueOf(rtas::CPluginControl* control, double plain);
+// The lowest and the highest plain value of a control.
+std::pair<double, double> PlainRange(rtas::CPluginControl* control);
 std::string FourCCText(int32_t code);
 
 int RunInfo(const std::vector<std::string>& args);

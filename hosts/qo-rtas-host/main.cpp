@@ -7,17 +7,18 @@
 
 namespace {
 
-const char kUsage[] = "usage:\n"
-                      "  qo-rtas-host info MODULE\n"
-                      "  qo-rtas-host render MODULE IN.wav OUT.wav [--type N] [--block N] [--param INDEX=PLAIN]...\n"
-                      "                      [--state BASE64] [--bypass]\n"
-                      "  qo-rtas-host validate MODULE\n"
-                      "MODULE is an RTAS module file; INDEX a parameter's number, from 0.\n";
+const char kCommands[] = "usage:\n"
+                         "  qo-rtas-host info MODULE\n"
+                         "  qo-rtas-host render MODULE IN.wav OUT.wav [--type N] [--block N] [--param INDEX=PLAIN]...\n"
+                         "                      [--state BASE64] [--bypass]\n"
+                         "  qo-rtas-host validate MODULE\n"
+                         "MODULE is an RTAS module file; INDEX a parameter's decimal number, from 0, and PLAIN a\n"
+                         "value in its range.\n";
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-  return qohost::RunHost(argc, argv, kUsage,
+  return qohost::RunHost(argc, argv, "qo-rtas-host", kCommands + qohost::RenderLimitsText(false),
                          {{"info", qortas::RunInfo}, {"render", qortas::RunRender}, {"validate", qortas::RunValidate}});
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 namespace qohost {
 
@@ -67,19 +68,29 @@ bool ReadCommandLine(const std::vector<std::string>& words, const CommandLine& l
   return true;
 }
 
-int RunHost(int argc, char** argv, const char* usage, const std::vector<std::pair<std::string, Command>>& commands)
+int RunHost(int argc, char** argv, const std::string& host, const std::string& usage,
+            const std::vector<std::pair<std::string, Command>>& commands)
 {
   const std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
   if (std::any_of(words.begin(), words.end(), [](const std::string& w) { return w == "--help" || w == "-h"; }))
   {
-    std::fputs(usage, stdout);
+    std::fputs(usage.c_str(), stdout);
     return 0;
   }
   for (const auto& [name, run] : commands)
   {
-    if (!words.empty() && words[0] == name) return run({words.begin() + 1, words.end()});
+    if (words.empty() || words[0] != name) continue;
+    try
+    {
+      return run({words.begin() + 1, words.end()});
+    }
+    catch (const std::exception& e)
+    {
+      std::fprintf(stderr, "%s %s: %s\n", host.c_str(), name.c_str(), e.what());
+      return 1;
+    }
   }
-  std::fputs(usage, stderr);
+  std::fputs(usage.c_str(), stderr);
   return 2;
 }
 
@@ -98,10 +109,23 @@ bool ParseNumber(const std::string& text, double& value)
 
 bool ParseWhole(const std::string& text, long long lowest, long long highest, long long& value)
 {
-  char* end = nullptr;
+  // strtoll alone would also take spaces and a plus sign before the digits.
+  const size_t first = lowest < 0 && !text.empty() && text[0] == '-' ? 1 : 0;
+  if (text.size() == first || text.find_first_not_of("0123456789", first) != std::string::npos) return false;
   errno = 0;
-  value = std::strtoll(text.c_str(), &end, 10);
-  return !text.empty() && end && *end == '\0' && errno == 0 && value >= lowest && value <= highest;
+  value = std::strtoll(text.c_str(), nullptr, 10);
+  return errno == 0 && value >= lowest && value <= highest;
+}
+
+std::string NumberText(double value)
+{
+  char text[32];
+  for (int digits = 6; digits <= 17; ++digits)
+  {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
+  return text;
 }
 
 Option Flag(const std::string& name, bool& target)
@@ -142,13 +166,19 @@ CommandLine RenderCommandLine(RenderOptions& o, bool rateAndTempo)
 {
   CommandLine line;
   line.words = {{"MODULE", &o.module}, {"IN.wav", &o.in}, {"OUT.wav", &o.out}};
-  line.options.push_back(WholeNumber<int32_t>("--block", 1, o.block));
+  line.options.push_back(WholeNumber<int32_t>("--block", 1, kMaxBlock, o.block));
   if (rateAndTempo)
   {
-    line.options.push_back(Number("--rate", false, o.rate));
+    line.options.push_back(WholeNumber<int32_t>("--rate", 1, kMaxRate, o.rate));
     line.options.push_back(Number("--tempo", false, o.tempo));
   }
   return line;
+}
+
+std::string RenderLimitsText(bool rateAndTempo)
+{
+  const std::string block = "--block N takes 1 to " + std::to_string(kMaxBlock) + " frames";
+  return block + (rateAndTempo ? ", --rate HZ a whole number of Hz from 1 to " + std::to_string(kMaxRate) : "") + ".\n";
 }
 
 }  // namespace qohost

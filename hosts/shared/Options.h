@@ -10,6 +10,11 @@
 
 namespace qohost {
 
+// The largest block and the highest rate a render takes: as a real host would
+// use at most, and the highest rate real interfaces offer.
+constexpr int32_t kMaxBlock = 65536;
+constexpr int32_t kMaxRate = 768000;
+
 // Takes an option's value; false when the text is not such a value. A flag's
 // reader gets an empty text.
 using ValueReader = std::function<bool(const std::string& text)>;
@@ -37,15 +42,18 @@ using Command = int (*)(const std::vector<std::string>& words);
 
 // Runs the command that argv names with the words after it. --help or -h
 // anywhere prints the usage on standard output (status 0); no command or an
-// unknown one prints it on standard error (status 2).
-int RunHost(int argc, char** argv, const char* usage, const std::vector<std::pair<std::string, Command>>& commands);
+// unknown one prints it on standard error (status 2). An exception that leaves
+// the command is one line "host command: what" with status 1.
+int RunHost(int argc, char** argv, const std::string& host, const std::string& usage,
+            const std::vector<std::pair<std::string, Command>>& commands);
 
 // Prints "who: why" on standard error; answers the status of a usage error, 2.
 int UsageError(const std::string& who, const std::string& why);
 
 // The whole text is one finite number, as strtod reads it.
 bool ParseNumber(const std::string& text, double& value);
-// The whole text is one whole number from lowest to highest.
+// The whole text is decimal digits (after a minus sign where lowest is below 0)
+// whose number lies from lowest to highest.
 bool ParseWhole(const std::string& text, long long lowest, long long highest, long long& value);
 
 Option Flag(const std::string& name, bool& target);
@@ -57,22 +65,32 @@ Option Text(const std::string& name, const std::string& needs, std::string& targ
 Option Setting(const std::string& name, const std::string& needs,
                std::function<bool(const std::string& key, double value)> take);
 
+// The shortest text of six or more digits that reads back as value.
+std::string NumberText(double value);
+
 template <typename Whole>
-Option WholeNumber(const std::string& name, Whole lowest, Whole& target)
+Option WholeNumber(const std::string& name, Whole lowest, Whole highest, Whole& target)
 {
-  const std::string needs = lowest == 1 ? "a positive whole number" : "a whole number from " + std::to_string(lowest);
-  return {name, needs, [lowest, &target](const std::string& text) {
+  const std::string needs = "a whole number from " + std::to_string(lowest) +
+                            (highest == std::numeric_limits<Whole>::max() ? "" : " to " + std::to_string(highest));
+  return {name, needs, [lowest, highest, &target](const std::string& text) {
             long long value = 0;
-            if (!ParseWhole(text, lowest, std::numeric_limits<Whole>::max(), value)) return false;
+            if (!ParseWhole(text, lowest, highest, value)) return false;
             target = static_cast<Whole>(value);
             return true;
           }};
 }
 
+template <typename Whole>
+Option WholeNumber(const std::string& name, Whole lowest, Whole& target)
+{
+  return WholeNumber(name, lowest, std::numeric_limits<Whole>::max(), target);
+}
+
 struct RenderOptions
 {
   std::string module, in, out;
-  double rate = 0;  // 0: the input file's rate
+  int32_t rate = 0;  // 0: the input file's rate
   int32_t block = 512;
   double tempo = 120.0;
 };
@@ -80,5 +98,8 @@ struct RenderOptions
 // MODULE IN.wav OUT.wav and --block N, which every render takes; --rate HZ
 // and --tempo BPM where the host gives the module a rate and a tempo of its own.
 CommandLine RenderCommandLine(RenderOptions& o, bool rateAndTempo);
+
+// The usage's line on the ranges of N and, with rateAndTempo, of HZ.
+std::string RenderLimitsText(bool rateAndTempo);
 
 }  // namespace qohost

@@ -22,28 +22,31 @@ bool ReadWav(const std::string& path, Audio& audio, std::string& error)
   return true;
 }
 
-bool WriteWav(const std::string& path, const Audio& audio, bool float64, std::string& error)
+bool WriteWav(OutputFile& file, const Audio& audio, bool float64, std::string& error)
 {
   SF_INFO info{};
   info.channels = audio.channels;
   info.samplerate = audio.rate;
   info.format = SF_FORMAT_WAV | (float64 ? SF_FORMAT_DOUBLE : SF_FORMAT_FLOAT);
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file)
+  SNDFILE* sound = sf_open(file.TemporaryPath().c_str(), SFM_WRITE, &info);
+  if (!sound)
   {
-    error = "cannot write " + path + ": " + sf_strerror(nullptr);
+    error = "cannot write " + file.Destination() + ": " + sf_strerror(nullptr);
     return false;
   }
   // No peak chunk: it carries the time of writing, and renders of the same audio are the same file.
-  sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+  sf_command(sound, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
   const sf_count_t frames = static_cast<sf_count_t>(audio.frames.size() / static_cast<size_t>(audio.channels));
-  const bool written = sf_writef_double(file, audio.frames.data(), frames) == frames;
-  sf_close(file);
-  if (!written)
+  const bool written = sf_writef_double(sound, audio.frames.data(), frames) == frames;
+  const std::string why = sf_strerror(sound);
+  // Closing writes the header's sizes.
+  const int closed = sf_close(sound);
+  if (!written || closed != 0)
   {
-    error = "short write to " + path;
+    error = "cannot write " + file.Destination() + ": " + (written ? sf_error_number(closed) : why);
+    return false;
   }
-  return written;
+  return file.Commit(error);
 }
 
 }  // namespace qohost

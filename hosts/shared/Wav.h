@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/shared/OutputFile.h"
+
 namespace qohost {
 
 struct Audio
@@ -19,8 +21,8 @@ struct Audio
 };
 
 bool ReadWav(const std::string& path, Audio& audio, std::string& error);
-// 64-bit or 32-bit float samples.
-bool WriteWav(const std::string& path, const Audio& audio, bool float64, std::string& error);
+// 64-bit or 32-bit float samples, into the file's temporary path; then commits it.
+bool WriteWav(OutputFile& file, const Audio& audio, bool float64, std::string& error);
 
 // count frames of channel c from frame at on; a channel past the audio's own
 // is its channel c modulo their number.
