@@ -2,39 +2,116 @@
 """Runs the test hosts on --help and on bad arguments, row by row: the host,
 its arguments, the status it must answer, and a text that standard output or
 standard error must hold. A usage error is one line on standard error with
-status 2 and no output file; --help prints the usage on standard output with
-status 0. A few rows of good input hold the checks to what they refuse. The
-rows of a host not built for the target are reported as skipped.
+status 2, a failure one line with status 1; either leaves the files as they
+were: no output file, no temporary file, no input changed. --help prints the
+usage on standard output with status 0. A few rows of good input hold the
+checks to what they refuse; those change their output file alone. The rows of
+a host or command not built for the target are reported as skipped.
+
+Each host runs in a session of its own, for ROW_SECONDS at most (then its whole
+process group is killed and the row fails), and of each stream the table keeps
+the first KEEP_BYTES.
 
 usage: usage_table.py WORKDIR EMULATOR(;-separated, may be empty) [HOST PROGRAM MODULE]...
 """
 import base64
+import hashlib
+import os
+import shutil
+import signal
 import struct
 import subprocess
 import sys
+import threading
 import wave
 from pathlib import Path
+
+# tests/hosts/CMakeLists.txt gives the whole table a TIMEOUT above this.
+ROW_SECONDS = 120
+KEEP_BYTES = 64 * 1024
 
 RENDER = ["render", "MODULE", "IN", "OUT"]
 USAGE = "{host} render MODULE IN.wav OUT.wav"
 # The effect's default plain values, with both sides unsynced.
 STATE = struct.pack("<17d", 750, 500, 0, 10, 10, 0, 0, 0, 1, 0, 1, 0, 50, -100, 100, -100, 100)
+SAME = "is the same file as"
+
+
+def rows_for_every_render(host):
+    """The rows on files, rates and blocks that every host's render answers alike."""
+    return [
+        (host, RENDER + ["--block", "65537"], 2, "stderr", '--block needs a whole number from 1 to 65536, not "65537"'),
+        (host, RENDER + ["--block", "2147483647"], 2, "stderr", '--block needs a whole number from 1 to 65536, not'),
+        (host, RENDER + ["--block", "1073741824"], 2, "stderr", '--block needs a whole number from 1 to 65536, not'),
+        (host, RENDER + ["--block", "65536"], 0, *RENDERED[host]),
+        (host, RENDER + ["--block", "+64"], 2, "stderr", '--block needs a whole number from 1 to 65536, not "+64"'),
+        (host, ["render", "MODULE", "MISSINGWAV", "OUT"], 1, "stderr", "cannot read {MISSINGWAV}"),
+        (host, ["render", "MODULE", "FOLDER", "OUT"], 1, "stderr", "cannot read {FOLDER}"),
+        (host, ["render", "MODULE", "EMPTYWAV", "OUT"], 1, "stderr", "cannot read {EMPTYWAV}"),
+        (host, ["render", "EMPTYWAV", "IN", "OUT"], 1, "stderr", "{EMPTYWAV}"),
+        (host, ["render", "MISSINGWAV", "IN", "OUT"], 1, "stderr", "{MISSINGWAV}"),
+        (host, ["render", "MODULE", "IN", "IN"], 2, "stderr", "OUT.wav {IN} %s IN.wav" % SAME),
+        (host, ["render", "MODULE", "IN", "INLINK"], 2, "stderr", "OUT.wav {INLINK} %s IN.wav" % SAME),
+        (host, ["render", "MODULE", "IN", "INHARD"], 2, "stderr", "OUT.wav {INHARD} %s IN.wav" % SAME),
+        (host, ["render", "MODULE", "INOTHER", "IN"], 2, "stderr", "OUT.wav {IN} %s IN.wav" % SAME),
+        (host, ["render", "MODCOPY", "IN", "MODCOPY"], 2, "stderr", "OUT.wav {MODCOPY} %s MODULE" % SAME),
+        (host, ["render", "MODULE", "IN", "NOFOLDER"], 1, "stderr", "cannot write {NOFOLDER}: No such file or directory"),
+        (host, ["render", "MODULE", "IN", "FOLDER"], 1, "stderr", "cannot write {FOLDER}: it is a folder"),
+    ]
+
+
+def rows_for_rate(host):
+    """--rate, where the host gives the module a rate of its own."""
+    needs = '--rate needs a whole number from 1 to 768000, not "%s"'
+    return [(host, RENDER + ["--rate", value], 2, "stderr", needs % value)
+            for value in ["0.5", "44100.7", "1e12", "768001", "0"]] + [
+        (host, RENDER + ["--rate", "768000"], 0, "stderr", "rendered 4410 frames at 768000 Hz"),
+        (host, ["render", "MODULE", "IN", "OLD", "--rate", "1e12"], 2, "stderr", needs % "1e12"),
+    ]
+
+
+RENDERED = {"qo-host": ("stderr", "rendered"), "qo-aax-host": ("stderr", "rendered"),
+            "qo-rtas-host": ("stdout", "attaching channel")}
 
 ROWS = [
-    # host, arguments, status, stream, text
+    # host, arguments, status, stream, text ({WORD} stands for the word's file)
     ("qo-host", ["-h"], 0, "stdout", USAGE),
     ("qo-host", ["render", "--help"], 0, "stdout", USAGE),
     ("qo-host", ["info", "MODULE", "-h"], 0, "stdout", USAGE),
+    ("qo-host", ["-h"], 0, "stdout", "--block N takes 1 to 65536 frames, --rate HZ a whole number of Hz from 1 to 768000"),
+    ("qo-host", ["-h"], 0, "stdout", "ID is a decimal number or a four-character"),
     ("qo-host", RENDER + ["--param", "99=1"], 2, "stderr", "qo-host render: --param: the module has no parameter 99"),
     ("qo-host", RENDER + ["--param", "3="], 2, "stderr", '--param needs ID=PLAIN, not "3="'),
     ("qo-host", RENDER + ["--param", "x=1"], 2, "stderr", '--param needs ID=PLAIN, not "x=1"'),
     ("qo-host", RENDER + ["--param", "3=abc"], 2, "stderr", '--param needs ID=PLAIN, not "3=abc"'),
     ("qo-host", RENDER + ["--param", "3=inf"], 2, "stderr", '--param needs ID=PLAIN, not "3=inf"'),
+    # Ids are decimal, leading zeros too; no sign, space or hex.
+    ("qo-host", RENDER + ["--param", "017=0"], 2, "stderr", "qo-host render: --param: the module has no parameter 17"),
+    ("qo-host", RENDER + ["--param", "08=1"], 0, "stderr", "rendered"),
+    ("qo-host", RENDER + ["--param", "-18446744073709551615=500"], 2, "stderr",
+     '--param needs ID=PLAIN, not "-18446744073709551615=500"'),
+    ("qo-host", RENDER + ["--param", " 1=500"], 2, "stderr", '--param needs ID=PLAIN, not " 1=500"'),
+    ("qo-host", RENDER + ["--param", "+1=500"], 2, "stderr", '--param needs ID=PLAIN, not "+1=500"'),
+    ("qo-host", RENDER + ["--param", "0x1=500"], 2, "stderr", '--param needs ID=PLAIN, not "0x1=500"'),
+    ("qo-host", RENDER + ["--param", "4294967296=0"], 2, "stderr", '--param needs ID=PLAIN, not "4294967296=0"'),
+    # A plain value outside the parameter's range is refused; its ends are taken.
+    ("qo-host", RENDER + ["--param", "0=99999"], 2, "stderr", "qo-host render: --param: parameter 0 takes 10 to 5000, not 99999"),
+    ("qo-host", RENDER + ["--param", "0=9.5"], 2, "stderr", "--param: parameter 0 takes 10 to 5000, not 9.5"),
+    ("qo-host", RENDER + ["--param", "8=0.0999"], 2, "stderr", "--param: parameter 8 takes 0.1 to 10, not 0.0999"),
+    ("qo-host", RENDER + ["--param", "11=6.001"], 2, "stderr", "--param: parameter 11 takes -30 to 6, not 6.001"),
+    ("qo-host", RENDER + ["--param", "bpas=2"], 2, "stderr", "--param: parameter 1651532147 ('bpas') takes 0 to 1, not 2"),
+    ("qo-host", RENDER + ["--param", "12=1e308"], 2, "stderr", "--param: parameter 12 takes 0 to 100, not 1e+308"),
+    ("qo-host", ["render", "MODULE", "IN", "OLD", "--param", "0=99999"], 2, "stderr", "parameter 0 takes 10 to 5000"),
+    ("qo-host", RENDER + ["--param", "0=10", "--param", "3=0", "--param", "6=0", "--param", "8=0.1", "--param", "11=-30",
+                          "--param", "13=-100", "--param", "bpas=0"], 0, "stderr", "rendered"),
+    ("qo-host", RENDER + ["--param", "1=5000", "--param", "4=100", "--param", "7=9", "--param", "8=10", "--param", "11=6",
+                          "--param", "16=100", "--param", "10=1"], 0, "stderr", "rendered"),
     ("qo-host", RENDER + ["--preset", "99"], 2, "stderr", "--preset: the module has no program 99"),
     # 17 programs, though the parameter that chooses them has 18 values.
     ("qo-host", RENDER + ["--preset", "17"], 2, "stderr", "--preset: the module has no program 17"),
-    ("qo-host", RENDER + ["--block", "0"], 2, "stderr", '--block needs a positive whole number, not "0"'),
-    ("qo-host", RENDER + ["--rate", "-5"], 2, "stderr", '--rate needs a positive number, not "-5"'),
+    ("qo-host", RENDER + ["--block", "0"], 2, "stderr", '--block needs a whole number from 1 to 65536, not "0"'),
+    ("qo-host", RENDER + ["--rate", "-5"], 2, "stderr", '--rate needs a whole number from 1 to 768000, not "-5"'),
+    ("qo-host", RENDER + ["--rate", "44100"], 0, "stderr", "rendered 4410 frames at 44100 Hz"),
     ("qo-host", RENDER + ["--tempo"], 2, "stderr", "--tempo needs a positive number"),
     ("qo-host", RENDER + ["--frob"], 2, "stderr", "qo-host render: unknown option --frob"),
     ("qo-host", RENDER + ["extra"], 2, "stderr", "unexpected argument extra"),
@@ -43,46 +120,83 @@ ROWS = [
     ("qo-host", ["torture", "MODULE", "--seed", "1.5"], 2, "stderr", '--seed needs a whole number from 0, not "1.5"'),
     ("qo-host", RENDER + ["--param", "6=0", "--param", "bpas=0", "--preset", "3", "--block", "100", "--rate", "44100",
                           "--tempo", "90", "--float64"], 0, "stderr", "rendered"),
+    ("qo-host", ["editor", "MODCOPY", "--screenshot", "MODCOPY"], 2, "stderr",
+     "qo-host editor: --screenshot {MODCOPY} %s MODULE" % SAME),
+    ("qo-host", ["editor", "MODULE", "--screenshot", "NOFOLDER"], 1, "stderr",
+     "qo-host editor: cannot write {NOFOLDER}: No such file or directory"),
+    ("qo-host", ["editor", "MODULE", "--screenshot", "FOLDER"], 1, "stderr", "qo-host editor: cannot write {FOLDER}: it is a folder"),
+    *rows_for_every_render("qo-host"),
+    *rows_for_rate("qo-host"),
 
     ("qo-aax-host", ["--help"], 0, "stdout", USAGE),
     ("qo-aax-host", ["info", "-h"], 0, "stdout", USAGE),
     ("qo-aax-host", RENDER + ["--block", "0", "--help"], 0, "stdout", USAGE),
+    ("qo-aax-host", ["-h"], 0, "stdout", "--block N takes 1 to 65536 frames, --rate HZ a whole number of Hz from 1 to 768000"),
     ("qo-aax-host", RENDER + ["--param", "99=0.5"], 2, "stderr", "qo-aax-host render: --param: the module has no parameter 99"),
+    # Identifiers are matched as written.
+    ("qo-aax-host", RENDER + ["--param", "04=0.5"], 2, "stderr", "qo-aax-host render: --param: the module has no parameter 04"),
     ("qo-aax-host", RENDER + ["--param", "4="], 2, "stderr", '--param needs ID=NORMALIZED (0 to 1), not "4="'),
     ("qo-aax-host", RENDER + ["--param", "4=abc"], 2, "stderr", '--param needs ID=NORMALIZED (0 to 1), not "4=abc"'),
     ("qo-aax-host", RENDER + ["--param", "4=1.5"], 2, "stderr", '--param needs ID=NORMALIZED (0 to 1), not "4=1.5"'),
+    ("qo-aax-host", RENDER + ["--param", "4=-0.001"], 2, "stderr", '--param needs ID=NORMALIZED (0 to 1), not "4=-0.001"'),
+    ("qo-aax-host", RENDER + ["--param", "4=0", "--param", "5=1"], 0, "stderr", "rendered"),
     ("qo-aax-host", RENDER + ["--param", "=0.5"], 2, "stderr", '--param needs ID=NORMALIZED (0 to 1), not "=0.5"'),
     ("qo-aax-host", RENDER + ["--component", "7"], 2, "stderr", "--component: the module has no component 7"),
     ("qo-aax-host", RENDER + ["--chunk"], 2, "stderr", "--chunk needs a file"),
-    ("qo-aax-host", RENDER + ["--chunk", "MISSING"], 2, "stderr", "--chunk: cannot read"),
+    ("qo-aax-host", RENDER + ["--chunk", "MISSING"], 2, "stderr", "--chunk: cannot read {MISSING}"),
+    ("qo-aax-host", RENDER + ["--chunk", "FOLDER"], 2, "stderr", "qo-aax-host render: --chunk: cannot read {FOLDER}"),
+    ("qo-aax-host", RENDER + ["--chunk", "EMPTYCHUNK"], 2, "stderr", "holds 0 bytes; the module's state is 136"),
     ("qo-aax-host", RENDER + ["--chunk", "SHORT"], 2, "stderr", "holds 100 bytes; the module's state is 136"),
-    ("qo-aax-host", RENDER + ["--block", "0"], 2, "stderr", '--block needs a positive whole number, not "0"'),
-    ("qo-aax-host", RENDER + ["--rate", "-5"], 2, "stderr", '--rate needs a positive number, not "-5"'),
+    ("qo-aax-host", ["render", "MODULE", "IN", "CHUNK", "--chunk", "CHUNK"], 2, "stderr",
+     "OUT.wav {CHUNK} %s --chunk" % SAME),
+    ("qo-aax-host", RENDER + ["--block", "0"], 2, "stderr", '--block needs a whole number from 1 to 65536, not "0"'),
+    ("qo-aax-host", RENDER + ["--rate", "-5"], 2, "stderr", '--rate needs a whole number from 1 to 768000, not "-5"'),
     ("qo-aax-host", RENDER + ["--frob"], 2, "stderr", "qo-aax-host render: unknown option --frob"),
     ("qo-aax-host", ["validate"], 2, "stderr", "qo-aax-host validate: missing MODULE"),
     ("qo-aax-host", RENDER + ["--chunk", "CHUNK", "--param", "7=0", "--param", "1=0.5", "--component", "1", "--block",
-                              "100", "--rate", "44100", "--tempo", "90", "--bypass"], 0, "stderr", "rendered"),
+                              "100", "--rate", "44100", "--tempo", "90", "--bypass"], 0, "stderr",
+     "rendered 4410 frames at 44100 Hz"),
+    *rows_for_every_render("qo-aax-host"),
+    *rows_for_rate("qo-aax-host"),
 
     ("qo-rtas-host", ["--help"], 0, "stdout", USAGE),
     ("qo-rtas-host", ["-h"], 0, "stdout", USAGE),
     ("qo-rtas-host", ["render", "--help"], 0, "stdout", USAGE),
     ("qo-rtas-host", ["validate", "MODULE", "-h"], 0, "stdout", USAGE),
+    ("qo-rtas-host", ["-h"], 0, "stdout", "--block N takes 1 to 65536 frames.\n"),
     ("qo-rtas-host", RENDER + ["--param", "99=1"], 2, "stderr", "qo-rtas-host render: --param: the module has no parameter 99"),
     ("qo-rtas-host", RENDER + ["--param", "x=1"], 2, "stderr", '--param needs INDEX=PLAIN, not "x=1"'),
     ("qo-rtas-host", RENDER + ["--param", "3="], 2, "stderr", '--param needs INDEX=PLAIN, not "3="'),
     ("qo-rtas-host", RENDER + ["--param", "3=abc"], 2, "stderr", '--param needs INDEX=PLAIN, not "3=abc"'),
     ("qo-rtas-host", RENDER + ["--param", "-1=1"], 2, "stderr", '--param needs INDEX=PLAIN, not "-1=1"'),
+    # Indexes are decimal, leading zeros too; no sign, space or hex.
+    ("qo-rtas-host", RENDER + ["--param", "012=150"], 2, "stderr", "--param: parameter 12 takes 0 to 100, not 150"),
+    ("qo-rtas-host", RENDER + ["--param", " 1=500"], 2, "stderr", '--param needs INDEX=PLAIN, not " 1=500"'),
+    ("qo-rtas-host", RENDER + ["--param", "+1=500"], 2, "stderr", '--param needs INDEX=PLAIN, not "+1=500"'),
+    ("qo-rtas-host", RENDER + ["--param", "-0=500"], 2, "stderr", '--param needs INDEX=PLAIN, not "-0=500"'),
+    ("qo-rtas-host", RENDER + ["--param", "0x1=500"], 2, "stderr", '--param needs INDEX=PLAIN, not "0x1=500"'),
+    # A plain value outside the control's range is refused; its ends are taken.
+    ("qo-rtas-host", RENDER + ["--param", "0=99999"], 2, "stderr",
+     "qo-rtas-host render: --param: parameter 0 takes 10 to 5000, not 99999"),
+    ("qo-rtas-host", RENDER + ["--param", "0=9.5"], 2, "stderr", "--param: parameter 0 takes 10 to 5000, not 9.5"),
+    ("qo-rtas-host", RENDER + ["--param", "6=10"], 2, "stderr", "--param: parameter 6 takes 0 to 9, not 10"),
+    ("qo-rtas-host", RENDER + ["--param", "11=-1e308"], 2, "stderr", "--param: parameter 11 takes -30 to 6, not -1e+308"),
+    ("qo-rtas-host", RENDER + ["--param", "0=10", "--param", "6=0", "--param", "8=0.1", "--param", "11=-30", "--param",
+                               "13=-100"], 0, "stdout", "attaching channel"),
+    ("qo-rtas-host", RENDER + ["--param", "1=5000", "--param", "7=9", "--param", "8=10", "--param", "11=6", "--param",
+                               "16=100"], 0, "stdout", "attaching channel"),
     ("qo-rtas-host", RENDER + ["--state", ""], 2, "stderr", '--state needs a state in base64, not ""'),
     ("qo-rtas-host", RENDER + ["--state", "not base64!"], 2, "stderr", '--state needs a state in base64, not "not base64!"'),
     ("qo-rtas-host", RENDER + ["--state", "QUJD="], 2, "stderr", '--state needs a state in base64, not "QUJD="'),
     ("qo-rtas-host", RENDER + ["--state", "AAAAAAAAAAA="], 2, "stderr", "--state: 8 bytes; the module's state is 136"),
     ("qo-rtas-host", RENDER + ["--type", "5"], 2, "stderr", "--type: the module has no type 5"),
-    ("qo-rtas-host", RENDER + ["--block", "0"], 2, "stderr", '--block needs a positive whole number, not "0"'),
-    ("qo-rtas-host", RENDER + ["--block"], 2, "stderr", "--block needs a positive whole number"),
+    ("qo-rtas-host", RENDER + ["--block", "0"], 2, "stderr", '--block needs a whole number from 1 to 65536, not "0"'),
+    ("qo-rtas-host", RENDER + ["--block"], 2, "stderr", "--block needs a whole number from 1 to 65536"),
     ("qo-rtas-host", RENDER + ["--rate", "48000"], 2, "stderr", "qo-rtas-host render: unknown option --rate"),
     ("qo-rtas-host", ["info", "MODULE", "extra"], 2, "stderr", "qo-rtas-host info: unexpected argument extra"),
     ("qo-rtas-host", RENDER + ["--state", "STATE", "--param", "6=0", "--type", "1", "--block", "100", "--bypass"], 0,
      "stdout", "attaching channel"),
+    *rows_for_every_render("qo-rtas-host"),
 ]
 
 
@@ -94,53 +208,159 @@ def write_input(path):
         w.writeframes(struct.pack("<%dh" % 8820, *[(i * 37) % 2000 - 1000 for i in range(8820)]))
 
 
-def shown(args):
-    return " ".join(a if a else "''" for a in args)
+def module_binary(module):
+    """The module's binary: the module itself, or the file a bundle folder names after itself."""
+    module = Path(module)
+    if not module.is_dir():
+        return module
+    found = sorted(p for p in module.glob("Contents/*/%s.*" % module.stem) if p.is_file())
+    if len(found) != 1:
+        raise SystemExit("usage_table: no single binary in %s: %s" % (module, found))
+    return found[0]
 
 
-def check(row, command, work, renders):
-    host, args, status, stream, text = row
-    out = work / "out.wav"
-    out.unlink(missing_ok=True)
-    result = subprocess.run(command, capture_output=True, text=True, errors="replace")
-    printed = {"stdout": result.stdout, "stderr": result.stderr}
+def make_files(files, module):
+    """The files the rows name, laid anew; words name them."""
+    shutil.rmtree(files, ignore_errors=True)
+    (files / "folder").mkdir(parents=True)
+    write_input(files / "in.wav")
+    (files / "old.wav").write_bytes(b"an earlier render\n" * 64)
+    (files / "chunk.bin").write_bytes(STATE)
+    (files / "short.bin").write_bytes(STATE[:100])
+    (files / "empty.bin").write_bytes(b"")
+    (files / "empty.wav").write_bytes(b"")
+    os.symlink("in.wav", files / "in-link.wav")
+    os.link(files / "in.wav", files / "in-hard.wav")
+    if module:
+        binary = module_binary(module)
+        (files / "module").mkdir()
+        shutil.copyfile(binary, files / "module" / binary.name)
+
+
+def words_for(files, module):
+    paths = {"IN": "in.wav", "OUT": "out.wav", "OLD": "old.wav", "CHUNK": "chunk.bin", "SHORT": "short.bin",
+             "EMPTYCHUNK": "empty.bin", "MISSING": "missing.bin", "MISSINGWAV": "missing.wav", "EMPTYWAV": "empty.wav",
+             "FOLDER": "folder", "INLINK": "in-link.wav", "INHARD": "in-hard.wav", "INOTHER": "folder/../in.wav",
+             "NOFOLDER": "no-folder/out.wav"}
+    words = {word: str(files / name) for word, name in paths.items()}
+    words["MODULE"] = module
+    words["MODCOPY"] = str(files / "module" / module_binary(module).name)
+    words["STATE"] = base64.b64encode(STATE).decode()
+    return words
+
+
+def snapshot(folder):
+    """Every file and folder below folder, with what it holds."""
+    seen = {}
+    for root, folders, names in os.walk(folder):
+        for name in folders + names:
+            path = Path(root) / name
+            key = str(path.relative_to(folder))
+            if path.is_symlink():
+                seen[key] = "a link to " + os.readlink(path)
+            elif path.is_dir():
+                seen[key] = "a folder"
+            else:
+                seen[key] = hashlib.sha256(path.read_bytes()).hexdigest()
+    return seen
+
+
+def changes(before, after, allowed):
     faults = []
-    if result.returncode != status:
-        faults.append("status %d, not %d" % (result.returncode, status))
+    for key in sorted(set(before) | set(after)):
+        if key in allowed:
+            continue
+        if key not in before:
+            faults.append("%s was left behind" % key)
+        elif key not in after:
+            faults.append("%s was removed" % key)
+        elif before[key] != after[key]:
+            faults.append("%s was changed" % key)
+    return faults
+
+
+def run(command):
+    """The status (None when the row did not finish in time), and the first KEEP_BYTES of each stream."""
+    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               start_new_session=True)
+    kept = [bytearray(), bytearray()]
+
+    def drain(stream, store):
+        for block in iter(lambda: stream.read1(1 << 16), b""):
+            store += block[:max(0, KEEP_BYTES - len(store))]
+
+    readers = [threading.Thread(target=drain, args=(stream, store), daemon=True)
+               for stream, store in zip((process.stdout, process.stderr), kept)]
+    for reader in readers:
+        reader.start()
+    try:
+        status = process.wait(timeout=ROW_SECONDS)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+        status = None
+    for reader in readers:
+        reader.join(timeout=10)
+    return status, kept[0].decode(errors="replace"), kept[1].decode(errors="replace")
+
+
+def check(row, command, files, before, output):
+    """before: the files as laid; output: the one the row may write, or None."""
+    host, args, status, stream, text = row
+    got, stdout, stderr = run(command)
+    if got is None:
+        return ["did not finish within %d s" % ROW_SECONDS]
+    printed = {"stdout": stdout, "stderr": stderr}
+    faults = []
+    if got != status:
+        faults.append("status %d, not %d" % (got, status))
     if text not in printed[stream]:
         faults.append("%s lacks %r" % (stream, text))
-    if status == 2 and len(result.stderr.splitlines()) != 1:
-        faults.append("standard error holds %d lines, not one" % len(result.stderr.splitlines()))
-    if "OUT" in args and out.exists() != renders:
-        faults.append("the output file was %swritten" % ("" if out.exists() else "not "))
+    if status != 0 and len(stderr.splitlines()) != 1:
+        faults.append("standard error holds %d lines, not one" % len(stderr.splitlines()))
+    after = snapshot(files)
+    faults += changes(before, after, {output} if output else set())
+    if output and output not in after:
+        faults.append("%s was not written" % output)
     if faults:
-        faults.append("stdout %r, stderr %r" % (result.stdout[-300:], result.stderr[-300:]))
+        faults.append("stdout %r, stderr %r" % (stdout[-300:], stderr[-300:]))
     return faults
+
+
+def shown(args):
+    return " ".join(a if a and a.strip() == a else repr(a) for a in args)
 
 
 def main():
     work, emulator, listed = Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
-    work.mkdir(parents=True, exist_ok=True)
-    run = [part for part in emulator.split(";") if part]
+    run_with = [part for part in emulator.split(";") if part]
     hosts = {listed[i]: (listed[i + 1], listed[i + 2]) for i in range(0, len(listed), 3)}
-    write_input(work / "in.wav")
-    (work / "chunk.bin").write_bytes(STATE)
-    (work / "short.bin").write_bytes(STATE[:100])
-    words = {"IN": str(work / "in.wav"), "OUT": str(work / "out.wav"), "CHUNK": str(work / "chunk.bin"),
-             "SHORT": str(work / "short.bin"), "MISSING": str(work / "missing.bin"),
-             "STATE": base64.b64encode(STATE).decode()}
+    commands = {}
+    for host, (program, module) in hosts.items():
+        _, usage, _ = run(run_with + [program, "--help"])
+        commands[host] = {line.split()[1] for line in usage.splitlines() if line.startswith("  " + host + " ")}
+    laid = {}
     failed = skipped = 0
     for row in ROWS:
         host, args, status, stream, text = row
-        row = (host, args, status, stream, text.format(host=host))
-        renders = status == 0 and text != USAGE
-        if host not in hosts:
-            print("skip  %s %s: not built for this target" % (host, shown(args)))
+        if host not in hosts or (args[0] in ("render", "editor", "info", "validate") and args[0] not in commands[host]):
+            why = "not built for this target" if host not in hosts else "no %s command on this target" % args[0]
+            print("skip  %s %s: %s" % (host, shown(args), why))
             skipped += 1
             continue
         program, module = hosts[host]
-        command = run + [program] + [module if a == "MODULE" else words.get(a, a) for a in args]
-        faults = check(row, command, work, renders)
+        files = work / host / "files"
+        # Laid anew only after a row that changed them.
+        if host not in laid or snapshot(files) != laid[host]:
+            make_files(files, module)
+            laid[host] = snapshot(files)
+        words = words_for(files, module)
+        row = (host, args, status, stream, text.format(host=host, **words))
+        outputs = [a for a in args if a in ("OUT", "OLD")]
+        output = "out.wav" if "OUT" in outputs else "old.wav" if outputs else None
+        renders = status == 0 and text != USAGE
+        command = run_with + [program] + [words.get(a, a) for a in args]
+        faults = check(row, command, files, laid[host], output if renders else None)
         print("%s  %s %s" % ("FAIL" if faults else "pass", host, shown(args)))
         for fault in faults:
             print("        " + fault)

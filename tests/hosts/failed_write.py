@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""A render whose output cannot be written to its end: each host runs with a
+file size limit below its output's size (and SIGXFSZ ignored, so the write that
+crosses the limit fails with EFBIG). It must fail with one line naming the
+output, leave the OUT.wav that was there byte for byte, and leave no other
+file in its folder. The same render without the limit replaces OUT.wav, which
+shows the limit is what failed it.
+
+usage: failed_write.py WORKDIR EMULATOR(;-separated, may be empty) [HOST PROGRAM MODULE]...
+"""
+import os
+import resource
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import wave
+from pathlib import Path
+
+SECONDS = 120
+# The input's output: 4410 stereo frames of 32-bit floats, about 35 kB.
+LIMIT = 16384
+EARLIER = b"an earlier render\n" * 64
+
+
+def limited():
+    resource.setrlimit(resource.RLIMIT_FSIZE, (LIMIT, LIMIT))
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+
+
+def render(command, limit):
+    """The status and standard error; None for the status when it did not finish in time."""
+    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               start_new_session=True, preexec_fn=limited if limit else None)
+    try:
+        _, stderr = process.communicate(timeout=SECONDS)
+        return process.returncode, stderr.decode(errors="replace")
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.communicate()
+        return None, ""
+
+
+def check(host, command, folder):
+    out = folder / "out.wav"
+    faults = []
+    status, stderr = render(command, True)
+    if status is None:
+        return ["did not finish within %d s under the limit" % SECONDS]
+    lines = stderr.splitlines()
+    if status != 1:
+        faults.append("status %d, not 1" % status)
+    if len(lines) != 1 or "cannot write %s: " % out not in stderr or "File too large" not in stderr:
+        faults.append("standard error is not one line on writing %s past the limit: %r" % (out, stderr[-500:]))
+    if out.read_bytes() != EARLIER:
+        faults.append("OUT.wav changed (%d bytes)" % out.stat().st_size)
+    left = sorted(set(os.listdir(folder)) - {"in.wav", "out.wav"})
+    if left:
+        faults.append("left in the folder: %s" % ", ".join(left))
+    status, stderr = render(command, False)
+    if status != 0 or out.read_bytes() == EARLIER:
+        faults.append("without the limit: status %s, OUT.wav %s; %r" % (
+            status, "unchanged" if out.read_bytes() == EARLIER else "replaced", stderr[-300:]))
+    return faults
+
+
+def main():
+    work, emulator, listed = Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
+    run_with = [part for part in emulator.split(";") if part]
+    failed = 0
+    hosts = [listed[i:i + 3] for i in range(0, len(listed), 3)]
+    for host, program, module in hosts:
+        folder = work / host
+        shutil.rmtree(folder, ignore_errors=True)
+        folder.mkdir(parents=True)
+        with wave.open(str(folder / "in.wav"), "wb") as w:
+            w.setnchannels(2)
+            w.setsampwidth(2)
+            w.setframerate(44100)
+            w.writeframes(struct.pack("<%dh" % 8820, *[(i * 37) % 2000 - 1000 for i in range(8820)]))
+        (folder / "out.wav").write_bytes(EARLIER)
+        command = run_with + [program, "render", module, str(folder / "in.wav"), str(folder / "out.wav")]
+        faults = check(host, command, folder)
+        print("%s  %s render past the file size limit" % ("FAIL" if faults else "pass", host))
+        for fault in faults:
+            print("        " + fault)
+        failed += bool(faults)
+    print("%d passed, %d failed" % (len(hosts) - failed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
