@@ -7,7 +7,9 @@
 
 The first form prints one line per case (pass or FAIL) and exits 1 on a
 failure. The second breaks copies of the bundle in WORK, one fault each, and
-checks that the case meant to see the fault fails on it.
+checks that the case meant to see the fault fails on it and no other case does,
+but for the arm64 signature after an edit of the bytes it signs. A fault whose
+edit finds nothing to edit, or whose copy does not load, is an ERROR.
 """
 import argparse
 import hashlib
@@ -20,12 +22,14 @@ import sys
 CPU_X86_64 = 0x01000007
 CPU_ARM64 = 0x0100000C
 SLICE_NAMES = {CPU_X86_64: "x86_64", CPU_ARM64: "arm64"}
+FAT_MAGIC = 0xCAFEBABE
 MH_MAGIC_64 = 0xFEEDFACF
 MH_BUNDLE = 8
 MH_TWOLEVEL = 0x80
 LC_SYMTAB = 0x2
 LC_LOAD_DYLIB = 0xC
 LC_CODE_SIGNATURE = 0x1D
+LC_DYLD_INFO = 0x22
 LC_VERSION_MIN_MACOSX = 0x24
 LC_BUILD_VERSION = 0x32
 LC_LOAD_WEAK_DYLIB = 0x80000018
@@ -40,6 +44,12 @@ PLATFORM_MACOS = 1
 SYSTEM_LIBRARY_FOLDERS = ("/System/Library/Frameworks/", "/usr/lib/")
 WANTED_SLICES = {"x86_64": (10, 13), "arm64": (11, 0)}
 EXPORTS = {"_GetPluginFactory", "_bundleEntry", "_bundleExit"}
+# What a case may raise on bytes it cannot make sense of.
+UNREADABLE = (ValueError, struct.error, IndexError, KeyError)
+
+
+class NotPlaced(ValueError):
+    """A fault's edit found nothing to edit."""
 
 
 def cstring(data, at):
@@ -57,6 +67,18 @@ def uleb(data, at):
             return value, at
 
 
+def cpu_name(cpu):
+    return SLICE_NAMES.get(cpu, f"cpu {cpu:#x}")
+
+
+def fat_slices(data):
+    """(offset of the entry, cpu, offset, size, alignment power) of each slice; [] for a thin file."""
+    if struct.unpack_from(">I", data)[0] != FAT_MAGIC:
+        return []
+    count = struct.unpack_from(">I", data, 4)[0]
+    return [(8 + 20 * i, *struct.unpack_from(">I4xIII", data, 8 + 20 * i)) for i in range(count)]
+
+
 class Slice:
     """One thin Mach-O image, read from its load commands."""
 
@@ -65,7 +87,7 @@ class Slice:
         magic, self.cpu, _, self.filetype, ncmds, _, self.flags, _ = struct.unpack_from("<8I", data)
         if magic != MH_MAGIC_64:
             raise ValueError(f"not a 64-bit Mach-O image (magic {magic:#x})")
-        self.name = SLICE_NAMES.get(self.cpu, f"cpu {self.cpu:#x}")
+        self.name = cpu_name(self.cpu)
         self.commands = []
         at = 32
         for _ in range(ncmds):
@@ -93,6 +115,10 @@ class Slice:
         return [cstring(self.data, at + struct.unpack_from("<I", self.data, at + 8)[0])
                 for cmd, at in self.commands if cmd in DYLIB_COMMANDS]
 
+    def dyld_info(self):
+        found = self.command(LC_DYLD_INFO) + self.command(LC_DYLD_INFO_ONLY)
+        return found[0] if found else None
+
     def min_macos(self):
         for at in self.command(LC_BUILD_VERSION):
             platform, minos = struct.unpack_from("<2I", self.data, at + 8)
@@ -102,30 +128,31 @@ class Slice:
             return PLATFORM_MACOS, (version >> 16, (version >> 8) & 0xFF)
         return None, None
 
-    def exports(self):
-        trie = None
-        for at in self.command(LC_DYLD_INFO_ONLY):
-            trie = struct.unpack_from("<2I", self.data, at + 40)
+    def trie(self):
+        """(name, whether it is exported, offset of the edge label ending it) of each node of the export trie."""
+        trie, info = None, self.dyld_info()
+        if info is not None:
+            trie = struct.unpack_from("<2I", self.data, info + 40)
         for at in self.command(LC_DYLD_EXPORTS_TRIE):
             trie = struct.unpack_from("<2I", self.data, at + 8)
         if not trie or not trie[1]:
-            return set()
-        names = set()
-        pending = [(trie[0], "")]
+            return
+        pending = [(trie[0], "", None)]
         while pending:
-            node, prefix = pending.pop()
+            node, name, label_at = pending.pop()
             terminal, at = uleb(self.data, node)
-            if terminal:
-                names.add(prefix)
+            yield name, terminal > 0, label_at
             at += terminal
             children = self.data[at]
             at += 1
             for _ in range(children):
-                edge = cstring(self.data, at)
-                at += len(edge) + 1
-                child, at = uleb(self.data, at)
-                pending.append((trie[0] + child, prefix + edge))
-        return names
+                label = cstring(self.data, at)
+                child, after = uleb(self.data, at + len(label) + 1)
+                pending.append((trie[0] + child, name + label, at))
+                at = after
+
+    def exports(self):
+        return {name for name, exported, _ in self.trie() if exported}
 
     def undefined_symbols(self):
         """(name, library ordinal) of every undefined external symbol."""
@@ -162,49 +189,57 @@ class Slice:
             names.append((cstring(self.data, at), at))
         return names
 
-    def signature_fault(self):
-        """Why the slice's code signature would not load, or None."""
+    def code_directory(self):
+        """(offset of the code directory, offset of the signature); ValueError if there is none."""
         found = self.command(LC_CODE_SIGNATURE)
         if not found:
-            return "no LC_CODE_SIGNATURE"
-        dataoff, datasize = struct.unpack_from("<2I", self.data, found[0] + 8)
-        blob = self.data[dataoff : dataoff + datasize]
-        magic, _, count = struct.unpack_from(">3I", blob)
+            raise ValueError("no LC_CODE_SIGNATURE")
+        dataoff = struct.unpack_from("<I", self.data, found[0] + 8)[0]
+        magic, _, count = struct.unpack_from(">3I", self.data, dataoff)
         if magic != 0xFADE0CC0:
-            return f"signature magic {magic:#x}, not an embedded signature"
+            raise ValueError(f"signature magic {magic:#x}, not an embedded signature")
         for i in range(count):
-            kind, at = struct.unpack_from(">2I", blob, 12 + 8 * i)
-            if kind != 0:
-                continue
-            (magic, _, _, flags, hash_at, _, _, slots, limit, hash_size, hash_type, _,
-             page_shift) = struct.unpack_from(">9I4B", blob, at)
-            if magic != 0xFADE0C02 or hash_type != 2:
-                return "no SHA-256 code directory"
-            if not flags & 0x2:
-                return "signed, but not ad hoc"
-            if limit != dataoff:
-                return f"signs {limit} bytes of {dataoff}"
-            page = 1 << page_shift
-            for p in range(slots):
-                code = self.data[p * page : min((p + 1) * page, limit)]
-                stored = blob[at + hash_at + p * hash_size : at + hash_at + (p + 1) * hash_size]
-                if hashlib.sha256(code).digest()[:hash_size] != stored:
-                    return f"page {p} does not match its hash: the slice changed after signing"
-            return None
-        return "no code directory"
+            kind, at = struct.unpack_from(">2I", self.data, dataoff + 12 + 8 * i)
+            if kind == 0:
+                return dataoff + at, dataoff
+        raise ValueError("no code directory")
+
+    def signature_fault(self):
+        """Why the slice's code signature would not load, or None."""
+        try:
+            directory, dataoff = self.code_directory()
+        except ValueError as error:
+            return str(error)
+        (magic, _, _, flags, hash_at, _, _, slots, limit, hash_size, hash_type, _,
+         page_shift) = struct.unpack_from(">9I4B", self.data, directory)
+        if magic != 0xFADE0C02 or hash_type != 2:
+            return "no SHA-256 code directory"
+        if not flags & 0x2:
+            return "signed, but not ad hoc"
+        if limit != dataoff:
+            return f"signs {limit} bytes of {dataoff}"
+        page = 1 << page_shift
+        for p in range(slots):
+            code = self.data[p * page : min((p + 1) * page, limit)]
+            stored = self.data[directory + hash_at + p * hash_size : directory + hash_at + (p + 1) * hash_size]
+            if hashlib.sha256(code).digest()[:hash_size] != stored:
+                return f"page {p} does not match its hash: the slice changed after signing"
+        return None
 
 
-def read_slices(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    if struct.unpack_from(">I", data)[0] != 0xCAFEBABE:
-        return [Slice(data)]
-    count = struct.unpack_from(">I", data, 4)[0]
-    slices = []
-    for i in range(count):
-        _, _, offset, size, _ = struct.unpack_from(">5I", data, 8 + 20 * i)
-        slices.append(Slice(data[offset : offset + size]))
-    return slices
+class Bundle:
+    def __init__(self, path, executable):
+        self.path = path
+        with open(os.path.join(path, "Contents", "MacOS", executable), "rb") as f:
+            self.file = f.read()
+        self.fat = fat_slices(self.file)
+        if self.fat:
+            self.slices = [Slice(self.file[offset : offset + size]) for _, _, offset, size, _ in self.fat]
+        else:
+            self.slices = [Slice(self.file)]
+
+    def arm64(self):
+        return next((s for s in self.slices if s.name == "arm64"), None)
 
 
 # Each case: (name, function of (bundle, options) -> list of faults).
@@ -256,8 +291,8 @@ def check_binding(bundle, o):
 
 
 def check_signature(bundle, o):
-    arm = [s for s in bundle.slices if s.name == "arm64"]
-    fault = arm[0].signature_fault() if arm else "no arm64 slice"
+    arm = bundle.arm64()
+    fault = arm.signature_fault() if arm else "no arm64 slice"
     return [f"arm64: {fault}"] if fault else []
 
 
@@ -311,32 +346,21 @@ CASES = [
 ]
 
 
-class Bundle:
-    def __init__(self, path, executable):
-        self.path = path
-        self.slices = read_slices(os.path.join(path, "Contents", "MacOS", executable))
-
-
-def run_cases(path, options, out=sys.stdout):
-    """Prints a line per case; returns the names of the cases that failed."""
-    try:
-        bundle = Bundle(path, options.executable)
-    except (OSError, ValueError, struct.error) as error:
-        print(f"FAIL {path}: {error}", file=out)
-        return [name for name, _ in CASES]
+def run_cases(bundle, options, out=sys.stdout):
+    """Prints a line per case; returns the short names of the cases that failed."""
     failed = []
     for name, check in CASES:
         try:
             faults = check(bundle, options)
-        except (ValueError, struct.error, IndexError, KeyError) as error:
+        except UNREADABLE as error:
             faults = [f"unreadable: {error}"]
         print(f"{'FAIL' if faults else 'pass'} {name}" + "".join(f"\n     {f}" for f in faults), file=out)
         if faults:
-            failed.append(name)
+            failed.append(name.split(":")[0])
     return failed
 
 
-# Faults to inject: (what, the case that must fail, function of the copy's path).
+# Faults to inject: (what, the case that must fail, function of (the copy's path, options)).
 def executable_of(copy, o):
     return os.path.join(copy, "Contents", "MacOS", o.executable)
 
@@ -344,43 +368,61 @@ def executable_of(copy, o):
 def patch(path, old, new):
     with open(path, "rb") as f:
         data = f.read()
-    assert old in data and len(old) == len(new), f"{old!r} not found"
+    if old not in data or len(old) != len(new):
+        raise NotPlaced(f"{old!r} is not in {os.path.basename(path)}")
     with open(path, "wb") as f:
         f.write(data.replace(old, new))
 
 
 def thin_to_arm64(copy, o):
-    path = executable_of(copy, o)
-    arm = [s for s in read_slices(path) if s.name == "arm64"][0]
-    with open(path, "wb") as f:
+    arm = Bundle(copy, o.executable).arm64()
+    if not arm:
+        raise NotPlaced("no arm64 slice to keep")
+    with open(executable_of(copy, o), "wb") as f:
         f.write(arm.data)
 
 
-def rewrite_slice(copy, o, edit):
-    """Applies edit(bytearray, Slice) to every slice of the executable in place."""
-    path = executable_of(copy, o)
-    with open(path, "rb") as f:
-        data = bytearray(f.read())
-    count = struct.unpack_from(">I", data, 4)[0]
-    for i in range(count):
-        _, _, offset, size, _ = struct.unpack_from(">5I", data, 8 + 20 * i)
-        view = bytearray(data[offset : offset + size])
-        edit(view, Slice(bytes(view)))
-        data[offset : offset + size] = view
-    with open(path, "wb") as f:
-        f.write(data)
+def in_slices(edit, only=None):
+    """A fault that applies edit(bytearray, Slice) in place to each slice, or to the one named."""
+
+    def inject(copy, o):
+        path = executable_of(copy, o)
+        with open(path, "rb") as f:
+            data = bytearray(f.read())
+        edited = []
+        for _, _, offset, size, _ in fat_slices(data):
+            s = Slice(bytes(data[offset : offset + size]))
+            if only in (None, s.name):
+                view = bytearray(s.data)
+                edit(view, s)
+                data[offset : offset + size] = view
+                edited.append(s.name)
+        if not edited:
+            raise NotPlaced(f"no {only or 'universal'} slice to edit")
+        with open(path, "wb") as f:
+            f.write(data)
+
+    return inject
 
 
 def older_macos(view, s):
+    found = s.command(LC_BUILD_VERSION) + s.command(LC_VERSION_MIN_MACOSX)
+    if not found:
+        raise NotPlaced(f"{s.name}: no version command")
     for at in s.command(LC_BUILD_VERSION):
         struct.pack_into("<I", view, at + 12, 10 << 16 | 9 << 8)
     for at in s.command(LC_VERSION_MIN_MACOSX):
         struct.pack_into("<I", view, at + 8, 10 << 16 | 9 << 8)
 
 
-def arm64_code_changed(view, s):
-    if s.name == "arm64":
-        view[s.sections["__text"][2]] ^= 0xFF
+def export_renamed(view, s):
+    # A letter's case flipped at the end of an edge keeps the trie well formed.
+    for name, exported, label_at in s.trie():
+        label = cstring(s.data, label_at) if exported and label_at is not None else ""
+        if len(label) > 1 and label[-1].isalpha():
+            view[label_at + len(label) - 1] ^= 0x20
+            return
+    raise NotPlaced(f"{s.name}: no export ends in an edge label of two or more characters")
 
 
 def dynamic_lookup(view, s):
@@ -391,24 +433,24 @@ def dynamic_lookup(view, s):
             if kind == 0x01:
                 struct.pack_into("<H", view, symoff + 16 * i + 6, (desc & 0xFF) | 0xFE00)
                 return
+    raise NotPlaced(f"{s.name}: no undefined symbol")
 
 
 def homebrew_library(view, s):
+    edited = False
     for cmd, at in s.commands:
         if cmd in DYLIB_COMMANDS:
             name_at = at + struct.unpack_from("<I", view, at + 8)[0]
-            name = cstring(bytes(view), name_at).encode()
+            name = cstring(s.data, name_at).encode()
             if name.startswith(b"/usr/lib/libz"):
-                replacement = b"/opt/hb/libz.dylib".ljust(len(name), b"\0")
-                view[name_at : name_at + len(name)] = replacement[: len(name)]
+                view[name_at : name_at + len(name)] = b"/opt/hb/libz.dylib".ljust(len(name), b"\0")[: len(name)]
+                edited = True
+    if not edited:
+        raise NotPlaced(f"{s.name}: links no /usr/lib/libz")
 
 
-def unexported(view, s):
-    # The trie spells names by shared edges: "_", "bundle", "Exit".
-    for at in s.command(LC_DYLD_INFO_ONLY):
-        start, size = struct.unpack_from("<2I", view, at + 40)
-        edge = view.find(b"Exit\0", start, start + size)
-        view[edge + 3] = ord("T")
+def code_changed(view, s):
+    view[s.sections["__text"][2]] ^= 0xFF
 
 
 def plist_identifier(copy, o):
@@ -420,37 +462,65 @@ def image_missing(copy, o):
 
 
 def class_unsuffixed(view, s):
-    for name, at in s.objc_class_names():
+    classes = s.objc_class_names()
+    if not classes:
+        raise NotPlaced(f"{s.name}: no Objective-C classes")
+    for name, at in classes:
         view[at + len(name) - 1] = ord("X")
 
 
 FAULTS = [
     ("one slice alone", "slices", thin_to_arm64),
-    ("an older macOS in the headers", "oldest macOS", lambda c, o: rewrite_slice(c, o, older_macos)),
-    ("another export", "exports", lambda c, o: rewrite_slice(c, o, unexported)),
-    ("a symbol left to dynamic lookup", "binding", lambda c, o: rewrite_slice(c, o, dynamic_lookup)),
-    ("a library outside the system", "binding", lambda c, o: rewrite_slice(c, o, homebrew_library)),
-    ("code changed after signing", "signature", lambda c, o: rewrite_slice(c, o, arm64_code_changed)),
+    ("an older macOS in the headers", "oldest macOS", in_slices(older_macos)),
+    ("an export under another name", "exports", in_slices(export_renamed)),
+    ("a symbol left to dynamic lookup", "binding", in_slices(dynamic_lookup)),
+    ("a library outside the system", "binding", in_slices(homebrew_library)),
+    ("code changed after signing", "signature", in_slices(code_changed, "arm64")),
     ("another identifier in Info.plist", "Info.plist", plist_identifier),
     ("an image missing", "images", image_missing),
-    ("a class without the suffix", "classes", lambda c, o: rewrite_slice(c, o, class_unsuffixed)),
+    ("a class without the suffix", "classes", in_slices(class_unsuffixed)),
 ]
 
 
-def run_faults(work, path, options):
-    faults = []
+def run_faults(work, good, options):
+    """Prints a line per fault; returns the faults that were not caught as meant."""
+    with open(os.devnull, "w") as quiet:
+        failed = run_cases(good, options, quiet)
+    if failed:
+        print(f"ERROR the bundle itself fails {', '.join(failed)}")
+        return ["the bundle"]
+    signed = good.arm64().code_directory()[1]
+    wrong = []
     for what, case, inject in FAULTS:
         copy = os.path.join(work, what.replace(" ", "-"))
         shutil.rmtree(copy, ignore_errors=True)
-        shutil.copytree(path, copy)
-        inject(copy, options)
+        shutil.copytree(good.path, copy)
+        try:
+            inject(copy, options)
+        except (OSError, *UNREADABLE) as error:
+            print(f"ERROR {what}: the edit did not land: {error}")
+            wrong.append(what)
+            continue
+        try:
+            broken = Bundle(copy, options.executable)
+        except (OSError, *UNREADABLE) as error:
+            print(f"ERROR {what}: the broken copy does not load: {error}")
+            wrong.append(what)
+            continue
         with open(os.devnull, "w") as quiet:
-            failed = run_cases(copy, options, quiet)
-        caught = any(name.startswith(case) for name in failed)
-        print(f"{'pass' if caught else 'FAIL'} {what}: the {case} case {'fails' if caught else 'passes'}")
-        if not caught:
-            faults.append(what)
-    return faults
+            failed = set(run_cases(broken, options, quiet))
+        arm = broken.arm64()
+        expected = {case}
+        if arm and arm.data[:signed] != good.arm64().data[:signed]:
+            expected.add("signature")
+        problems = [f"the {c} case passes" for c in sorted(expected - failed)]
+        if failed - expected:
+            problems.append(f"also fails {', '.join(sorted(failed - expected))}")
+        print(f"{'FAIL' if problems else 'pass'} {what}: "
+              + ("; ".join(problems) if problems else f"fails {', '.join(sorted(expected))}"))
+        if problems:
+            wrong.append(what)
+    return wrong
 
 
 def main():
@@ -463,9 +533,14 @@ def main():
     parser.add_argument("--images", required=True)
     parser.add_argument("--faults", metavar="WORK")
     options = parser.parse_args()
+    try:
+        bundle = Bundle(options.bundle, options.executable)
+    except (OSError, *UNREADABLE) as error:
+        print(f"FAIL {options.bundle}: {error}")
+        return 1
     if options.faults:
-        return 1 if run_faults(options.faults, options.bundle, options) else 0
-    return 1 if run_cases(options.bundle, options) else 0
+        return 1 if run_faults(options.faults, bundle, options) else 0
+    return 1 if run_cases(bundle, options) else 0
 
 
 if __name__ == "__main__":
