@@ -26,7 +26,6 @@ FAT_MAGIC = 0xCAFEBABE
 MH_MAGIC_64 = 0xFEEDFACF
 MH_BUNDLE = 8
 MH_TWOLEVEL = 0x80
-LC_SYMTAB = 0x2
 LC_LOAD_DYLIB = 0xC
 LC_CODE_SIGNATURE = 0x1D
 LC_DYLD_INFO = 0x22
@@ -40,6 +39,12 @@ LC_LOAD_UPWARD_DYLIB = 0x80000023
 LC_DYLD_EXPORTS_TRIE = 0x80000033
 LC_DYLD_CHAINED_FIXUPS = 0x80000034
 DYLIB_COMMANDS = (LC_LOAD_DYLIB, LC_LOAD_WEAK_DYLIB, LC_REEXPORT_DYLIB, LC_LOAD_UPWARD_DYLIB)
+# Where each bind opcode stream lies in LC_DYLD_INFO(_ONLY).
+BIND_STREAMS = (("bind", 16), ("weak bind", 24), ("lazy bind", 32))
+BIND_SET_DYLIB_ORDINAL_IMM = 0x10
+BIND_SET_DYLIB_SPECIAL_IMM = 0x30
+SPECIAL_ORDINALS = {0: "the bundle itself", -1: "the main executable", -2: "flat lookup", -3: "weak lookup"}
+WEAK_LOOKUP = -3
 PLATFORM_MACOS = 1
 SYSTEM_LIBRARY_FOLDERS = ("/System/Library/Frameworks/", "/usr/lib/")
 WANTED_SLICES = {"x86_64": (10, 13), "arm64": (11, 0)}
@@ -154,16 +159,60 @@ class Slice:
     def exports(self):
         return {name for name, exported, _ in self.trie() if exported}
 
-    def undefined_symbols(self):
-        """(name, library ordinal) of every undefined external symbol."""
-        symbols = []
-        for at in self.command(LC_SYMTAB):
-            symoff, nsyms, stroff, _ = struct.unpack_from("<4I", self.data, at + 8)
-            for i in range(nsyms):
-                strx, kind, _, desc, _ = struct.unpack_from("<IBBHQ", self.data, symoff + 16 * i)
-                if kind & 0xE0 == 0 and kind & 0x0E == 0 and kind & 0x01:
-                    symbols.append((cstring(self.data, stroff + strx), desc >> 8))
-        return symbols
+    def binds(self):
+        """(stream, symbol, library ordinal, offset of what set the ordinal) of each symbol dyld binds."""
+        info = self.dyld_info()
+        if info is not None:
+            for stream, field in BIND_STREAMS:
+                start, size = struct.unpack_from("<2I", self.data, info + field)
+                yield from self.bind_opcodes(stream, start, start + size)
+        for at in self.command(LC_DYLD_CHAINED_FIXUPS):
+            yield from self.chained_imports(struct.unpack_from("<I", self.data, at + 8)[0])
+
+    def bind_opcodes(self, stream, at, end):
+        ordinal, ordinal_at, symbol = 0, None, "?"
+        while at < end:
+            opcode_at, byte = at, self.data[at]
+            opcode, immediate = byte & 0xF0, byte & 0x0F
+            at += 1
+            if opcode == 0x00:  # done: the end of the stream, or of one entry of the lazy one
+                if stream != "lazy bind":
+                    return
+                ordinal, ordinal_at, symbol = 0, None, "?"
+            elif opcode == BIND_SET_DYLIB_ORDINAL_IMM:
+                ordinal, ordinal_at = immediate, opcode_at
+            elif opcode == 0x20:  # library ordinal, as a number
+                ordinal, at = uleb(self.data, at)
+                ordinal_at = opcode_at
+            elif opcode == BIND_SET_DYLIB_SPECIAL_IMM:
+                ordinal, ordinal_at = immediate - 16 if immediate else 0, opcode_at
+            elif opcode == 0x40:  # symbol name
+                symbol = cstring(self.data, at)
+                at += len(symbol) + 1
+            elif opcode in (0x60, 0x70, 0x80, 0xA0):  # addend, segment offset, address step; one number each
+                _, at = uleb(self.data, at)
+            elif opcode == 0xC0:  # bind a run: count and skip
+                _, at = uleb(self.data, at)
+                _, at = uleb(self.data, at)
+            elif opcode not in (0x50, 0x90, 0xB0):  # type, bind, bind and step
+                raise ValueError(f"{stream} opcode {byte:#x} at {opcode_at:#x}")
+            if opcode >= 0x90:
+                # dyld looks a weak bind up by its name in every image, whatever ordinal it names.
+                yield stream, symbol, WEAK_LOOKUP if stream == "weak bind" else ordinal, ordinal_at
+
+    def chained_imports(self, header):
+        _, _, imports, symbols, count, form, compressed = struct.unpack_from("<7I", self.data, header)
+        if form not in (1, 2, 3) or compressed:
+            raise ValueError(f"chained imports of format {form}, symbols of format {compressed}")
+        size, bits, name_shift = (16, 16, 32) if form == 3 else (4 * form, 8, 9)
+        for i in range(count):
+            at = header + imports + size * i
+            value = struct.unpack_from("<Q" if form == 3 else "<I", self.data, at)[0]
+            ordinal = value & ((1 << bits) - 1)
+            if ordinal > (1 << bits) - 16:  # the top values are the special ordinals, negative
+                ordinal -= 1 << bits
+            name = (value >> name_shift) & 0xFFFFFFFF if form == 3 else value >> name_shift
+            yield "chained import", cstring(self.data, header + symbols + name), ordinal, at
 
     def file_offset(self, address):
         for vmaddr, vmsize, fileoff in self.segments:
@@ -282,9 +331,15 @@ def check_binding(bundle, o):
         if not s.flags & MH_TWOLEVEL:
             faults.append(f"{s.name}: flat namespace")
         libraries = s.dylibs()
-        unbound = [name for name, ordinal in s.undefined_symbols() if not 1 <= ordinal <= len(libraries)]
-        if unbound:
-            faults.append(f"{s.name}: bound to no library: {some(unbound)}")
+        binds = list(s.binds())
+        if not binds:
+            faults.append(f"{s.name}: binds nothing (neither dyld info nor chained imports read)")
+        stray = {}
+        for stream, symbol, ordinal, _ in binds:
+            if not 1 <= ordinal <= len(libraries):
+                to = SPECIAL_ORDINALS.get(ordinal, f"library {ordinal} of {len(libraries)}")
+                stray.setdefault(f"{stream} to {to}", set()).add(symbol)
+        faults += [f"{s.name}: {how}: {some(symbols)}" for how, symbols in sorted(stray.items())]
         faults += [f"{s.name}: links {lib}" for lib in libraries if not lib.startswith(SYSTEM_LIBRARY_FOLDERS)]
         faults += [f"{s.name}: has a run path" for _ in s.command(LC_RPATH)]
     return faults
@@ -338,7 +393,7 @@ CASES = [
     ("slices: x86_64 and arm64, each a Mach-O bundle", check_slices),
     ("oldest macOS: 10.13 on x86_64, 11.0 on arm64", check_min_macos),
     ("exports: GetPluginFactory, bundleEntry, bundleExit alone", check_exports),
-    ("binding: two-level, every symbol to a system library, no run path", check_binding),
+    ("binding: two-level, every bind to a system library, no run path", check_binding),
     ("signature: arm64 signed ad hoc over all its code", check_signature),
     ("Info.plist: identity, executable, type and version", check_info_plist),
     ("images: the six editor images in Contents/Resources", check_images),
@@ -425,15 +480,17 @@ def export_renamed(view, s):
     raise NotPlaced(f"{s.name}: no export ends in an edge label of two or more characters")
 
 
-def dynamic_lookup(view, s):
-    for at in s.command(LC_SYMTAB):
-        symoff, nsyms, _, _ = struct.unpack_from("<4I", view, at + 8)
-        for i in range(nsyms):
-            kind, desc = view[symoff + 16 * i + 4], struct.unpack_from("<H", view, symoff + 16 * i + 6)[0]
-            if kind == 0x01:
-                struct.pack_into("<H", view, symoff + 16 * i + 6, (desc & 0xFF) | 0xFE00)
+def bound_to(stream, special):
+    """An edit that makes the first one-byte library opcode of the stream name a special ordinal."""
+
+    def edit(view, s):
+        for kind, _, _, at in s.binds():
+            if kind == stream and at is not None and s.data[at] & 0xF0 == BIND_SET_DYLIB_ORDINAL_IMM:
+                view[at] = BIND_SET_DYLIB_SPECIAL_IMM | special & 0x0F
                 return
-    raise NotPlaced(f"{s.name}: no undefined symbol")
+        raise NotPlaced(f"{s.name}: no {stream} names its library by a one-byte opcode")
+
+    return edit
 
 
 def homebrew_library(view, s):
@@ -473,7 +530,8 @@ FAULTS = [
     ("one slice alone", "slices", thin_to_arm64),
     ("an older macOS in the headers", "oldest macOS", in_slices(older_macos)),
     ("an export under another name", "exports", in_slices(export_renamed)),
-    ("a symbol left to dynamic lookup", "binding", in_slices(dynamic_lookup)),
+    ("a bind to the main executable", "binding", in_slices(bound_to("bind", -1))),
+    ("a lazy bind to flat lookup", "binding", in_slices(bound_to("lazy bind", -2))),
     ("a library outside the system", "binding", in_slices(homebrew_library)),
     ("code changed after signing", "signature", in_slices(code_changed, "arm64")),
     ("another identifier in Info.plist", "Info.plist", plist_identifier),
