@@ -268,6 +268,9 @@ class Slice:
         if limit != dataoff:
             return f"signs {limit} bytes of {dataoff}"
         page = 1 << page_shift
+        pages = -(-limit // page)
+        if slots != pages:
+            return f"{slots} code slots for the {pages} pages of its {limit} bytes"
         for p in range(slots):
             code = self.data[p * page : min((p + 1) * page, limit)]
             stored = self.data[directory + hash_at + p * hash_size : directory + hash_at + (p + 1) * hash_size]
@@ -510,6 +513,12 @@ def code_changed(view, s):
     view[s.sections["__text"][2]] ^= 0xFF
 
 
+def code_slot_dropped(view, s):
+    directory, _ = s.code_directory()
+    slots = struct.unpack_from(">I", view, directory + 28)[0]
+    struct.pack_into(">I", view, directory + 28, slots - 1)
+
+
 def plist_identifier(copy, o):
     patch(os.path.join(copy, "Contents", "Info.plist"), o.identifier.encode(), o.identifier.upper().encode())
 
@@ -534,6 +543,7 @@ FAULTS = [
     ("a lazy bind to flat lookup", "binding", in_slices(bound_to("lazy bind", -2))),
     ("a library outside the system", "binding", in_slices(homebrew_library)),
     ("code changed after signing", "signature", in_slices(code_changed, "arm64")),
+    ("a code page without a hash", "signature", in_slices(code_slot_dropped, "arm64")),
     ("another identifier in Info.plist", "Info.plist", plist_identifier),
     ("an image missing", "images", image_missing),
     ("a class without the suffix", "classes", in_slices(class_unsuffixed)),
