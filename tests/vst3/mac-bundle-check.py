@@ -299,6 +299,15 @@ def check_slices(bundle, o):
     names = sorted(s.name for s in bundle.slices)
     faults = [] if names == sorted(WANTED_SLICES) else [f"slices {names}, not {sorted(WANTED_SLICES)}"]
     faults += [f"{s.name}: file type {s.filetype}, not a bundle" for s in bundle.slices if s.filetype != MH_BUNDLE]
+    end = 8 + 20 * len(bundle.fat)
+    for _, cpu, offset, size, align in sorted(bundle.fat, key=lambda entry: entry[2]):
+        if align >= 32 or offset % (1 << align):
+            faults.append(f"{cpu_name(cpu)}: at {offset}, which 2^{align} does not divide")
+        if offset < end:
+            faults.append(f"{cpu_name(cpu)}: at {offset}, inside what comes before it (up to {end})")
+        if offset + size > len(bundle.file):
+            faults.append(f"{cpu_name(cpu)}: ends at {offset + size}, past the file's {len(bundle.file)} bytes")
+        end = max(end, offset + size)
     return faults
 
 
@@ -393,7 +402,7 @@ def check_class_names(bundle, o):
 
 
 CASES = [
-    ("slices: x86_64 and arm64, each a Mach-O bundle", check_slices),
+    ("slices: x86_64 and arm64, each a Mach-O bundle, aligned, whole and apart in the file", check_slices),
     ("oldest macOS: 10.13 on x86_64, 11.0 on arm64", check_min_macos),
     ("exports: GetPluginFactory, bundleEntry, bundleExit alone", check_exports),
     ("binding: two-level, every bind to a system library, no run path", check_binding),
@@ -438,6 +447,22 @@ def thin_to_arm64(copy, o):
         raise NotPlaced("no arm64 slice to keep")
     with open(executable_of(copy, o), "wb") as f:
         f.write(arm.data)
+
+
+def slice_misaligned(copy, o):
+    """Moves the last slice by half its alignment, into room made for it."""
+    with open(executable_of(copy, o), "rb") as f:
+        data = bytearray(f.read())
+    slices = fat_slices(data)
+    if not slices:
+        raise NotPlaced("the executable is not universal")
+    entry, _, offset, _, align = max(slices, key=lambda s: s[2])
+    if not align:
+        raise NotPlaced("the last slice asks no alignment")
+    struct.pack_into(">I", data, entry + 8, offset + (1 << (align - 1)))
+    data[offset:offset] = bytes(1 << (align - 1))
+    with open(executable_of(copy, o), "wb") as f:
+        f.write(data)
 
 
 def in_slices(edit, only=None):
@@ -537,6 +562,7 @@ def class_unsuffixed(view, s):
 
 FAULTS = [
     ("one slice alone", "slices", thin_to_arm64),
+    ("a slice at an offset its alignment does not divide", "slices", slice_misaligned),
     ("an older macOS in the headers", "oldest macOS", in_slices(older_macos)),
     ("an export under another name", "exports", in_slices(export_renamed)),
     ("a bind to the main executable", "binding", in_slices(bound_to("bind", -1))),
