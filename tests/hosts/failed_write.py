@@ -13,10 +13,11 @@ import resource
 import shutil
 import signal
 import struct
-import subprocess
 import sys
 import wave
 from pathlib import Path
+
+from bounded_run import run
 
 SECONDS = 120
 # The input's output: 4410 stereo frames of 32-bit floats, about 35 kB.
@@ -29,23 +30,10 @@ def limited():
     signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
 
 
-def render(command, limit):
-    """The status and standard error; None for the status when it did not finish in time."""
-    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                               start_new_session=True, preexec_fn=limited if limit else None)
-    try:
-        _, stderr = process.communicate(timeout=SECONDS)
-        return process.returncode, stderr.decode(errors="replace")
-    except subprocess.TimeoutExpired:
-        os.killpg(process.pid, signal.SIGKILL)
-        process.communicate()
-        return None, ""
-
-
 def check(host, command, folder):
     out = folder / "out.wav"
     faults = []
-    status, stderr = render(command, True)
+    status, _, stderr = run(command, SECONDS, limited)
     if status is None:
         return ["did not finish within %d s under the limit" % SECONDS]
     lines = stderr.splitlines()
@@ -58,7 +46,7 @@ def check(host, command, folder):
     left = sorted(set(os.listdir(folder)) - {"in.wav", "out.wav"})
     if left:
         faults.append("left in the folder: %s" % ", ".join(left))
-    status, stderr = render(command, False)
+    status, _, stderr = run(command, SECONDS)
     if status != 0 or out.read_bytes() == EARLIER:
         faults.append("without the limit: status %s, OUT.wav %s; %r" % (
             status, "unchanged" if out.read_bytes() == EARLIER else "replaced", stderr[-300:]))

@@ -10,7 +10,7 @@ a host or command not built for the target are reported as skipped.
 
 Each host runs in a session of its own, for ROW_SECONDS at most (then its whole
 process group is killed and the row fails), and of each stream the table keeps
-the first KEEP_BYTES.
+the first 64 KiB (bounded_run.py).
 
 usage: usage_table.py WORKDIR EMULATOR(;-separated, may be empty) [HOST PROGRAM MODULE]...
 """
@@ -18,17 +18,15 @@ import base64
 import hashlib
 import os
 import shutil
-import signal
 import struct
-import subprocess
 import sys
-import threading
 import wave
 from pathlib import Path
 
+from bounded_run import run
+
 # tests/hosts/CMakeLists.txt gives the whole table a TIMEOUT above this.
 ROW_SECONDS = 120
-KEEP_BYTES = 64 * 1024
 
 RENDER = ["render", "MODULE", "IN", "OUT"]
 USAGE = "{host} render MODULE IN.wav OUT.wav"
@@ -279,35 +277,10 @@ def changes(before, after, allowed):
     return faults
 
 
-def run(command):
-    """The status (None when the row did not finish in time), and the first KEEP_BYTES of each stream."""
-    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               start_new_session=True)
-    kept = [bytearray(), bytearray()]
-
-    def drain(stream, store):
-        for block in iter(lambda: stream.read1(1 << 16), b""):
-            store += block[:max(0, KEEP_BYTES - len(store))]
-
-    readers = [threading.Thread(target=drain, args=(stream, store), daemon=True)
-               for stream, store in zip((process.stdout, process.stderr), kept)]
-    for reader in readers:
-        reader.start()
-    try:
-        status = process.wait(timeout=ROW_SECONDS)
-    except subprocess.TimeoutExpired:
-        os.killpg(process.pid, signal.SIGKILL)
-        process.wait()
-        status = None
-    for reader in readers:
-        reader.join(timeout=10)
-    return status, kept[0].decode(errors="replace"), kept[1].decode(errors="replace")
-
-
 def check(row, command, files, before, output):
     """before: the files as laid; output: the one the row may write, or None."""
     host, args, status, stream, text = row
-    got, stdout, stderr = run(command)
+    got, stdout, stderr = run(command, ROW_SECONDS)
     if got is None:
         return ["did not finish within %d s" % ROW_SECONDS]
     printed = {"stdout": stdout, "stderr": stderr}
@@ -337,7 +310,7 @@ def main():
     hosts = {listed[i]: (listed[i + 1], listed[i + 2]) for i in range(0, len(listed), 3)}
     commands = {}
     for host, (program, module) in hosts.items():
-        _, usage, _ = run(run_with + [program, "--help"])
+        _, usage, _ = run(run_with + [program, "--help"], ROW_SECONDS)
         commands[host] = {line.split()[1] for line in usage.splitlines() if line.startswith("  " + host + " ")}
     laid = {}
     failed = skipped = 0

@@ -1,0 +1,42 @@
+"""Runs a test host with bounds: in a session of its own, for a time at most,
+keeping the first bytes of each stream while it drains the rest. When the host
+ends, or its time is up, whatever is left of its process group is killed."""
+import os
+import signal
+import subprocess
+import threading
+import time
+
+KEEP_BYTES = 64 * 1024
+
+
+def run(command, seconds, before_start=None):
+    """The status, or None when the host did not finish within seconds, and the
+    first KEEP_BYTES of standard output and of standard error, as text."""
+    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               start_new_session=True, preexec_fn=before_start)
+    kept = [bytearray(), bytearray()]
+
+    def drain(stream, store):
+        for block in iter(lambda: stream.read1(1 << 16), b""):
+            store += block[:max(0, KEEP_BYTES - len(store))]
+
+    readers = [threading.Thread(target=drain, args=(stream, store), daemon=True)
+               for stream, store in zip((process.stdout, process.stderr), kept)]
+    for reader in readers:
+        reader.start()
+    # Not reaped until its group is killed, so the group's id cannot be another's by then.
+    finished = False
+    deadline = time.monotonic() + seconds
+    while not finished and time.monotonic() < deadline:
+        finished = os.waitid(os.P_PID, process.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None
+        if not finished:
+            time.sleep(0.02)
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    process.wait()
+    for reader in readers:
+        reader.join(timeout=10)
+    return (process.returncode if finished else None), kept[0].decode(errors="replace"), kept[1].decode(errors="replace")
