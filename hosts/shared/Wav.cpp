@@ -2,7 +2,23 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+
 namespace qohost {
+
+namespace {
+
+// libsndfile's reason, on one line: on Windows it ends with the system's line break.
+std::string Reason(SNDFILE* file)
+{
+  std::string text = sf_strerror(file);
+  text.erase(text.find_last_not_of(" \r\n") + 1);
+  std::replace_if(
+    text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return text;
+}
+
+}  // namespace
 
 bool ReadWav(const std::string& path, Audio& audio, std::string& error)
 {
@@ -10,7 +26,7 @@ bool ReadWav(const std::string& path, Audio& audio, std::string& error)
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file)
   {
-    error = "cannot read " + path + ": " + sf_strerror(nullptr);
+    error = "cannot read " + path + ": " + Reason(nullptr);
     return false;
   }
   audio.channels = info.channels;
@@ -31,14 +47,14 @@ bool WriteWav(OutputFile& file, const Audio& audio, bool float64, std::string& e
   SNDFILE* sound = sf_open(file.TemporaryPath().c_str(), SFM_WRITE, &info);
   if (!sound)
   {
-    error = "cannot write " + file.Destination() + ": " + sf_strerror(nullptr);
+    error = "cannot write " + file.Destination() + ": " + Reason(nullptr);
     return false;
   }
   // No peak chunk: it carries the time of writing, and renders of the same audio are the same file.
   sf_command(sound, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
   const sf_count_t frames = static_cast<sf_count_t>(audio.frames.size() / static_cast<size_t>(audio.channels));
   const bool written = sf_writef_double(sound, audio.frames.data(), frames) == frames;
-  const std::string why = sf_strerror(sound);
+  const std::string why = Reason(sound);
   // Closing writes the header's sizes.
   const int closed = sf_close(sound);
   if (!written || closed != 0)

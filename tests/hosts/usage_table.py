@@ -161,7 +161,7 @@ ROWS = [
     ("qo-rtas-host", ["-h"], 0, "stdout", USAGE),
     ("qo-rtas-host", ["render", "--help"], 0, "stdout", USAGE),
     ("qo-rtas-host", ["validate", "MODULE", "-h"], 0, "stdout", USAGE),
-    ("qo-rtas-host", ["-h"], 0, "stdout", "--block N takes 1 to 65536 frames.\n"),
+    ("qo-rtas-host", ["-h"], 0, "stdout", "--block N takes 1 to 65536 frames."),
     ("qo-rtas-host", RENDER + ["--param", "99=1"], 2, "stderr", "qo-rtas-host render: --param: the module has no parameter 99"),
     ("qo-rtas-host", RENDER + ["--param", "x=1"], 2, "stderr", '--param needs INDEX=PLAIN, not "x=1"'),
     ("qo-rtas-host", RENDER + ["--param", "3="], 2, "stderr", '--param needs INDEX=PLAIN, not "3="'),
