@@ -65,7 +65,8 @@ Option Text(const std::string& name, const std::string& needs, std::string& targ
 Option Setting(const std::string& name, const std::string& needs,
                std::function<bool(const std::string& key, double value)> take);
 
-// The shortest text of six or more digits that reads back as value.
+// value as %g prints it, with more than its six digits where they are needed to
+// read back the same value.
 std::string NumberText(double value);
 
 template <typename Whole>
