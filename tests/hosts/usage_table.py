@@ -10,7 +10,8 @@ a host or command not built for the target are reported as skipped.
 
 Each host runs in a session of its own, for ROW_SECONDS at most (then its whole
 process group is killed and the row fails), and of each stream the table keeps
-the first 64 KiB (bounded_run.py).
+the first 64 KiB (bounded_run.py). Rows run WORKERS at a time, each on files
+of its own, which are kept when it fails.
 
 usage: usage_table.py WORKDIR EMULATOR(;-separated, may be empty) [HOST PROGRAM MODULE]...
 """
@@ -21,12 +22,15 @@ import shutil
 import struct
 import sys
 import wave
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 from bounded_run import run
 
 # tests/hosts/CMakeLists.txt gives the whole table a TIMEOUT above this.
 ROW_SECONDS = 120
+# Rows that run side by side, each with files of its own.
+WORKERS = min(4, os.cpu_count() or 1)
 
 RENDER = ["render", "MODULE", "IN", "OUT"]
 USAGE = "{host} render MODULE IN.wav OUT.wav"
@@ -304,6 +308,29 @@ def shown(args):
     return " ".join(a if a and a.strip() == a else repr(a) for a in args)
 
 
+def run_row(index, row, work, run_with, hosts, commands):
+    """What to print of one row: its outcome ("pass", "FAIL" or "skip") and lines."""
+    host, args, status, stream, text = row
+    if host not in hosts or (args[0] in ("render", "editor", "info", "validate") and args[0] not in commands[host]):
+        why = "not built for this target" if host not in hosts else "no %s command on this target" % args[0]
+        return "skip", ["skip  %s %s: %s" % (host, shown(args), why)]
+    program, module = hosts[host]
+    # Each row its own files, so that rows run side by side.
+    files = work / host / ("row%03d" % index)
+    make_files(files, module)
+    words = words_for(files, module)
+    row = (host, args, status, stream, text.format(host=host, **words))
+    outputs = [a for a in args if a in ("OUT", "OLD")]
+    output = "out.wav" if "OUT" in outputs else "old.wav" if outputs else None
+    renders = status == 0 and text != USAGE
+    command = run_with + [program] + [words.get(a, a) for a in args]
+    faults = check(row, command, files, snapshot(files), output if renders else None)
+    if not faults:
+        shutil.rmtree(files)
+    outcome = "FAIL" if faults else "pass"
+    return outcome, ["%s  %s %s" % (outcome, host, shown(args))] + ["        " + fault for fault in faults]
+
+
 def main():
     work, emulator, listed = Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
     run_with = [part for part in emulator.split(";") if part]
@@ -312,34 +339,16 @@ def main():
     for host, (program, module) in hosts.items():
         _, usage, _ = run(run_with + [program, "--help"], ROW_SECONDS)
         commands[host] = {line.split()[1] for line in usage.splitlines() if line.startswith("  " + host + " ")}
-    laid = {}
-    failed = skipped = 0
-    for row in ROWS:
-        host, args, status, stream, text = row
-        if host not in hosts or (args[0] in ("render", "editor", "info", "validate") and args[0] not in commands[host]):
-            why = "not built for this target" if host not in hosts else "no %s command on this target" % args[0]
-            print("skip  %s %s: %s" % (host, shown(args), why))
-            skipped += 1
-            continue
-        program, module = hosts[host]
-        files = work / host / "files"
-        # Laid anew only after a row that changed them.
-        if host not in laid or snapshot(files) != laid[host]:
-            make_files(files, module)
-            laid[host] = snapshot(files)
-        words = words_for(files, module)
-        row = (host, args, status, stream, text.format(host=host, **words))
-        outputs = [a for a in args if a in ("OUT", "OLD")]
-        output = "out.wav" if "OUT" in outputs else "old.wav" if outputs else None
-        renders = status == 0 and text != USAGE
-        command = run_with + [program] + [words.get(a, a) for a in args]
-        faults = check(row, command, files, laid[host], output if renders else None)
-        print("%s  %s %s" % ("FAIL" if faults else "pass", host, shown(args)))
-        for fault in faults:
-            print("        " + fault)
-        failed += bool(faults)
-    print("%d rows: %d passed, %d failed, %d skipped" % (len(ROWS), len(ROWS) - failed - skipped, failed, skipped))
-    return 1 if failed else 0
+    for host in hosts:
+        shutil.rmtree(work / host, ignore_errors=True)
+    counts = {"pass": 0, "FAIL": 0, "skip": 0}
+    with ThreadPoolExecutor(max_workers=WORKERS) as pool:
+        rows = pool.map(lambda numbered: run_row(*numbered, work, run_with, hosts, commands), enumerate(ROWS))
+        for outcome, lines in rows:
+            print("\n".join(lines), flush=True)
+            counts[outcome] += 1
+    print("%d rows: %d passed, %d failed, %d skipped" % (len(ROWS), counts["pass"], counts["FAIL"], counts["skip"]))
+    return 1 if counts["FAIL"] else 0
 
 
 if __name__ == "__main__":
