@@ -59,14 +59,9 @@ bool QueueSettings(PluginInstance& plugin, AudioRunner& runner, const PlugSettin
       return false;
     }
     IEditController* controller = plugin.Controller();
-    const double ends[] = {controller->normalizedParamToPlain(id, 0.0), controller->normalizedParamToPlain(id, 1.0)};
-    const double lowest = std::min(ends[0], ends[1]), highest = std::max(ends[0], ends[1]);
-    if (plain < lowest || plain > highest)
-    {
-      error = "--param: parameter " + IdText(id) + " takes " + NumberText(lowest) + " to " + NumberText(highest) +
-              ", not " + NumberText(plain);
-      return false;
-    }
+    error = PlainRangeError(IdText(id), controller->normalizedParamToPlain(id, 0.0),
+                            controller->normalizedParamToPlain(id, 1.0), plain);
+    if (!error.empty()) return false;
     values.emplace_back(id, controller->plainParamToNormalized(id, plain));
   }
   if (settings.bypass)

@@ -75,10 +75,9 @@ std::string MissingFromInstance(rtas::CEffectProcess* process, int32_t chunkId, 
   {
     rtas::CPluginControl* control = process->Control(index + kFirstParamControl);
     if (!control) return "--param: the module has no parameter " + std::to_string(index);
-    const auto [lowest, highest] = PlainRange(control);
-    if (plain < lowest || plain > highest)
-      return "--param: parameter " + std::to_string(index) + " takes " + qohost::NumberText(lowest) + " to " +
-             qohost::NumberText(highest) + ", not " + qohost::NumberText(plain);
+    const auto [end, otherEnd] = PlainRange(control);
+    const std::string outside = qohost::PlainRangeError(std::to_string(index), end, otherEnd, plain);
+    if (!outside.empty()) return outside;
   }
   int32_t size = 0;
   if (!o.state.empty() && process->StateChunkSize(chunkId, &size) == rtas::kNoErr &&

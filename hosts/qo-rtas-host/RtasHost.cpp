@@ -1,6 +1,5 @@
 #include "hosts/qo-rtas-host/RtasHost.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace qortas {
@@ -62,18 +61,8 @@ int32_t ControlValueOf(rtas::CPluginControl* control, double plain)
 
 std::pair<double, double> PlainRange(rtas::CPluginControl* control)
 {
-  double a = 0, b = 0;
-  if (rtas::CPluginControl_Discrete* discrete = control->AsDiscrete())
-  {
-    a = discrete->Min();
-    b = discrete->Max();
-  }
-  else
-  {
-    a = control->AsContinuous()->Min();
-    b = control->AsContinuous()->Max();
-  }
-  return {std::min(a, b), std::max(a, b)};
+  if (rtas::CPluginControl_Discrete* discrete = control->AsDiscrete()) return {discrete->Min(), discrete->Max()};
+  return {control->AsContinuous()->Min(), control->AsContinuous()->Max()};
 }
 
 std::string FourCCText(int32_t code)

@@ -39,7 +39,7 @@ private:
 std::unique_ptr<rtas::CEffectProcess> MakeInstance(const rtas::CEffectType* type, int32_t rate, int32_t maxBlock);
 // The control value of a plain value of a control.
 int32_t ControlValueOf(rtas::CPluginControl* control, double plain);
-// The lowest and the highest plain value of a control.
+// The plain values at the two ends of a control's range.
 std::pair<double, double> PlainRange(rtas::CPluginControl* control);
 std::string FourCCText(int32_t code);
 

@@ -32,6 +32,19 @@ bool ReadOption(const std::vector<std::string>& words, size_t& i, const Option& 
   return false;
 }
 
+// value as %g prints it, with more than its six digits where they are needed to
+// read back the same value.
+std::string NumberText(double value)
+{
+  char text[32];
+  for (int digits = 6; digits <= 17; ++digits)
+  {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
+  return text;
+}
+
 }  // namespace
 
 bool ReadCommandLine(const std::vector<std::string>& words, const CommandLine& line, std::string& error)
@@ -117,15 +130,12 @@ bool ParseWhole(const std::string& text, long long lowest, long long highest, lo
   return errno == 0 && value >= lowest && value <= highest;
 }
 
-std::string NumberText(double value)
+std::string PlainRangeError(const std::string& id, double end, double otherEnd, double value)
 {
-  char text[32];
-  for (int digits = 6; digits <= 17; ++digits)
-  {
-    std::snprintf(text, sizeof text, "%.*g", digits, value);
-    if (std::strtod(text, nullptr) == value) break;
-  }
-  return text;
+  const double lowest = std::min(end, otherEnd), highest = std::max(end, otherEnd);
+  if (value >= lowest && value <= highest) return {};
+  return "--param: parameter " + id + " takes " + NumberText(lowest) + " to " + NumberText(highest) + ", not " +
+         NumberText(value);
 }
 
 Option Flag(const std::string& name, bool& target)

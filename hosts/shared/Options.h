@@ -65,9 +65,9 @@ Option Text(const std::string& name, const std::string& needs, std::string& targ
 Option Setting(const std::string& name, const std::string& needs,
                std::function<bool(const std::string& key, double value)> take);
 
-// value as %g prints it, with more than its six digits where they are needed to
-// read back the same value.
-std::string NumberText(double value);
+// Empty when value lies between the two ends, which may come in either order;
+// else "--param: parameter ID takes LOWEST to HIGHEST, not VALUE".
+std::string PlainRangeError(const std::string& id, double end, double otherEnd, double value);
 
 template <typename Whole>
 Option WholeNumber(const std::string& name, Whole lowest, Whole highest, Whole& target)
