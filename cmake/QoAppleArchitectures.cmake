@@ -1,3 +1,13 @@
+# The lipo that reads and thins Mach-O files, into the variable named by out:
+# CMAKE_LIPO if set, else lipo on the PATH; false if there is none.
+function(qo_apple_lipo out)
+  set(lipo ${CMAKE_LIPO})
+  if(NOT lipo)
+    find_program(lipo lipo NO_CACHE)
+  endif()
+  set(${out} ${lipo} PARENT_SCOPE)
+endfunction()
+
 # The architectures of the macOS bundle, held to those of the libraries it links
 # (lipo -archs), into the variable named by out.
 #   qo_apple_architectures(<out> NATIVE <arch> [ASKED <arch>...] LIBRARIES <file>...)
@@ -5,7 +15,7 @@
 # when every library holds both slices, else the one NATIVE slice, said in one
 # line, since Homebrew's archives hold the Mac's own architecture alone; so
 # too when no lipo can read them. Asking for a slice that a library lacks stops
-# the configure: the link would fail. CMAKE_LIPO names the lipo to use, if set.
+# the configure: the link would fail.
 function(qo_apple_architectures out)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "NATIVE" "ASKED;LIBRARIES")
   set(universal arm64 x86_64)
@@ -13,10 +23,7 @@ function(qo_apple_architectures out)
   if(NOT wanted)
     set(wanted ${universal})
   endif()
-  set(lipo ${CMAKE_LIPO})
-  if(NOT lipo)
-    find_program(lipo lipo NO_CACHE)
-  endif()
+  qo_apple_lipo(lipo)
   if(NOT lipo AND NOT arg_ASKED)
     message(STATUS "Building ${arg_NATIVE} alone: lipo was not found to read the libraries' architectures")
     set(${out} ${arg_NATIVE} PARENT_SCOPE)

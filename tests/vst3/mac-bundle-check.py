@@ -5,11 +5,13 @@
                         --class-suffix S --images DIR
     mac-bundle-check.py --faults WORK BUNDLE ...   (the same options)
 
-The first form prints one line per case (pass or FAIL) and exits 1 on a
-failure. The second breaks copies of the bundle in WORK, one fault each, and
-checks that the case meant to see the fault fails on it and no other case does,
-but for the arm64 signature after an edit of the bytes it signs. A fault whose
-edit finds nothing to edit, or whose copy does not load, is an ERROR.
+The first form prints one line per case (pass, FAIL, or skip where the bundle
+holds nothing the case reads) and exits 1 on a failure. The second breaks
+copies of the bundle in WORK, one fault each, and checks that the case meant to
+see the fault fails on it and no other case does, but for the arm64 signature
+after an edit of the bytes it signs. A fault whose edit finds nothing to edit,
+or whose copy does not load, is an ERROR. The faults need both slices: on a
+bundle of one architecture the second form says so and exits 77 (skipped).
 """
 import argparse
 import hashlib
@@ -51,6 +53,11 @@ WANTED_SLICES = {"x86_64": (10, 13), "arm64": (11, 0)}
 EXPORTS = {"_GetPluginFactory", "_bundleEntry", "_bundleExit"}
 # What a case may raise on bytes it cannot make sense of.
 UNREADABLE = (ValueError, struct.error, IndexError, KeyError)
+SKIPPED = 77
+
+
+class DoesNotApply(Exception):
+    """The bundle holds nothing the case reads."""
 
 
 class NotPlaced(ValueError):
@@ -359,7 +366,9 @@ def check_binding(bundle, o):
 
 def check_signature(bundle, o):
     arm = bundle.arm64()
-    fault = arm.signature_fault() if arm else "no arm64 slice"
+    if not arm:
+        raise DoesNotApply("no arm64 slice, the one a Mac loads only signed")
+    fault = arm.signature_fault()
     return [f"arm64: {fault}"] if fault else []
 
 
@@ -419,6 +428,9 @@ def run_cases(bundle, options, out=sys.stdout):
     for name, check in CASES:
         try:
             faults = check(bundle, options)
+        except DoesNotApply as reason:
+            print(f"skip {name}\n     {reason}", file=out)
+            continue
         except UNREADABLE as error:
             faults = [f"unreadable: {error}"]
         print(f"{'FAIL' if faults else 'pass'} {name}" + "".join(f"\n     {f}" for f in faults), file=out)
@@ -577,12 +589,16 @@ FAULTS = [
 
 
 def run_faults(work, good, options):
-    """Prints a line per fault; returns the faults that were not caught as meant."""
+    """Prints a line per fault; returns the exit status."""
     with open(os.devnull, "w") as quiet:
         failed = run_cases(good, options, quiet)
+    held = [s.name for s in good.slices]
+    if failed == ["slices"] and len(held) == 1 and held[0] in WANTED_SLICES:
+        print(f"SKIPPED the faults need a universal bundle (x86_64 and arm64); this one holds {held[0]} alone")
+        return SKIPPED
     if failed:
         print(f"ERROR the bundle itself fails {', '.join(failed)}")
-        return ["the bundle"]
+        return 1
     signed = good.arm64().code_directory()[1]
     wrong = []
     for what, case, inject in FAULTS:
@@ -614,7 +630,7 @@ def run_faults(work, good, options):
               + ("; ".join(problems) if problems else f"fails {', '.join(sorted(expected))}"))
         if problems:
             wrong.append(what)
-    return wrong
+    return 1 if wrong else 0
 
 
 def main():
@@ -633,7 +649,7 @@ def main():
         print(f"FAIL {options.bundle}: {error}")
         return 1
     if options.faults:
-        return 1 if run_faults(options.faults, bundle, options) else 0
+        return run_faults(options.faults, bundle, options)
     return 1 if run_cases(bundle, options) else 0
 
 

@@ -1,0 +1,50 @@
+# The universal bundle thinned by lipo to each of its slices, as a build for
+# one architecture makes it: the check must fail its slices case and no other,
+# and the faults, which need both slices, must be skipped. Arguments:
+# QO_PYTHON, QO_LIPO, QO_CHECK (mac-bundle-check.py), QO_BUNDLE, QO_EXECUTABLE,
+# QO_OPTIONS (the check's options), QO_WORK.
+cmake_minimum_required(VERSION 3.24)
+function(run rc_out text_out)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE text TIMEOUT 60)
+  set(${rc_out} ${rc} PARENT_SCOPE)
+  set(${text_out} "${text}" PARENT_SCOPE)
+endfunction()
+
+if(NOT QO_LIPO)
+  message(STATUS "skipped: no lipo to thin the bundle with")
+  return()
+endif()
+set(binary Contents/MacOS/${QO_EXECUTABLE})
+run(rc archs ${QO_LIPO} -archs ${QO_BUNDLE}/${binary})
+separate_arguments(archs UNIX_COMMAND "${archs}")
+if(NOT rc EQUAL 0 OR NOT "x86_64" IN_LIST archs OR NOT "arm64" IN_LIST archs)
+  message(STATUS "skipped: the bundle holds ${archs}, not both slices to thin it to")
+  return()
+endif()
+
+get_filename_component(name ${QO_BUNDLE} NAME)
+foreach(arch x86_64 arm64)
+  set(work ${QO_WORK}/${arch})
+  file(REMOVE_RECURSE ${work})
+  file(COPY ${QO_BUNDLE} DESTINATION ${work})
+  run(rc text ${QO_LIPO} -thin ${arch} ${QO_BUNDLE}/${binary} -output ${work}/${name}/${binary})
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "lipo -thin ${arch}: ${rc}\n${text}")
+  endif()
+
+  run(rc text ${QO_PYTHON} ${QO_CHECK} ${work}/${name} ${QO_OPTIONS})
+  string(REGEX MATCHALL "(^|\n)FAIL [^:\n]*" failed "${text}")
+  string(REPLACE "\n" "" failed "${failed}")
+  if(rc EQUAL 1 AND failed STREQUAL "FAIL slices")
+    message(STATUS "${arch} alone: the check fails slices alone")
+  else()
+    message(SEND_ERROR "${arch} alone: the check should fail slices alone (exit ${rc}):\n${text}")
+  endif()
+
+  run(rc text ${QO_PYTHON} ${QO_CHECK} --faults ${work}/faults ${work}/${name} ${QO_OPTIONS})
+  if(rc EQUAL 77 AND text MATCHES "^SKIPPED [^\n]* holds ${arch} alone\n$")
+    message(STATUS "${arch} alone: the faults are skipped")
+  else()
+    message(SEND_ERROR "${arch} alone: the faults should be skipped (exit ${rc}):\n${text}")
+  endif()
+endforeach()
