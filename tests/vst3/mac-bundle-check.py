@@ -9,9 +9,10 @@ The first form prints one line per case (pass, FAIL, or skip where the bundle
 holds nothing the case reads) and exits 1 on a failure. The second breaks
 copies of the bundle in WORK, one fault each, and checks that the case meant to
 see the fault fails on it and no other case does, but for the arm64 signature
-after an edit of the bytes it signs. A fault whose edit finds nothing to edit,
-or whose copy does not load, is an ERROR. The faults need both slices: on a
-bundle of one architecture the second form says so and exits 77 (skipped).
+after an edit of the bytes it signs. An edit of a slice's bytes is made to
+each slice in turn, the other left whole. A fault whose edit finds nothing to
+edit, or whose copy does not load, is an ERROR. The faults need both slices: on
+a bundle of one architecture the second form says so and exits 77 (skipped).
 """
 import argparse
 import hashlib
@@ -26,6 +27,7 @@ CPU_ARM64 = 0x0100000C
 SLICE_NAMES = {CPU_X86_64: "x86_64", CPU_ARM64: "arm64"}
 FAT_MAGIC = 0xCAFEBABE
 MH_MAGIC_64 = 0xFEEDFACF
+MH_DYLIB = 6
 MH_BUNDLE = 8
 MH_TWOLEVEL = 0x80
 LC_LOAD_DYLIB = 0xC
@@ -477,30 +479,32 @@ def slice_misaligned(copy, o):
         f.write(data)
 
 
-def in_slices(edit, only=None):
-    """A fault that applies edit(bytearray, Slice) in place to each slice, or to the one named."""
+def in_slice(edit, name):
+    """A fault that applies edit(bytearray, Slice, options) in place to the slice named, and to no other."""
 
     def inject(copy, o):
         path = executable_of(copy, o)
         with open(path, "rb") as f:
             data = bytearray(f.read())
-        edited = []
         for _, _, offset, size, _ in fat_slices(data):
             s = Slice(bytes(data[offset : offset + size]))
-            if only in (None, s.name):
+            if s.name == name:
                 view = bytearray(s.data)
-                edit(view, s)
+                edit(view, s, o)
                 data[offset : offset + size] = view
-                edited.append(s.name)
-        if not edited:
-            raise NotPlaced(f"no {only or 'universal'} slice to edit")
-        with open(path, "wb") as f:
-            f.write(data)
+                with open(path, "wb") as f:
+                    f.write(data)
+                return
+        raise NotPlaced(f"no {name} slice in a universal file to edit")
 
     return inject
 
 
-def older_macos(view, s):
+def not_a_bundle(view, s, o):
+    struct.pack_into("<I", view, 12, MH_DYLIB)
+
+
+def older_macos(view, s, o):
     found = s.command(LC_BUILD_VERSION) + s.command(LC_VERSION_MIN_MACOSX)
     if not found:
         raise NotPlaced(f"{s.name}: no version command")
@@ -510,7 +514,7 @@ def older_macos(view, s):
         struct.pack_into("<I", view, at + 8, 10 << 16 | 9 << 8)
 
 
-def export_renamed(view, s):
+def export_renamed(view, s, o):
     # A letter's case flipped at the end of an edge keeps the trie well formed.
     for name, exported, label_at in s.trie():
         label = cstring(s.data, label_at) if exported and label_at is not None else ""
@@ -523,7 +527,7 @@ def export_renamed(view, s):
 def bound_to(stream, special):
     """An edit that makes the first one-byte library opcode of the stream name a special ordinal."""
 
-    def edit(view, s):
+    def edit(view, s, o):
         for kind, _, _, at in s.binds():
             if kind == stream and at is not None and s.data[at] & 0xF0 == BIND_SET_DYLIB_ORDINAL_IMM:
                 view[at] = BIND_SET_DYLIB_SPECIAL_IMM | special & 0x0F
@@ -533,7 +537,7 @@ def bound_to(stream, special):
     return edit
 
 
-def homebrew_library(view, s):
+def homebrew_library(view, s, o):
     edited = False
     for cmd, at in s.commands:
         if cmd in DYLIB_COMMANDS:
@@ -546,14 +550,24 @@ def homebrew_library(view, s):
         raise NotPlaced(f"{s.name}: links no /usr/lib/libz")
 
 
-def code_changed(view, s):
+def code_changed(view, s, o):
     view[s.sections["__text"][2]] ^= 0xFF
 
 
-def code_slot_dropped(view, s):
+def code_slot_dropped(view, s, o):
     directory, _ = s.code_directory()
     slots = struct.unpack_from(">I", view, directory + 28)[0]
     struct.pack_into(">I", view, directory + 28, slots - 1)
+
+
+def code_identifier(view, s, o):
+    needle = o.identifier.encode() + b"\0"
+    at = s.data.find(needle)
+    if at < 0:
+        raise NotPlaced(f"{s.name}: the code names no bundle {o.identifier}")
+    while at >= 0:
+        view[at : at + len(needle)] = needle.swapcase()
+        at = s.data.find(needle, at + 1)
 
 
 def plist_identifier(copy, o):
@@ -564,7 +578,7 @@ def image_missing(copy, o):
     os.remove(os.path.join(copy, "Contents", "Resources", sorted(os.listdir(o.images))[0]))
 
 
-def class_unsuffixed(view, s):
+def class_unsuffixed(view, s, o):
     classes = s.objc_class_names()
     if not classes:
         raise NotPlaced(f"{s.name}: no Objective-C classes")
@@ -572,19 +586,27 @@ def class_unsuffixed(view, s):
         view[at + len(name) - 1] = ord("X")
 
 
+# Edits of one slice's bytes, each made to every slice in turn, that the case
+# named must see whichever slice holds them.
+SLICE_EDITS = [
+    ("a library, not a bundle", "slices", not_a_bundle),
+    ("an older macOS in the headers", "oldest macOS", older_macos),
+    ("an export under another name", "exports", export_renamed),
+    ("a bind to the main executable", "binding", bound_to("bind", -1)),
+    ("a lazy bind to flat lookup", "binding", bound_to("lazy bind", -2)),
+    ("a library outside the system", "binding", homebrew_library),
+    ("the code naming another identifier", "Info.plist", code_identifier),
+    ("a class without the suffix", "classes", class_unsuffixed),
+]
+
 FAULTS = [
     ("one slice alone", "slices", thin_to_arm64),
     ("a slice at an offset its alignment does not divide", "slices", slice_misaligned),
-    ("an older macOS in the headers", "oldest macOS", in_slices(older_macos)),
-    ("an export under another name", "exports", in_slices(export_renamed)),
-    ("a bind to the main executable", "binding", in_slices(bound_to("bind", -1))),
-    ("a lazy bind to flat lookup", "binding", in_slices(bound_to("lazy bind", -2))),
-    ("a library outside the system", "binding", in_slices(homebrew_library)),
-    ("code changed after signing", "signature", in_slices(code_changed, "arm64")),
-    ("a code page without a hash", "signature", in_slices(code_slot_dropped, "arm64")),
+    *[(f"{what} ({name})", case, in_slice(edit, name)) for what, case, edit in SLICE_EDITS for name in WANTED_SLICES],
+    ("code changed after signing (arm64)", "signature", in_slice(code_changed, "arm64")),
+    ("a code page without a hash (arm64)", "signature", in_slice(code_slot_dropped, "arm64")),
     ("another identifier in Info.plist", "Info.plist", plist_identifier),
     ("an image missing", "images", image_missing),
-    ("a class without the suffix", "classes", in_slices(class_unsuffixed)),
 ]
 
 
@@ -600,7 +622,7 @@ def run_faults(work, good, options):
         print(f"ERROR the bundle itself fails {', '.join(failed)}")
         return 1
     signed = good.arm64().code_directory()[1]
-    wrong = []
+    status = 0
     for what, case, inject in FAULTS:
         copy = os.path.join(work, what.replace(" ", "-"))
         shutil.rmtree(copy, ignore_errors=True)
@@ -609,13 +631,13 @@ def run_faults(work, good, options):
             inject(copy, options)
         except (OSError, *UNREADABLE) as error:
             print(f"ERROR {what}: the edit did not land: {error}")
-            wrong.append(what)
+            status = 1
             continue
         try:
             broken = Bundle(copy, options.executable)
         except (OSError, *UNREADABLE) as error:
             print(f"ERROR {what}: the broken copy does not load: {error}")
-            wrong.append(what)
+            status = 1
             continue
         with open(os.devnull, "w") as quiet:
             failed = set(run_cases(broken, options, quiet))
@@ -629,8 +651,8 @@ def run_faults(work, good, options):
         print(f"{'FAIL' if problems else 'pass'} {what}: "
               + ("; ".join(problems) if problems else f"fails {', '.join(sorted(expected))}"))
         if problems:
-            wrong.append(what)
-    return 1 if wrong else 0
+            status = 1
+    return status
 
 
 def main():
