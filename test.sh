@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the C++ layout, then builds and runs every test on every target; ends
-# with one summary line for the layout and one per target.
+# Checks the C++ layout and README's code blocks, then builds and runs every
+# test on every target; ends with one summary line for each check and one per
+# target.
 set -uo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh || exit 1
@@ -32,6 +33,18 @@ if git ls-files -z "${sources[@]}" | xargs -0 clang-format --dry-run --Werror >"
 else
   cat "$log"
   summary+=("format: FAIL (clang-format --dry-run; clang-format -i the files named above)")
+  failed=1
+fi
+
+# README's code blocks are pasted into shells as they stand: zsh, macOS's
+# shell, takes a comment's words for arguments.
+echo "== readme"
+log=build/test-readme.log
+if tools/check-readme-code.py README.md >"$log" 2>&1; then
+  summary+=("readme: PASS ($(tail -n 1 "$log"))")
+else
+  cat "$log"
+  summary+=("readme: FAIL (a code line named above holds a # comment: say it in the prose beside the block)")
   failed=1
 fi
 
