@@ -9,13 +9,32 @@
 # time, which a busy machine disturbs less; no peer is timed on that preset).
 # Ours runs as hosts run it, with its editor made (the input meter shows each
 # frame), and bare, without an editor.
-#   tools/bench-vs-peer.sh [BUILD_DIR] [FRAMES] [RUNS] [CPU]
+#
+# usage: tools/bench-vs-peer.sh [BUILD_DIR [FRAMES [RUNS [CPU]]]]
+#   BUILD_DIR  the linux build to time (build/linux)
+#   FRAMES     frames per run, at least 1 (4800000)
+#   RUNS       runs of each, at least 5 (9)
+#   CPU        the core to run on (the last one)
+# A wrong argument is one line on standard error, with exit status 2.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+usage() { awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; }
+fail_usage() { echo "bench-vs-peer: $1 (--help)" >&2; exit 2; }
+case ${1:-} in
+  -h | --help) usage; exit 0 ;;
+  -*) fail_usage "unknown option $1" ;;
+esac
+(( $# <= 4 )) || fail_usage "at most 4 arguments: BUILD_DIR FRAMES RUNS CPU"
+# A whole number of at least $3, by the name $1 and the value $2.
+whole() { [[ $2 =~ ^[0-9]+$ ]] && (( 10#$2 >= $3 )) || fail_usage "$1 is $2, not a whole number of at least $3"; }
 build=${1:-build/linux}
 frames=${2:-4800000}
 runs=${3:-9}
 cpu=${4:-$(($(nproc) - 1))}
+whole FRAMES "$frames" 1
+whole RUNS "$runs" 5
+whole CPU "$cpu" 0
+frames=$((10#$frames)) runs=$((10#$runs)) cpu=$((10#$cpu))
+cd "$(dirname "$0")/.."
 block=512
 calf=http://calf.sourceforge.net/plugins/VintageDelay
 lsp=http://lsp-plug.in/plugins/lv2/art_delay_stereo
@@ -29,7 +48,6 @@ for uri in "$calf" "$lsp"; do
   grep -qx "$uri" <<<"$installed" || { echo "bench-vs-peer: $uri missing (tools/install-deps.sh)" >&2; exit 1; }
 done
 [ -x "$ours" ] || { echo "bench-vs-peer: build $ours first (cmake --build --preset linux)" >&2; exit 1; }
-(( runs >= 5 )) || { echo "bench-vs-peer: at least 5 runs" >&2; exit 1; }
 
 # Seconds for the frames of one bench case: real_time (wall clock) or cpu_time.
 ours_seconds() {
