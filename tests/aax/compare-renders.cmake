@@ -13,15 +13,17 @@ function(expect_same a b what)
 endfunction()
 
 # Factory preset 3 of the table is program 4 of the VST 3 module: program 0 is "Default".
-run(${QO_PYTHON} ${QO_SOURCE}/tools/gen-factory-presets.py --state 3 ${QO_WORK}/preset.bin)
+set(preset ${QO_WORK}/preset.bin)
+file(REMOVE ${preset})
+run(${QO_PYTHON} ${QO_SOURCE}/tools/gen-factory-presets.py --state 3 ${preset})
 
-run(${QO_EMULATOR} ${QO_HOST} render ${QO_VST3} ${in} ${QO_WORK}/vst3-default.wav --float32)
+render(${QO_HOST} ${QO_VST3} ${QO_WORK}/vst3-default.wav --float32)
 # Blocks of 1500 frames: above the 1024 the AAX module processes at once.
-run(${QO_EMULATOR} ${QO_AAX_HOST} render ${QO_AAX} ${in} ${QO_WORK}/aax-default.wav --block 1500)
+render(${QO_AAX_HOST} ${QO_AAX} ${QO_WORK}/aax-default.wav --block 1500)
 expect_same(${QO_WORK}/vst3-default.wav ${QO_WORK}/aax-default.wav "default state")
 
-run(${QO_EMULATOR} ${QO_HOST} render ${QO_VST3} ${in} ${QO_WORK}/vst3-preset.wav --float32 --preset 4)
-run(${QO_EMULATOR} ${QO_AAX_HOST} render ${QO_AAX} ${in} ${QO_WORK}/aax-preset.wav --chunk ${QO_WORK}/preset.bin)
+render(${QO_HOST} ${QO_VST3} ${QO_WORK}/vst3-preset.wav --float32 --preset 4)
+render(${QO_AAX_HOST} ${QO_AAX} ${QO_WORK}/aax-preset.wav --chunk ${preset})
 expect_same(${QO_WORK}/vst3-preset.wav ${QO_WORK}/aax-preset.wav "factory preset 3")
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${QO_WORK}/vst3-default.wav ${QO_WORK}/vst3-preset.wav
   RESULT_VARIABLE differ)

@@ -8,7 +8,7 @@ set(failed "")
 # name, expected SHA-256 of the output file, then qo-host's render options.
 function(expect_render name sha256)
   set(out ${QO_WORK}/${name}.wav)
-  run(${QO_EMULATOR} ${QO_HOST} render ${QO_VST3} ${in} ${out} ${ARGN})
+  render(${QO_HOST} ${QO_VST3} ${out} ${ARGN})
   file(SHA256 ${out} actual)
   if(actual STREQUAL sha256)
     message(STATUS "${name}: the x86 render")
