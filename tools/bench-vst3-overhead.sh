@@ -71,6 +71,7 @@ if $count; then
   printf '%-34s %8s %14s %14s %9s\n' case samples "process calls" "processor" overhead
   while IFS='|' read -r name input params; do
     for size in float32 float64; do
+      rm -f "$work/profile"
       # shellcheck disable=SC2086
       valgrind --tool=callgrind --callgrind-out-file="$work/profile" "$host" render "$module" "$work/$input" \
         "$work/out.wav" --rate 48000 --block 512 --$size --tempo 120 $params >/dev/null 2>&1

@@ -64,6 +64,9 @@ def main():
     failed = False
     for label, vst3_args, rtas_args in cases:
         a, b = work / ("vst3-%d.wav" % len(label)), work / ("rtas-%d.wav" % len(label))
+        # A host that writes nothing must not leave an earlier run's file to compare.
+        a.unlink(missing_ok=True)
+        b.unlink(missing_ok=True)
         subprocess.run(run + [qo_host, "render", vst3, str(source), str(a), "--block", "512"] + vst3_args,
                        check=True, stdout=subprocess.DEVNULL)
         subprocess.run(run + [rtas_host, "render", rtas, str(source), str(b), "--block", "512"] + rtas_args,

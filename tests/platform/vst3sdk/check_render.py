@@ -51,10 +51,14 @@ def read_float_wav(path):
 
 
 def render(host, module, source, target, *options):
+    # Every case writes the same file: a host that writes nothing must not leave an earlier one to read.
+    target.unlink(missing_ok=True)
     result = subprocess.run(host + ["render", module, str(source), str(target)] + list(options),
                             capture_output=True, text=True)
     if result.returncode != 0:
         sys.exit("render %s failed: %s" % (" ".join(options), result.stderr))
+    if not target.exists():
+        sys.exit("render %s wrote no %s" % (" ".join(options), target))
     return result.stderr
 
 
