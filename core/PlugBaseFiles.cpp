@@ -3,6 +3,7 @@
 #include "core/PlugBase.h"
 
 #include "core/TextCopy.h"
+#include "core/Utf8File.h"
 
 #include <cmath>
 #include <cstdio>
@@ -145,7 +146,7 @@ int32_t SkipToChunkState(const ChunkBuffer* image, int32_t pos)
 bool WriteWholeFile(const CoreString* path, const ChunkBuffer& image)
 {
   if (!path || path->GetLength() == 0) return false;
-  FILE* file = std::fopen(path->Get(), "wb");
+  FILE* file = OpenUtf8File(path->Get(), "wb");
   if (!file) return false;
   const size_t size = static_cast<size_t>(image.Size());
   const bool written = size == 0 || std::fwrite(image.Data(), 1, size, file) == size;
@@ -155,7 +156,7 @@ bool WriteWholeFile(const CoreString* path, const ChunkBuffer& image)
 bool ReadWholeFile(const CoreString* path, ChunkBuffer* image)
 {
   if (!path || path->GetLength() == 0) return false;
-  FILE* file = std::fopen(path->Get(), "rb");
+  FILE* file = OpenUtf8File(path->Get(), "rb");
   if (!file) return false;
   bool ok = true;
   uint8_t block[65536];

@@ -3,6 +3,7 @@
 
 #include "core/Base64.h"
 #include "core/Trace.h"
+#include "core/Utf8File.h"
 #include "platform/containers/CoreString.h"
 
 #include <cmath>
@@ -72,7 +73,7 @@ void AppendBlobSource(std::string* text, const PresetSlot* slot)
 void WriteTextFile(const char* path, const std::string& text)
 {
   if (!path) return;
-  FILE* file = std::fopen(path, "w");
+  FILE* file = OpenUtf8File(path, "w");
   if (!file) return;
   std::fputs(text.c_str(), file);
   std::fclose(file);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,7 +23,7 @@ const std::vector<double> kDefaults = {250, 2, 0, 0};
 // Read as text: the writers write text, with line ends of the platform.
 std::string ReadText(const std::string& path)
 {
-  std::ifstream in(path);
+  std::ifstream in(std::filesystem::u8path(path));
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
@@ -378,7 +379,8 @@ TEST(PresetSource, WritersProduceTheSourceLines)
   StatePlug plug(false, 2);
   plug.SetValues({1234.5, 7.9, 0.5, -12.3});
   const char* ids[] = {"kTime", "kSync", "kLink", "kLevel"};
-  const std::string named = TempPath("named.txt");
+  const std::string named = TempPath("名前.txt");
+  std::filesystem::remove(std::filesystem::u8path(named));
   plug.WriteNamedParamsSource(named.c_str(), ids);
   EXPECT_EQ(ReadText(named),
             "  MakePresetFromNamedParams(\"name\", 4,\n    kTime, 1234.500000,\n    kSync, 7,\n    kLink, true,\n"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,9 +22,10 @@ CoreString TempFile(const char* name)
   return CoreString((testing::TempDir() + name).c_str());
 }
 
+// Paths are UTF-8, as the editor's file dialog hands them over.
 std::vector<uint8_t> ReadFile(const CoreString& path)
 {
-  std::ifstream in(path.Get(), std::ios::binary);
+  std::ifstream in(std::filesystem::u8path(path.Get()), std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -90,8 +92,12 @@ TEST(ProgramFile, RoundTripsThroughAFile)
     StatePlug source(chunks);
     source.AddCurrentStatePresets("Prog", 1);
     source.SetValues(kOnSteps);
-    const CoreString path = TempFile("program.fxp");
+    const CoreString path = TempFile("入力.fxp");
+    std::filesystem::remove(std::filesystem::u8path(path.Get()));
     ASSERT_TRUE(source.SaveProgramFile(&path));
+    ChunkBuffer image;
+    source.WriteProgramImage(&image);
+    ASSERT_EQ(ReadFile(path), BytesOf(image)) << "the file under its own name";
 
     StatePlug target(chunks);
     target.AddCurrentStatePresets("Old", 3);
