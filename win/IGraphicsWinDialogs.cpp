@@ -2,8 +2,8 @@
 
 #include "win/IGraphicsWin.h"
 
-#include "core/TextCopy.h"
 #include "graphics/IPopupMenu.h"
+#include "platform/containers/WideText.h"
 
 #include <commdlg.h>
 #include <shellapi.h>
@@ -16,15 +16,15 @@
 
 namespace {
 
-// The file dialog's buffers, in bytes.
-constexpr int kFileNameBytes = 256;
+// The file dialog's buffers, in UTF-16 characters.
+constexpr size_t kFileNameChars = 256;
 constexpr DWORD kFileNameCapacity = 255;  // what the dialog is told, terminator included
-constexpr int kFolderBytes = 256;
-constexpr int kFilterBytes = 256;
-constexpr int kDefaultExtensionBytes = 16;
+constexpr size_t kFolderChars = 256;
+constexpr size_t kFilterChars = 256;
+constexpr size_t kDefaultExtensionChars = 16;
 // The filter holds its pattern twice, each terminated, and a final terminator.
-constexpr size_t kFilterPatternChars = (kFilterBytes - 3) / 2;
-constexpr int kModuleNameChars = 256;
+constexpr size_t kFilterPatternChars = (kFilterChars - 3) / 2;
+constexpr DWORD kModuleNameChars = 256;
 // Flags of both file dialogs. The process's current folder belongs to the
 // host: the dialog leaves it as it found it.
 constexpr DWORD kDialogFlags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
@@ -38,27 +38,44 @@ UINT NativeItemFlags(int32_t flags)
   return native;
 }
 
+// At most maxChars characters of text, never ending between the two halves
+// of a surrogate pair.
+std::wstring CutToFit(std::wstring text, size_t maxChars)
+{
+  if (text.size() <= maxChars) return text;
+  text.resize(maxChars);
+  if (!text.empty() && IS_HIGH_SURROGATE(text.back())) text.pop_back();
+  return text;
+}
+
+// Fills a buffer of size characters with text, cut to fit and terminated.
+void CopyToBuffer(wchar_t* buffer, size_t size, const std::wstring& text)
+{
+  const std::wstring cut = CutToFit(text, size - 1);
+  std::wmemcpy(buffer, cut.c_str(), cut.size() + 1);
+}
+
 // "*.a;*.b" for "a b": a blank ends an extension, so a leading blank or two
 // in a row give an empty one.
-std::string FilterPattern(const char* extensions)
+std::wstring FilterPattern(const std::wstring& extensions)
 {
-  std::string pattern;
-  for (const char* p = extensions; *p;)
+  std::wstring pattern;
+  for (const wchar_t* p = extensions.c_str(); *p;)
   {
-    if (p != extensions) pattern += ';';
-    pattern += "*.";
-    while (*p && *p != ' ') pattern += *p++;
-    if (*p == ' ') ++p;
+    if (p != extensions.c_str()) pattern += L';';
+    pattern += L"*.";
+    while (*p && *p != L' ') pattern += *p++;
+    if (*p == L' ') ++p;
   }
-  return pattern.substr(0, kFilterPatternChars);
+  return CutToFit(pattern, kFilterPatternChars);
 }
 
 // The pattern as the dialog's description and as its pattern.
-void FillFilter(char* filter, const std::string& pattern)
+void FillFilter(wchar_t* filter, const std::wstring& pattern)
 {
-  std::memcpy(filter, pattern.c_str(), pattern.size() + 1);
-  std::memcpy(filter + pattern.size() + 1, pattern.c_str(), pattern.size() + 1);
-  filter[2 * (pattern.size() + 1)] = '\0';
+  std::wmemcpy(filter, pattern.c_str(), pattern.size() + 1);
+  std::wmemcpy(filter + pattern.size() + 1, pattern.c_str(), pattern.size() + 1);
+  filter[2 * (pattern.size() + 1)] = L'\0';
 }
 
 // The drive and folder of a full path, ending with a backslash; "" when it
@@ -73,9 +90,9 @@ std::string FolderOf(const char* path)
 
 void GetSpecialFolder(int csidl, CoreString* out)
 {
-  char path[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) path[0] = '\0';
-  out->Set(path, kFolderBytes - 1);
+  wchar_t path[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) path[0] = L'\0';
+  out->Set(Utf8FromWide(CutToFit(path, kFolderChars - 1)).c_str());
 }
 
 bool OpenUrlInBrowser(HWND owner, const char* url)
@@ -179,25 +196,25 @@ void IGraphicsWin::AskForFile(CoreString* file, int32_t action, CoreString* fold
     file->Set("");
     return;
   }
-  char fileName[kFileNameBytes];
-  CopyTextToField(fileName, static_cast<int>(kFileNameCapacity), file->Get());
+  wchar_t fileName[kFileNameChars];
+  CopyToBuffer(fileName, kFileNameCapacity, WideFromUtf8(file->Get()));
   if (folder->GetLength() == 0) GetDesktopFolder(folder);
-  char initialFolder[kFolderBytes];
-  CopyTextToField(initialFolder, kFolderBytes, folder->Get());
-  char filter[kFilterBytes] = {};
-  char defaultExtension[kDefaultExtensionBytes] = {};
+  wchar_t initialFolder[kFolderChars];
+  CopyToBuffer(initialFolder, kFolderChars, WideFromUtf8(folder->Get()));
+  wchar_t filter[kFilterChars] = {};
+  wchar_t defaultExtension[kDefaultExtensionChars] = {};
 
-  OPENFILENAMEA dialog = {};
+  OPENFILENAMEW dialog = {};
   dialog.lStructSize = sizeof(dialog);
   dialog.hwndOwner = mEditorHwnd;
   dialog.lpstrFile = fileName;
   dialog.nMaxFile = kFileNameCapacity;
   dialog.lpstrInitialDir = initialFolder;
-  if (extensions && *extensions)
+  const std::wstring extensionList = extensions ? WideFromUtf8(extensions) : std::wstring();
+  if (!extensionList.empty())
   {
-    FillFilter(filter, FilterPattern(extensions));
-    const std::string first(extensions, std::strcspn(extensions, " "));
-    CopyTextToField(defaultExtension, kDefaultExtensionBytes, first.c_str());
+    FillFilter(filter, FilterPattern(extensionList));
+    CopyToBuffer(defaultExtension, kDefaultExtensionChars, extensionList.substr(0, extensionList.find(L' ')));
     dialog.lpstrFilter = filter;
     dialog.lpstrDefExt = defaultExtension;
   }
@@ -205,20 +222,21 @@ void IGraphicsWin::AskForFile(CoreString* file, int32_t action, CoreString* fold
   if (action == 1)
   {
     dialog.Flags = kDialogFlags | OFN_OVERWRITEPROMPT;
-    chosen = GetSaveFileNameA(&dialog);
+    chosen = GetSaveFileNameW(&dialog);
   }
   else
   {
     dialog.Flags = kDialogFlags | OFN_FILEMUSTEXIST;
-    chosen = GetOpenFileNameA(&dialog);
+    chosen = GetOpenFileNameW(&dialog);
   }
   if (!chosen)
   {
     file->Set("");
     return;
   }
-  file->Set(fileName);
-  const std::string chosenFolder = FolderOf(fileName);
+  const std::string path = Utf8FromWide(fileName);
+  file->Set(path.c_str());
+  const std::string chosenFolder = FolderOf(path.c_str());
   if (!chosenFolder.empty()) folder->Set(chosenFolder.c_str());
 }
 
@@ -262,12 +280,12 @@ bool IGraphicsWin::OpenWebPage(const char* url, const char* title, const char* c
 void IGraphicsWin::GetModuleFolder(HMODULE module, CoreString* out)
 {
   out->Set("");
-  char name[kModuleNameChars + 1] = {};
-  const DWORD length = GetModuleFileNameA(module, name, sizeof(name));
+  wchar_t name[kModuleNameChars + 1] = {};
+  const DWORD length = GetModuleFileNameW(module, name, kModuleNameChars + 1);
   // A name that filled the buffer may have been cut.
-  if (length == 0 || length >= sizeof(name)) return;
-  const char* slash = std::strrchr(name, '\\');
-  if (slash && slash[1]) out->Set(name, static_cast<int>(slash - name + 1));
+  if (length == 0 || length > kModuleNameChars) return;
+  const wchar_t* slash = std::wcsrchr(name, L'\\');
+  if (slash && slash[1]) out->Set(Utf8FromWide(std::wstring(name, static_cast<size_t>(slash - name + 1))).c_str());
 }
 
 void IGraphicsWin::GetHostFolder(CoreString* out)

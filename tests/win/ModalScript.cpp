@@ -1,5 +1,7 @@
 #include "tests/win/ModalScript.h"
 
+#include "platform/containers/WideText.h"
+
 #include <dlgs.h>
 
 namespace win_test {
@@ -163,13 +165,16 @@ void ModalScript::SetFileName(HWND dialog, const std::string& name)
 {
   HWND field = GetDlgItem(dialog, cmb13);
   if (!field) field = GetDlgItem(dialog, edt1);
-  SetWindowTextA(field, name.c_str());
+  SetWindowTextW(field, WideFromUtf8(name).c_str());
 }
 
 std::string ModalScript::ItemText(HWND dialog, int id)
 {
   HWND item = GetDlgItem(dialog, id);
-  return item ? WindowText(item) : std::string();
+  if (!item) return std::string();
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(item)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(item, &text[0], static_cast<int>(text.size()))));
+  return Utf8FromWide(text);
 }
 
 }  // namespace win_test

@@ -30,7 +30,7 @@ public:
   ModalScript& Dialog(DialogStep step);
   // The next dialog's button id is pressed (IDOK, IDCANCEL, IDYES, IDNO ...).
   ModalScript& Press(int id);
-  // The next dialog is a file dialog: name is typed as the file name, then OK.
+  // The next dialog is a file dialog: name (UTF-8) is typed as the file name, then OK.
   ModalScript& ChooseFile(const std::string& name);
 
   // Runs call with the script armed; true when every step was used, no
@@ -51,6 +51,7 @@ public:
 
   static void PressButton(HWND dialog, int id);
   static void SetFileName(HWND dialog, const std::string& name);
+  // A dialog item's text, in UTF-8.
   static std::string ItemText(HWND dialog, int id);
 
 private:

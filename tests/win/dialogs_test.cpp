@@ -11,7 +11,9 @@
 #include <shlobj.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 using namespace win_test;
@@ -41,6 +43,43 @@ std::string CurrentFolder()
   return folder;
 }
 
+// The user's desktop in folder while this lives, as for a user whose profile
+// is named outside the code page: the shell reads the user's shell folders
+// from the registry.
+class MovedDesktop
+{
+public:
+  explicit MovedDesktop(const std::string& folder)
+  {
+    RegCreateKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &mKey,
+                    nullptr);
+    mOldBytes = sizeof(mOld);
+    mHadOld = RegQueryValueExW(mKey, L"Desktop", nullptr, &mOldType, mOld, &mOldBytes) == ERROR_SUCCESS;
+    const std::wstring path = WideFromUtf8(folder);
+    RegSetValueExW(mKey, L"Desktop", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                   static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+  }
+  ~MovedDesktop()
+  {
+    if (mHadOld)
+      RegSetValueExW(mKey, L"Desktop", 0, mOldType, mOld, mOldBytes);
+    else
+      RegDeleteValueW(mKey, L"Desktop");
+    RegCloseKey(mKey);
+  }
+  MovedDesktop(const MovedDesktop&) = delete;
+  MovedDesktop& operator=(const MovedDesktop&) = delete;
+
+private:
+  static constexpr const wchar_t* kShellFolders =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+  HKEY mKey = nullptr;
+  BYTE mOld[2 * MAX_PATH] = {};
+  DWORD mOldBytes = 0;
+  DWORD mOldType = 0;
+  bool mHadOld = false;
+};
+
 class DialogTest : public WinEditorTest
 {
 protected:
@@ -68,9 +107,9 @@ protected:
       mNameShown = ModalScript::ItemText(dialog, cmb13);
       if (mNameShown.empty()) mNameShown = ModalScript::ItemText(dialog, edt1);
       mFilterShown = ModalScript::ItemText(dialog, cmb1);
-      char folder[MAX_PATH] = {};
-      SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof(folder), reinterpret_cast<LPARAM>(folder));
-      mFolderShown = folder;
+      wchar_t folder[MAX_PATH] = {};
+      SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder));
+      mFolderShown = Utf8FromWide(folder);
       if (typed.empty())
       {
         ModalScript::PressButton(dialog, IDCANCEL);
@@ -140,40 +179,68 @@ TEST_F(FileDialogTest, OpeningTakesOnlyAFileThatExists)
   EXPECT_STREQ("", mFile.Get());
 }
 
-// The host's current folder is the host's: a plug-in's dialogs leave it where it was.
-TEST_F(FileDialogTest, SavingAndLoadingLeaveTheCurrentFolderAlone)
+// The chosen path comes back as UTF-8 whatever the folder and file are
+// named; the host's current folder is the host's: a plug-in's dialogs leave
+// it where it was.
+TEST_F(FileDialogTest, SavingAndLoadingHandBackThePathAndLeaveTheCurrentFolderAlone)
 {
   const std::string before = CurrentFolder();
   ASSERT_FALSE(SameText(mFolder, before + "\\")) << "the test starts elsewhere";
-  mChosenFolder.Set(mFolder.c_str());
-  ModalScript script;
-  script.ChooseFile("kept");
-  Ask(script, 1);
-  const std::string path = mFolder + "kept.fxp";
-  EXPECT_STREQ(path.c_str(), mFile.Get());
-  EXPECT_EQ(before, CurrentFolder()) << "after saving";
-  std::ofstream(path) << "program";
+  struct Case
+  {
+    const char* folder;
+    const char* file;
+  };
+  for (const Case& c : {Case{"plain", "kept"}, Case{"日本", "入力"}})
+  {
+    SCOPED_TRACE(c.folder);
+    const std::string folder = mTemp.Subfolder(c.folder);
+    ASSERT_FALSE(folder.empty());
+    mFile.Set("");
+    mChosenFolder.Set(folder.c_str());
+    ModalScript script;
+    script.Dialog(Inspect(c.file));
+    Ask(script, 1);
+    EXPECT_TRUE(SameText(folder, mFolderShown + "\\")) << "the dialog starts in " << mFolderShown;
+    const std::string path = folder + c.file + ".fxp";
+    EXPECT_STREQ(path.c_str(), mFile.Get());
+    EXPECT_STREQ(folder.c_str(), mChosenFolder.Get());
+    EXPECT_EQ(before, CurrentFolder()) << "after saving";
+    std::ofstream(std::filesystem::u8path(path)) << "program";
 
-  script.ChooseFile("kept.fxp");
-  Ask(script, 0);
-  EXPECT_STREQ(path.c_str(), mFile.Get());
-  EXPECT_EQ(before, CurrentFolder()) << "after loading";
+    // The folder handed back starts the next dialog.
+    script.ChooseFile(std::string(c.file) + ".fxp");
+    Ask(script, 0);
+    EXPECT_STREQ(path.c_str(), mFile.Get());
+    EXPECT_EQ(before, CurrentFolder()) << "after loading";
+  }
 }
 
 TEST_F(FileDialogTest, WithoutAFolderTheDialogStartsOnTheDesktop)
 {
   char desktop[MAX_PATH] = {};
   ASSERT_EQ(S_OK, SHGetFolderPathA(nullptr, CSIDL_DESKTOP, nullptr, SHGFP_TYPE_CURRENT, desktop));
-  mChosenFolder.Set("");
-  ModalScript script;
-  script.Dialog(Inspect(""));
-  Ask(script, 1);
-  EXPECT_TRUE(SameText(desktop, mFolderShown)) << mFolderShown;
-  EXPECT_STREQ("", mFile.Get());
+  std::string moved = mTemp.Subfolder("日本");
+  ASSERT_FALSE(moved.empty());
+  moved.pop_back();
+  for (const std::string& place : {std::string(desktop), moved})
+  {
+    SCOPED_TRACE(place);
+    std::unique_ptr<MovedDesktop> move;
+    if (place == moved) move = std::make_unique<MovedDesktop>(moved);
+    mChosenFolder.Set("");
+    ModalScript script;
+    script.Dialog(Inspect(""));
+    Ask(script, 1);
+    EXPECT_TRUE(SameText(place, mFolderShown)) << mFolderShown;
+    EXPECT_TRUE(SameText(place, mChosenFolder.Get())) << mChosenFolder.Get();
+    EXPECT_STREQ("", mFile.Get());
+  }
 
   // A closed editor shows no dialog and empties the name.
   mEditor->CloseEditor();
   mFile.Set("kept.fxp");
+  ModalScript script;
   Ask(script, 1);
   EXPECT_STREQ("", mFile.Get());
 }
@@ -181,15 +248,20 @@ TEST_F(FileDialogTest, WithoutAFolderTheDialogStartsOnTheDesktop)
 // Names and extension lists too long for the dialog's buffers are cut to fit.
 TEST_F(FileDialogTest, TooLongNamesAndPatternsAreCut)
 {
-  const std::string name(2000, 'n');
   std::string extensions;
   for (int i = 0; i < 50; ++i) extensions += i ? " abc" : "abc";
-  mFile.Set(name.c_str());
-  mChosenFolder.Set(std::string(2000, 'f').c_str());
   ModalScript script;
-  script.Dialog(Inspect(""));
-  Ask(script, 1, extensions.c_str());
-  EXPECT_EQ(name.substr(0, 254), mNameShown);
+  // Cut in characters, however many bytes each takes in UTF-8.
+  for (const std::string character : {"n", "日"})
+  {
+    std::string name;
+    for (int i = 0; i < 2000; ++i) name += character;
+    mFile.Set(name.c_str());
+    mChosenFolder.Set(std::string(2000, 'f').c_str());
+    script.Dialog(Inspect(""));
+    Ask(script, 1, extensions.c_str());
+    EXPECT_EQ(name.substr(0, 254 * character.size()), mNameShown) << character;
+  }
   ASSERT_EQ(126u, mFilterShown.size()) << mFilterShown;
   EXPECT_EQ(0u, mFilterShown.find("*.abc;*.abc;"));
 
@@ -332,13 +404,24 @@ TEST_F(DialogTest, FolderGettersNameTheSystemsFolders)
   EXPECT_EQ('\\', folder.Get()[folder.GetLength() - 1]);
   EXPECT_TRUE(FileExists(folder.Get() + programName)) << folder.Get();
 
-  HMODULE module = LoadLibraryA((std::string(folder.Get()) + QO_MODULE_FIXTURE).c_str());
-  ASSERT_NE(nullptr, module);
-  mEditor->mModuleHandle = module;
-  mEditor->GetPluginFolder(&folder);
-  EXPECT_TRUE(FileExists(std::string(folder.Get()) + QO_MODULE_FIXTURE)) << folder.Get();
-  mEditor->mModuleHandle = GetModuleHandleA(nullptr);
-  FreeLibrary(module);
+  // The module beside the program, and a copy of it in a folder named
+  // outside the code page.
+  TempFolder temp;
+  const std::string beside = folder.Get();
+  const std::string elsewhere = temp.Subfolder("日本");
+  ASSERT_FALSE(elsewhere.empty());
+  ASSERT_TRUE(CopyFileW(WideFromUtf8(beside + QO_MODULE_FIXTURE).c_str(),
+                        WideFromUtf8(elsewhere + QO_MODULE_FIXTURE).c_str(), TRUE));
+  for (const std::string& place : {beside, elsewhere})
+  {
+    HMODULE module = LoadLibraryW(WideFromUtf8(place + QO_MODULE_FIXTURE).c_str());
+    ASSERT_NE(nullptr, module) << place;
+    mEditor->mModuleHandle = module;
+    mEditor->GetPluginFolder(&folder);
+    mEditor->mModuleHandle = GetModuleHandleA(nullptr);
+    FreeLibrary(module);
+    EXPECT_TRUE(SameText(place, folder.Get())) << folder.Get() << " for " << place;
+  }
 
   struct Case
   {

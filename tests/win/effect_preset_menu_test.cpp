@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -52,8 +53,17 @@ void Pump(DWORD ms)
 
 std::string ReadFile(const std::string& path)
 {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The names a folder holds, as the system spells them.
+std::vector<std::string> FileNames(const std::string& folder)
+{
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(folder)))
+    names.push_back(entry.path().filename().u8string());
+  return names;
 }
 
 // The effect with its editor open in a host window of its own.
@@ -201,34 +211,47 @@ protected:
 
 TEST_F(EffectFileDialogTest, SaveProgramWritesAFileThatLoadsBackIntoAFreshInstance)
 {
-  EditorInHost saver;
-  saver.SetPlain(LeftFeedback, 73.0);
-  saver.SetPlain(LfoFrequency, 2.5);
-  ModalScript script;
-  script.Menu(kSaveKeys).ChooseFile(mFolder + "My Echo");
-  ASSERT_TRUE(saver.Click(script)) << script.Failure();
-  const std::string file = mFolder + "My Echo.fxp";
-  ASSERT_FALSE(ReadFile(file).empty()) << "the extension is added";
-  EXPECT_STREQ("My Echo", saver.Effect().PresetName(0));
-  EXPECT_STREQ("My Echo", saver.Field()->Text());
+  struct Case
+  {
+    const char* folder;
+    const char* name;
+  };
+  for (const Case& c : {Case{"plain", "My Echo"}, Case{"日本", "入力"}})
+  {
+    SCOPED_TRACE(c.folder);
+    const std::string folder = mTemp.Subfolder(c.folder);
+    ASSERT_FALSE(folder.empty());
+    EditorInHost saver;
+    saver.SetPlain(LeftFeedback, 73.0);
+    saver.SetPlain(LfoFrequency, 2.5);
+    ModalScript script;
+    script.Menu(kSaveKeys).ChooseFile(folder + c.name);
+    ASSERT_TRUE(saver.Click(script)) << script.Failure();
+    const std::string file = folder + c.name + ".fxp";
+    EXPECT_EQ(std::vector<std::string>{std::string(c.name) + ".fxp"}, FileNames(folder))
+      << "the file under its own name, with the extension added";
+    ASSERT_EQ(124u, ReadFile(file).size());
+    EXPECT_STREQ(c.name, saver.Effect().PresetName(0));
+    EXPECT_STREQ(c.name, saver.Field()->Text());
 
-  // Saved again under the same name: the replace prompt is answered yes.
-  saver.SetPlain(Vintage, 0.0);
-  ModalScript again;
-  again.Menu(kSaveKeys).ChooseFile(file).Press(IDYES);
-  ASSERT_TRUE(saver.Click(again)) << again.Failure();
-  ASSERT_EQ(2u, again.SeenDialogs().size());
+    // Saved again under the same name: the replace prompt is answered yes.
+    saver.SetPlain(Vintage, 0.0);
+    ModalScript again;
+    again.Menu(kSaveKeys).ChooseFile(file).Press(IDYES);
+    ASSERT_TRUE(saver.Click(again)) << again.Failure();
+    ASSERT_EQ(2u, again.SeenDialogs().size());
 
-  EditorInHost loader;
-  ModalScript load;
-  load.Menu(kLoadKeys).ChooseFile(file);
-  ASSERT_TRUE(loader.Click(load)) << load.Failure();
-  EXPECT_EQ(saver.Shown(), loader.Shown());
-  for (int32_t i = 0; i < saver.Effect().ParamCount(); ++i)
-    EXPECT_NEAR(saver.Effect().Param(i)->NormalizedValue(), loader.Effect().Param(i)->NormalizedValue(), 1e-7) << i;
-  EXPECT_EQ(0.0, loader.Effect().Param(Vintage)->mPlainValue) << "the second save was loaded";
-  EXPECT_STREQ("My Echo", loader.Effect().PresetName(0));
-  EXPECT_STREQ("My Echo", loader.Field()->Text());
+    EditorInHost loader;
+    ModalScript load;
+    load.Menu(kLoadKeys).ChooseFile(file);
+    ASSERT_TRUE(loader.Click(load)) << load.Failure();
+    EXPECT_EQ(saver.Shown(), loader.Shown());
+    for (int32_t i = 0; i < saver.Effect().ParamCount(); ++i)
+      EXPECT_NEAR(saver.Effect().Param(i)->NormalizedValue(), loader.Effect().Param(i)->NormalizedValue(), 1e-7) << i;
+    EXPECT_EQ(0.0, loader.Effect().Param(Vintage)->mPlainValue) << "the second save was loaded";
+    EXPECT_STREQ(c.name, loader.Effect().PresetName(0));
+    EXPECT_STREQ(c.name, loader.Field()->Text());
+  }
 }
 
 TEST_F(EffectFileDialogTest, ACancelledDialogOrARefusedFileChangesNothing)
