@@ -39,15 +39,12 @@ constexpr const char* kBinarySuffix = kLinuxBinarySuffix;
 #endif
 
 #if defined(QO_MAC)
-// The bundle a host hands to bundleEntry: the folder given, or the one whose
-// Contents/MacOS holds the binary given.
-CFBundleRef OpenBundle(const std::string& path)
+// The bundle a host hands to bundleEntry: the folder whose Contents/MacOS holds
+// the binary, by its absolute path.
+CFBundleRef OpenBundle(const std::string& binary)
 {
   namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path folder(path);
-  if (!fs::is_directory(folder, ec)) folder = folder.parent_path().parent_path().parent_path();
-  const std::string text = fs::absolute(folder, ec).string();
+  const std::string text = fs::u8path(binary).parent_path().parent_path().parent_path().u8string();
   CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const uint8_t*>(text.data()),
                                                          static_cast<CFIndex>(text.size()), true);
   if (!url) return nullptr;
@@ -71,7 +68,7 @@ std::unique_ptr<Module> Module::Load(const std::string& path, std::string& error
 #if defined(_WIN32)
   const bool entered = !entry || entry();
 #elif defined(QO_MAC)
-  module->mBundle = OpenBundle(path);
+  module->mBundle = OpenBundle(module->mBinary->Path());
   const bool entered = !entry || entry(module->mBundle);
 #else
   const bool entered = !entry || entry(module->mBinary->Handle());

@@ -1,6 +1,6 @@
 #pragma once
-// A module's binary as the test hosts load it: LoadLibraryA on Windows, dlopen
-// elsewhere, and where a bundle folder keeps it.
+// A module's binary as the test hosts load it: by its absolute path, with
+// LoadLibraryW on Windows and dlopen elsewhere; and where a bundle folder keeps it.
 
 #include <initializer_list>
 #include <memory>
@@ -15,20 +15,26 @@ constexpr const char* kLinuxArchFolder = QO_LINUX_BUNDLE_ARCH;
 constexpr const char* kLinuxBinarySuffix = ".so";
 #endif
 
+// The path from the root, without "." parts or a last separator: a bare file
+// name is the file in the current folder, not one that the system's search finds.
+std::string AbsolutePath(const std::string& path);
+
 // A bundle folder names its binary after itself: FOLDER/Contents/ARCH/STEM plus
-// suffix. Any other path names the binary itself.
+// suffix. Any other path names the binary itself. The answer is absolute.
 std::string BundleBinary(const std::string& path, const char* archFolder, const char* suffix);
 
 class Binary
 {
 public:
-  // Null with a reason when the file cannot be loaded.
+  // Null with a reason when the file cannot be loaded, or is an ELF file cut
+  // short of a loadable segment (which dlopen would fault on).
   static std::unique_ptr<Binary> Load(const std::string& path, std::string& error);
   Binary(const Binary&) = delete;
   Binary& operator=(const Binary&) = delete;
   // Unloads the binary.
   ~Binary();
 
+  // The absolute path.
   const std::string& Path() const { return mPath; }
   // The system's handle: an HMODULE on Windows, dlopen's elsewhere.
   void* Handle() const { return mHandle; }
