@@ -5,6 +5,7 @@
 
 #include "hosts/qo-aax-host/Commands.h"
 #include "hosts/shared/Options.h"
+#include "hosts/shared/Print.h"
 #include "hosts/shared/Report.h"
 
 namespace qoaax {
@@ -40,15 +41,16 @@ void PrintInstance(FILE* out, HostInstance& instance)
     p->GetParameterType(id.c_str(), &type);
     p->GetParameterNormalizedValue(id.c_str(), &value);
     p->GetParameterStringFromValue(id.c_str(), value, text, sizeof text);
-    std::fprintf(out, "    parameter %-15s %-24s steps %3d %-10s %.6f \"%s\"\n", id.c_str(), name, steps,
-                 type == AAX_eParameterType_Discrete ? "discrete" : "continuous", value, text);
+    qohost::PrintFormat(out, "    parameter %-15s %-24s steps %3d %-10s %.6f \"%s\"\n", id.c_str(), name, steps,
+                        type == AAX_eParameterType_Discrete ? "discrete" : "continuous", value, text);
   }
   AAX_Result result = AAX_SUCCESS;
   const std::vector<uint8_t> chunk = instance.WriteChunk(result);
   if (chunk.empty())
-    std::fprintf(out, "    chunk: refused with %d\n", result);
+    qohost::PrintFormat(out, "    chunk: refused with %d\n", result);
   else
-    std::fprintf(out, "    chunk %s: %d bytes\n", CodeText(AsChunk(chunk)->fChunkID).c_str(), AsChunk(chunk)->fSize);
+    qohost::PrintFormat(out, "    chunk %s: %d bytes\n", CodeText(AsChunk(chunk)->fChunkID).c_str(),
+                        AsChunk(chunk)->fSize);
 }
 
 }  // namespace
@@ -61,45 +63,41 @@ int RunInfo(const std::vector<std::string>& args)
     return qohost::UsageError("qo-aax-host info", error);
   FILE* out = qohost::SeparateModuleOutput();
   std::unique_ptr<DescribedModule> d = LoadAndDescribe(path, error);
-  if (!d)
-  {
-    std::fprintf(stderr, "qo-aax-host info: %s\n", error.c_str());
-    return 1;
-  }
+  if (!d) return qohost::Failure("qo-aax-host info", error);
   const CollectionRecorder& c = d->collection;
-  std::fprintf(out, "module: %s\ndescription result: %d\n", d->module->BinaryPath().c_str(), d->described);
-  for (const std::string& name : c.mPackageNames) std::fprintf(out, "package name: %s\n", name.c_str());
-  for (const std::string& name : c.mManufacturerNames) std::fprintf(out, "manufacturer: %s\n", name.c_str());
-  std::fprintf(out, "package version: 0x%X\n", c.mPackageVersion);
+  qohost::PrintFormat(out, "module: %s\ndescription result: %d\n", d->module->BinaryPath().c_str(), d->described);
+  for (const std::string& name : c.mPackageNames) qohost::PrintFormat(out, "package name: %s\n", name.c_str());
+  for (const std::string& name : c.mManufacturerNames) qohost::PrintFormat(out, "manufacturer: %s\n", name.c_str());
+  qohost::PrintFormat(out, "package version: 0x%X\n", c.mPackageVersion);
   for (const auto& [id, effect] : c.mEffects)
   {
-    std::fprintf(out, "effect %s\n", id.c_str());
-    for (const std::string& name : effect->mNames) std::fprintf(out, "  name: %s\n", name.c_str());
-    for (uint32_t category : effect->mCategories) std::fprintf(out, "  category: %u\n", category);
-    for (const auto& [procId, proc] : effect->mProcs) std::fprintf(out, "  procedure %d\n", procId);
+    qohost::PrintFormat(out, "effect %s\n", id.c_str());
+    for (const std::string& name : effect->mNames) qohost::PrintFormat(out, "  name: %s\n", name.c_str());
+    for (uint32_t category : effect->mCategories) qohost::PrintFormat(out, "  category: %u\n", category);
+    for (const auto& [procId, proc] : effect->mProcs) qohost::PrintFormat(out, "  procedure %d\n", procId);
     int index = 0;
     for (const ComponentRecorder* component : effect->mComponents)
     {
-      std::fprintf(out, "  component %d: %d in, %d out\n", index++, component->InputChannels(),
-                   component->OutputChannels());
+      qohost::PrintFormat(out, "  component %d: %d in, %d out\n", index++, component->InputChannels(),
+                          component->OutputChannels());
       for (const auto& [field, record] : component->mFields)
       {
-        std::fprintf(out, "    field %d: %s", field, FieldKind(record));
+        qohost::PrintFormat(out, "    field %d: %s", field, FieldKind(record));
         if (record.kind == FieldRecord::kMidiNode)
-          std::fprintf(out, " type %d \"%s\" mask 0x%X", record.nodeType, record.name.c_str(), record.mask);
-        if (record.kind == FieldRecord::kPrivateData) std::fprintf(out, " %d bytes", record.size);
-        std::fprintf(out, "\n");
+          qohost::PrintFormat(out, " type %d \"%s\" mask 0x%X", record.nodeType, record.name.c_str(), record.mask);
+        if (record.kind == FieldRecord::kPrivateData) qohost::PrintFormat(out, " %d bytes", record.size);
+        qohost::PrintFormat(out, "\n");
       }
       if (component->mProperties)
       {
         for (const Property& p : component->mProperties->mProperties)
-          std::fprintf(out, "    property %d = %s\n", p.id, CodeText(static_cast<uint32_t>(p.value)).c_str());
+          qohost::PrintFormat(out, "    property %d = %s\n", p.id, CodeText(static_cast<uint32_t>(p.value)).c_str());
       }
       std::unique_ptr<HostInstance> instance = HostInstance::Create(*effect, *component, 48000.0f, error);
       if (instance)
         PrintInstance(out, *instance);
       else
-        std::fprintf(out, "    no instance: %s\n", error.c_str());
+        qohost::PrintFormat(out, "    no instance: %s\n", error.c_str());
     }
   }
   return 0;

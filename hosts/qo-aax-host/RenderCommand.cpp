@@ -2,11 +2,13 @@
 // writes the result as 32-bit float WAV, the samples the render record carries.
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "hosts/qo-aax-host/Commands.h"
 #include "hosts/shared/Options.h"
 #include "hosts/shared/OutputFile.h"
+#include "hosts/shared/Print.h"
 #include "hosts/shared/Report.h"
 #include "hosts/shared/Wav.h"
 
@@ -33,7 +35,9 @@ qohost::CommandLine AaxCommandLine(qohost::RenderOptions& o, AaxOptions& aax)
   line.options.push_back(
     qohost::Setting("--param", "ID=NORMALIZED (0 to 1)", [&aax](const std::string& id, double value) {
       if (value < 0 || value > 1) return false;
-      aax.params.emplace_back(id, value);
+      // A decimal id by its number (01 is 1), as the module writes it; any other as written.
+      long long number = 0;
+      aax.params.emplace_back(qohost::ParseWhole(id, 0, LLONG_MAX, number) ? std::to_string(number) : id, value);
       return true;
     }));
   line.options.push_back(qohost::Text("--chunk", "a file", aax.chunk));
@@ -56,8 +60,7 @@ bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes)
 
 int Fail(const std::string& message)
 {
-  std::fprintf(stderr, "%s: %s\n", kWho, message.c_str());
-  return 1;
+  return qohost::Failure(kWho, message);
 }
 
 // What the options name that the instance lacks: a parameter, the master
@@ -179,8 +182,8 @@ int RunRender(const std::vector<std::string>& args)
     for (int32_t c = 0; c < out.channels; ++c) qohost::WriteChannel(out, c, at, n, instance->Output(c, n));
   }
   if (!qohost::WriteWav(file, out, false, error)) return Fail(error);
-  std::fprintf(stderr, "rendered %zu frames at %d Hz, %d to %d channels, %d-frame blocks, float32: %s\n", total, rate,
-               in.channels, out.channels, o.block, o.out.c_str());
+  qohost::PrintFormat(stderr, "rendered %zu frames at %d Hz, %d to %d channels, %d-frame blocks, float32: %s\n", total,
+                      rate, in.channels, out.channels, o.block, o.out.c_str());
   return 0;
 }
 

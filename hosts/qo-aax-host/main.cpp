@@ -12,7 +12,9 @@ const char kCommands[] =
   "  qo-aax-host render MODULE IN.wav OUT.wav [--rate HZ] [--block N] [--component K]\n"
   "                     [--param ID=NORMALIZED]... [--chunk STATE.bin] [--tempo BPM] [--bypass]\n"
   "  qo-aax-host validate MODULE\n"
-  "MODULE is a .aaxplugin bundle folder or module file; ID a host parameter identifier.\n";
+  "MODULE is a .aaxplugin bundle folder or module file; a bare file name is the file in the current\n"
+  "folder. ID is a host parameter identifier: decimal digits name a decimal one by its number (01 is\n"
+  "1), any other is matched exactly as written (MasterBypassID).\n";
 
 }  // namespace
 

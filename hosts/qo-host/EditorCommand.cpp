@@ -52,8 +52,7 @@ int ShowEditor(IPluginFactory* factory, const ClassRecord& record, const EditorO
 
 int EditorFail(const std::string& why)
 {
-  std::fprintf(stderr, "qo-host editor: %s\n", why.c_str());
-  return 1;
+  return Failure("qo-host editor", why);
 }
 
 int RunEditor(const std::vector<std::string>& args)

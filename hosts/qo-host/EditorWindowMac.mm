@@ -5,6 +5,7 @@
 
 #include "hosts/qo-host/EditorWindow.h"
 #include "hosts/qo-host/ScreenCapture.h"
+#include "hosts/shared/Print.h"
 
 namespace qohost {
 
@@ -49,7 +50,7 @@ int ShowInWindow(IPlugView* view, int width, int height, OutputFile* screenshot,
   else
   {
     RunLoopFor(kShowSeconds);
-    std::fprintf(out, "editor: %d x %d\n", width, height);
+    PrintFormat(out, "editor: %d x %d\n", width, height);
     if (screenshot)
     {
       ScreenImage image;
@@ -57,7 +58,7 @@ int ShowInWindow(IPlugView* view, int width, int height, OutputFile* screenshot,
       if (!CaptureWindowContent(window, &image, &error) || !WritePng(*screenshot, image, &error))
         result = EditorFail(error);
       else
-        std::fprintf(out, "screenshot: %s\n", screenshot->Destination().c_str());
+        PrintFormat(out, "screenshot: %s\n", screenshot->Destination().c_str());
     }
     view->removed();
   }

@@ -5,6 +5,7 @@
 
 #include "hosts/qo-host/EditorWindow.h"
 #include "hosts/qo-host/PngImage.h"
+#include "hosts/shared/Print.h"
 
 namespace qohost {
 
@@ -104,7 +105,7 @@ int ShowInWindow(IPlugView* view, int width, int height, OutputFile* screenshot,
   else
   {
     PumpMessagesFor(kShowMilliseconds);
-    std::fprintf(out, "editor: %d x %d\n", width, height);
+    PrintFormat(out, "editor: %d x %d\n", width, height);
     if (screenshot)
     {
       ScreenImage image;
@@ -114,7 +115,7 @@ int ShowInWindow(IPlugView* view, int width, int height, OutputFile* screenshot,
       else if (!WritePng(*screenshot, image, &error))
         result = EditorFail(error);
       else
-        std::fprintf(out, "screenshot: %s\n", screenshot->Destination().c_str());
+        PrintFormat(out, "screenshot: %s\n", screenshot->Destination().c_str());
     }
     view->removed();
     if (GetWindow(window, GW_CHILD)) result = EditorFail("removed left the editor's window open");

@@ -10,6 +10,7 @@
 #include "hosts/qo-host/PluginInstance.h"
 #include "hosts/qo-host/Text.h"
 #include "hosts/shared/Options.h"
+#include "hosts/shared/Print.h"
 
 namespace qohost {
 
@@ -40,15 +41,15 @@ void PrintBuses(const PluginInstance& plugin)
     for (size_t i = 0; i < buses.size(); ++i)
     {
       const BusInfo& bus = buses[i];
-      std::fprintf(gOut, "  %s bus %zu: \"%s\" %s, %d channels", list.name, i, Utf8(bus.name).c_str(),
-                   BusTypeText(bus.busType), bus.channelCount);
+      PrintFormat(gOut, "  %s bus %zu: \"%s\" %s, %d channels", list.name, i, Utf8(bus.name).c_str(),
+                  BusTypeText(bus.busType), bus.channelCount);
       SpeakerArrangement arr = 0;
       if (list.type == kAudio &&
           plugin.Processor()->getBusArrangement(list.dir, static_cast<int32>(i), arr) == kResultOk)
       {
-        std::fprintf(gOut, " (arrangement 0x%llX)", static_cast<unsigned long long>(arr));
+        PrintFormat(gOut, " (arrangement 0x%llX)", static_cast<unsigned long long>(arr));
       }
-      std::fprintf(gOut, "%s\n", bus.flags & BusInfo::kDefaultActive ? ", default active" : "");
+      PrintFormat(gOut, "%s\n", bus.flags & BusInfo::kDefaultActive ? ", default active" : "");
     }
   }
 }
@@ -56,29 +57,29 @@ void PrintBuses(const PluginInstance& plugin)
 void PrintParameters(const PluginInstance& plugin)
 {
   IEditController* controller = plugin.Controller();
-  std::fprintf(gOut, "  parameters: %zu\n", plugin.Parameters().size());
+  PrintFormat(gOut, "  parameters: %zu\n", plugin.Parameters().size());
   for (const ParameterInfo& p : plugin.Parameters())
   {
     String128 text{};
     controller->getParamStringByValue(p.id, p.defaultNormalizedValue, text);
-    std::fprintf(gOut, "    id %s: \"%s\" units \"%s\" steps %d default %.6g (plain %.6g, \"%s\") flags %s unit %d\n",
-                 IdText(p.id).c_str(), Utf8(p.title).c_str(), Utf8(p.units).c_str(), p.stepCount,
-                 p.defaultNormalizedValue, controller->normalizedParamToPlain(p.id, p.defaultNormalizedValue),
-                 Utf8(text).c_str(), ParamFlagsText(p.flags).c_str(), p.unitId);
+    PrintFormat(gOut, "    id %s: \"%s\" units \"%s\" steps %d default %.6g (plain %.6g, \"%s\") flags %s unit %d\n",
+                IdText(p.id).c_str(), Utf8(p.title).c_str(), Utf8(p.units).c_str(), p.stepCount,
+                p.defaultNormalizedValue, controller->normalizedParamToPlain(p.id, p.defaultNormalizedValue),
+                Utf8(text).c_str(), ParamFlagsText(p.flags).c_str(), p.unitId);
   }
 }
 
 void PrintUnits(IUnitInfo* units)
 {
   const int32 count = units->getUnitCount();
-  std::fprintf(gOut, "  units: %d\n", count);
+  PrintFormat(gOut, "  units: %d\n", count);
   for (int32 i = 0; i < count; ++i)
   {
     UnitInfo unit{};
     if (units->getUnitInfo(i, unit) == kResultOk)
     {
-      std::fprintf(gOut, "    unit %d: \"%s\" parent %d program list %d\n", unit.id, Utf8(unit.name).c_str(),
-                   unit.parentUnitId, unit.programListId);
+      PrintFormat(gOut, "    unit %d: \"%s\" parent %d program list %d\n", unit.id, Utf8(unit.name).c_str(),
+                  unit.parentUnitId, unit.programListId);
     }
   }
 }
@@ -90,10 +91,10 @@ void PrintPrograms(PluginInstance& plugin)
   const ParameterInfo* programParam = plugin.FindParameter(ParameterInfo::kIsProgramChange);
   if (!units)
   {
-    std::fprintf(gOut, "  programs: the module has no unit information\n");
+    PrintFormat(gOut, "  programs: the module has no unit information\n");
     return;
   }
-  std::fprintf(gOut, "  program lists counted: %d\n", units->getProgramListCount());
+  PrintFormat(gOut, "  program lists counted: %d\n", units->getProgramListCount());
   RunSettings settings;
   settings.rate = 44100.0;
   AudioRunner runner(plugin, settings);
@@ -104,13 +105,13 @@ void PrintPrograms(PluginInstance& plugin)
     {
       break;
     }
-    std::fprintf(gOut, "  program list %s: \"%s\", %d programs\n", IdText(static_cast<ParamID>(info.id)).c_str(),
-                 Utf8(info.name).c_str(), info.programCount);
+    PrintFormat(gOut, "  program list %s: \"%s\", %d programs\n", IdText(static_cast<ParamID>(info.id)).c_str(),
+                Utf8(info.name).c_str(), info.programCount);
     for (int32 n = 0; n < info.programCount; ++n)
     {
       String128 name{};
       units->getProgramName(info.id, n, name);
-      std::fprintf(gOut, "    program %d \"%s\":", n, Utf8(name).c_str());
+      PrintFormat(gOut, "    program %d \"%s\":", n, Utf8(name).c_str());
       if (programParam && runner.Started())
       {
         runner.Changes().Add(programParam->id, 0, ProgramValue(n, programParam->stepCount));
@@ -123,10 +124,10 @@ void PrintPrograms(PluginInstance& plugin)
           }
           const double plain =
             plugin.Controller()->normalizedParamToPlain(p.id, plugin.Controller()->getParamNormalized(p.id));
-          std::fprintf(gOut, " %u=%.6g", p.id, plain);
+          PrintFormat(gOut, " %u=%.6g", p.id, plain);
         }
       }
-      std::fprintf(gOut, "\n");
+      PrintFormat(gOut, "\n");
     }
   }
 }
@@ -144,29 +145,25 @@ int RunInfo(const std::vector<std::string>& args)
   }
   gOut = SeparateModuleOutput();
   std::unique_ptr<Module> module = Module::Load(path, error);
-  if (!module)
-  {
-    std::fprintf(stderr, "qo-host info: %s\n", error.c_str());
-    return 1;
-  }
-  std::fprintf(gOut, "module: %s\n", module->BinaryPath().c_str());
+  if (!module) return Failure("qo-host info", error);
+  PrintFormat(gOut, "module: %s\n", module->BinaryPath().c_str());
   PFactoryInfo factoryInfo{};
   module->Factory()->getFactoryInfo(&factoryInfo);
-  std::fprintf(gOut, "factory: vendor \"%.64s\" url \"%.256s\" email \"%.128s\" flags 0x%X\n", factoryInfo.vendor,
-               factoryInfo.url, factoryInfo.email, static_cast<unsigned>(factoryInfo.flags));
+  PrintFormat(gOut, "factory: vendor \"%.64s\" url \"%.256s\" email \"%.128s\" flags 0x%X\n", factoryInfo.vendor,
+              factoryInfo.url, factoryInfo.email, static_cast<unsigned>(factoryInfo.flags));
   const std::vector<ClassRecord> classes = ReadClasses(module->Factory());
-  std::fprintf(gOut, "classes: %zu\n", classes.size());
+  PrintFormat(gOut, "classes: %zu\n", classes.size());
   int status = 0;
   HostContext host;
   for (size_t i = 0; i < classes.size(); ++i)
   {
     const PClassInfo2& c = classes[i].info;
-    std::fprintf(gOut, "class %zu: cid %s category \"%.32s\" name \"%.64s\" cardinality %d\n", i,
-                 CidText(c.cid).c_str(), c.category, c.name, c.cardinality);
+    PrintFormat(gOut, "class %zu: cid %s category \"%.32s\" name \"%.64s\" cardinality %d\n", i, CidText(c.cid).c_str(),
+                c.category, c.name, c.cardinality);
     if (classes[i].hasInfo2)
     {
-      std::fprintf(gOut, "  flags 0x%X subcategories \"%.128s\" vendor \"%.64s\" version \"%.64s\" sdk \"%.64s\"\n",
-                   c.classFlags, c.subCategories, c.vendor, c.version, c.sdkVersion);
+      PrintFormat(gOut, "  flags 0x%X subcategories \"%.128s\" vendor \"%.64s\" version \"%.64s\" sdk \"%.64s\"\n",
+                  c.classFlags, c.subCategories, c.vendor, c.version, c.sdkVersion);
     }
     if (!classes[i].IsAudioEffect())
     {
@@ -175,13 +172,13 @@ int RunInfo(const std::vector<std::string>& args)
     std::unique_ptr<PluginInstance> plugin = PluginInstance::Create(module->Factory(), c.cid, host, error);
     if (!plugin)
     {
-      std::fprintf(gOut, "  no instance: %s\n", error.c_str());
+      PrintFormat(gOut, "  no instance: %s\n", error.c_str());
       status = 1;
       continue;
     }
     PrintBuses(*plugin);
-    std::fprintf(gOut, "  latency %u samples, tail %u samples\n", plugin->Processor()->getLatencySamples(),
-                 plugin->Processor()->getTailSamples());
+    PrintFormat(gOut, "  latency %u samples, tail %u samples\n", plugin->Processor()->getLatencySamples(),
+                plugin->Processor()->getTailSamples());
     PrintParameters(*plugin);
     if (plugin->UnitInfo())
     {

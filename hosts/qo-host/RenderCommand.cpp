@@ -12,6 +12,7 @@
 #include "hosts/qo-host/PlugSettings.h"
 #include "hosts/shared/Options.h"
 #include "hosts/shared/OutputFile.h"
+#include "hosts/shared/Print.h"
 #include "hosts/shared/Wav.h"
 
 namespace qohost {
@@ -44,8 +45,7 @@ CommandLine VstCommandLine(RenderOptions& o, VstOptions& vst)
 
 int Fail(const std::string& message)
 {
-  std::fprintf(stderr, "qo-host render: %s\n", message.c_str());
-  return 1;
+  return Failure("qo-host render", message);
 }
 
 }  // namespace
@@ -137,12 +137,12 @@ int RunRender(const std::vector<std::string>& args)
   }
   const char* size = vst.sampleSize == kSample64 ? "float64" : "float32";
   // The module may print on standard output; qo-host's own lines go to standard error.
-  std::fprintf(stderr, "rendered %zu frames at %d Hz, %d to %d channels, %d-frame blocks, %s: %s\n", total, rate,
-               in.channels, out.channels, o.block, size, o.out.c_str());
+  PrintFormat(stderr, "rendered %zu frames at %d Hz, %d to %d channels, %d-frame blocks, %s: %s\n", total, rate,
+              in.channels, out.channels, o.block, size, o.out.c_str());
   if (vst.bench)
   {
-    std::fprintf(stderr, "bench: %.2f ns per frame in process calls (%zu frames, %d-frame blocks, %s)\n",
-                 total ? runner.ProcessNanoseconds() / static_cast<double>(total) : 0.0, total, o.block, size);
+    PrintFormat(stderr, "bench: %.2f ns per frame in process calls (%zu frames, %d-frame blocks, %s)\n",
+                total ? runner.ProcessNanoseconds() / static_cast<double>(total) : 0.0, total, o.block, size);
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 // prints its seed and step; --seed with that seed replays it.
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "hosts/qo-host/Module.h"
 #include "hosts/qo-host/Torture.h"
 #include "hosts/shared/Options.h"
+#include "hosts/shared/Print.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #include <sanitizer/common_interface_defs.h>
@@ -75,7 +77,7 @@ int RunTorture(const std::vector<std::string>& args)
   int64_t seedValue = -1;
   std::string path;
   std::string error;
-  const CommandLine line{{Number("--seconds", true, seconds), WholeNumber<int64_t>("--seed", 0, seedValue)},
+  const CommandLine line{{Number("--seconds", 0, HUGE_VAL, seconds), WholeNumber<int64_t>("--seed", 0, seedValue)},
                          {{"MODULE", &path}}};
   if (!ReadCommandLine(args, line, error)) return UsageError("qo-host torture", error);
   const uint64_t firstSeed =
@@ -86,7 +88,7 @@ int RunTorture(const std::vector<std::string>& args)
   std::unique_ptr<Module> module = Module::Load(path, error);
   if (!module)
   {
-    std::fprintf(out, "torture: cannot load %s: %s\n", path.c_str(), error.c_str());
+    PrintLine(out, "torture: cannot load " + path + ": " + error);
     return 1;
   }
   const char8* cid = nullptr;
@@ -101,11 +103,11 @@ int RunTorture(const std::vector<std::string>& args)
   }
   if (!cid)
   {
-    std::fprintf(out, "torture: the module has no audio effect class\n");
+    PrintFormat(out, "torture: the module has no audio effect class\n");
     return 1;
   }
-  std::fprintf(out, "torture: %s, first seed %llu, %g s\n", module->BinaryPath().c_str(),
-               static_cast<unsigned long long>(firstSeed), seconds);
+  PrintFormat(out, "torture: %s, first seed %llu, %g s\n", module->BinaryPath().c_str(),
+              static_cast<unsigned long long>(firstSeed), seconds);
   std::fflush(out);
   for (int signal : {SIGSEGV, SIGABRT, SIGFPE, SIGILL}) std::signal(signal, ReportCrash);
 #if defined(QO_SANITIZED)
@@ -127,22 +129,22 @@ int RunTorture(const std::vector<std::string>& args)
 
   if (!passed)
   {
-    std::fprintf(out,
-                 "FAIL seed %llu step %lld: %s\nlast steps:\n%sreplay: qo-host torture %s --seed %llu --seconds 0\n",
-                 static_cast<unsigned long long>(seed), static_cast<long long>(failure.step), failure.what.c_str(),
-                 failure.recentSteps.c_str(), path.c_str(), static_cast<unsigned long long>(seed));
+    PrintFormat(out,
+                "FAIL seed %llu step %lld: %s\nlast steps:\n%sreplay: qo-host torture %s --seed %llu --seconds 0\n",
+                static_cast<unsigned long long>(seed), static_cast<long long>(failure.step), failure.what.c_str(),
+                failure.recentSteps.c_str(), path.c_str(), static_cast<unsigned long long>(seed));
   }
-  std::fprintf(out,
-               "torture: %s after %.1f s: seeds %llu to %llu (%lld episodes), %lld steps, %lld calls, %lld blocks of "
-               "%lld frames, rates %s, block sizes %s, %lld states fuzzed, %lld states restored and compared, %lld "
-               "views\n",
-               passed ? "pass" : "FAIL", elapsed, static_cast<unsigned long long>(firstSeed),
-               static_cast<unsigned long long>(passed ? seed - 1 : seed), static_cast<long long>(figures.episodes),
-               static_cast<long long>(figures.steps), static_cast<long long>(figures.calls),
-               static_cast<long long>(figures.blocks), static_cast<long long>(figures.frames),
-               Range(figures.rates).c_str(), Range(figures.blockSizes).c_str(),
-               static_cast<long long>(figures.statesFuzzed), static_cast<long long>(figures.roundTrips),
-               static_cast<long long>(figures.views));
+  PrintFormat(out,
+              "torture: %s after %.1f s: seeds %llu to %llu (%lld episodes), %lld steps, %lld calls, %lld blocks of "
+              "%lld frames, rates %s, block sizes %s, %lld states fuzzed, %lld states restored and compared, %lld "
+              "views\n",
+              passed ? "pass" : "FAIL", elapsed, static_cast<unsigned long long>(firstSeed),
+              static_cast<unsigned long long>(passed ? seed - 1 : seed), static_cast<long long>(figures.episodes),
+              static_cast<long long>(figures.steps), static_cast<long long>(figures.calls),
+              static_cast<long long>(figures.blocks), static_cast<long long>(figures.frames),
+              Range(figures.rates).c_str(), Range(figures.blockSizes).c_str(),
+              static_cast<long long>(figures.statesFuzzed), static_cast<long long>(figures.roundTrips),
+              static_cast<long long>(figures.views));
   std::fflush(out);
   return passed ? 0 : 1;
 }

@@ -15,8 +15,9 @@ const char kCommands[] = "usage:\n"
 #if defined(QO_MAC) || defined(_WIN32)
                          "  qo-host editor MODULE [--screenshot OUT.png] [--param ID=PLAIN]... [--preset N]\n"
 #endif
-                         "MODULE is a .vst3 bundle folder or module file. ID is a decimal number or a four-character\n"
-                         "code, and PLAIN a value in the parameter's range.\n";
+                         "MODULE is a .vst3 bundle folder or module file; a bare file name is the file in the current\n"
+                         "folder. ID is a decimal number or a four-character code, and PLAIN a value in the\n"
+                         "parameter's range.\n";
 
 }  // namespace
 

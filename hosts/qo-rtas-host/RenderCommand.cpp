@@ -92,8 +92,7 @@ std::string MissingFromInstance(rtas::CEffectProcess* process, int32_t chunkId, 
 // A failure after the command line was taken; the exit status 1.
 int Fail(const std::string& why)
 {
-  std::fprintf(stderr, "qo-rtas-host: %s\n", why.c_str());
-  return 1;
+  return qohost::Failure("qo-rtas-host", why);
 }
 
 }  // namespace

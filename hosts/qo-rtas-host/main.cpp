@@ -12,8 +12,8 @@ const char kCommands[] = "usage:\n"
                          "  qo-rtas-host render MODULE IN.wav OUT.wav [--type N] [--block N] [--param INDEX=PLAIN]...\n"
                          "                      [--state BASE64] [--bypass]\n"
                          "  qo-rtas-host validate MODULE\n"
-                         "MODULE is an RTAS module file; INDEX a parameter's decimal number, from 0, and PLAIN a\n"
-                         "value in its range.\n";
+                         "MODULE is an RTAS module file; a bare file name is the file in the current folder.\n"
+                         "INDEX is a parameter's decimal number, from 0, and PLAIN a value in its range.\n";
 
 }  // namespace
 

@@ -7,6 +7,19 @@
 #include <cstdlib>
 #include <exception>
 
+#include "hosts/shared/Print.h"
+
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include "platform/containers/WideText.h"
+#endif
+
 namespace qohost {
 
 namespace {
@@ -45,6 +58,31 @@ std::string NumberText(double value)
   return text;
 }
 
+// The words after the program's name. Windows gives argv in the ANSI code page,
+// which may not hold every character of a name; the UTF-16 command line does.
+std::vector<std::string> CommandWords(int argc, char** argv)
+{
+#if defined(_WIN32)
+  int count = 0;
+  if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count))
+  {
+    std::vector<std::string> words;
+    for (int i = 1; i < count; ++i) words.push_back(Utf8FromWide(wide[i]));
+    LocalFree(wide);
+    return words;
+  }
+#endif
+  return {argv + std::min(argc, 1), argv + argc};
+}
+
+// Skips the digits from text[at] on; false when there are none.
+bool SkipDigits(const std::string& text, size_t& at)
+{
+  const size_t first = at;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+  return at > first;
+}
+
 }  // namespace
 
 bool ReadCommandLine(const std::vector<std::string>& words, const CommandLine& line, std::string& error)
@@ -62,6 +100,11 @@ bool ReadCommandLine(const std::vector<std::string>& words, const CommandLine& l
         return false;
       }
       if (!ReadOption(words, i, *option, error)) return false;
+    }
+    else if (given < line.words.size() && word.empty())
+    {
+      error = line.words[given].first + " is an empty word";
+      return false;
     }
     else if (given < line.words.size())
     {
@@ -84,10 +127,10 @@ bool ReadCommandLine(const std::vector<std::string>& words, const CommandLine& l
 int RunHost(int argc, char** argv, const std::string& host, const std::string& usage,
             const std::vector<std::pair<std::string, Command>>& commands)
 {
-  const std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
+  const std::vector<std::string> words = CommandWords(argc, argv);
   if (std::any_of(words.begin(), words.end(), [](const std::string& w) { return w == "--help" || w == "-h"; }))
   {
-    std::fputs(usage.c_str(), stdout);
+    PrintText(stdout, usage);
     return 0;
   }
   for (const auto& [name, run] : commands)
@@ -99,25 +142,39 @@ int RunHost(int argc, char** argv, const std::string& host, const std::string& u
     }
     catch (const std::exception& e)
     {
-      std::fprintf(stderr, "%s %s: %s\n", host.c_str(), name.c_str(), e.what());
-      return 1;
+      return Failure(host + " " + name, e.what());
     }
   }
-  std::fputs(usage.c_str(), stderr);
+  PrintText(stderr, usage);
   return 2;
 }
 
 int UsageError(const std::string& who, const std::string& why)
 {
-  std::fprintf(stderr, "%s: %s\n", who.c_str(), why.c_str());
+  PrintLine(stderr, who + ": " + why);
   return 2;
+}
+
+int Failure(const std::string& who, const std::string& why)
+{
+  PrintLine(stderr, who + ": " + why);
+  return 1;
 }
 
 bool ParseNumber(const std::string& text, double& value)
 {
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && end && *end == '\0' && std::isfinite(value);
+  // strtod alone would also take spaces, a plus sign, hex, inf and nan.
+  size_t at = text.rfind('-', 0) == 0 ? 1 : 0;
+  if (!SkipDigits(text, at)) return false;
+  if (at < text.size() && text[at] == '.' && !SkipDigits(text, ++at)) return false;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E'))
+  {
+    if (++at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (!SkipDigits(text, at)) return false;
+  }
+  if (at != text.size()) return false;
+  value = std::strtod(text.c_str(), nullptr);
+  return std::isfinite(value);
 }
 
 bool ParseWhole(const std::string& text, long long lowest, long long highest, long long& value)
@@ -143,11 +200,13 @@ Option Flag(const std::string& name, bool& target)
   return {name, "", [&target](const std::string&) { return target = true; }};
 }
 
-Option Number(const std::string& name, bool zeroAllowed, double& target)
+Option Number(const std::string& name, double lowest, double highest, double& target)
 {
-  return {name, zeroAllowed ? "a number from 0" : "a positive number", [zeroAllowed, &target](const std::string& text) {
+  const std::string needs =
+    "a number from " + NumberText(lowest) + (std::isinf(highest) ? "" : " to " + NumberText(highest));
+  return {name, needs, [lowest, highest, &target](const std::string& text) {
             double value = 0;
-            if (!ParseNumber(text, value) || value < 0 || (value == 0 && !zeroAllowed)) return false;
+            if (!ParseNumber(text, value) || value < lowest || value > highest) return false;
             target = value;
             return true;
           }};
@@ -180,15 +239,18 @@ CommandLine RenderCommandLine(RenderOptions& o, bool rateAndTempo)
   if (rateAndTempo)
   {
     line.options.push_back(WholeNumber<int32_t>("--rate", 1, kMaxRate, o.rate));
-    line.options.push_back(Number("--tempo", false, o.tempo));
+    line.options.push_back(Number("--tempo", kMinTempo, kMaxTempo, o.tempo));
   }
   return line;
 }
 
 std::string RenderLimitsText(bool rateAndTempo)
 {
+  const std::string numbers = "Numbers are plain decimal (500, -2.5, 1e3): no plus sign, space, hex, inf or nan.\n";
   const std::string block = "--block N takes 1 to " + std::to_string(kMaxBlock) + " frames";
-  return block + (rateAndTempo ? ", --rate HZ a whole number of Hz from 1 to " + std::to_string(kMaxRate) : "") + ".\n";
+  if (!rateAndTempo) return block + ".\n" + numbers;
+  return block + ", --rate HZ a whole number of Hz from 1 to " + std::to_string(kMaxRate) + ",\n--tempo BPM " +
+         NumberText(kMinTempo) + " to " + NumberText(kMaxTempo) + " beats a minute.\n" + numbers;
 }
 
 }  // namespace qohost

@@ -1,5 +1,7 @@
 #include "hosts/shared/Report.h"
 
+#include "hosts/shared/Print.h"
+
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
@@ -57,7 +59,7 @@ void Report::Skip(const std::string& id, const std::string& reason)
 
 void Report::Note(const std::string& text)
 {
-  std::fprintf(mOut, "%s\n", text.c_str());
+  PrintLine(mOut, text);
   std::fflush(mOut);
 }
 
@@ -70,8 +72,7 @@ int Report::Finish()
 
 void Report::Line(const char* outcome, const std::string& id, const std::string& text)
 {
-  std::fprintf(mOut, "%s  %s  %s\n", outcome, id.c_str(), text.c_str());
-  std::fflush(mOut);
+  Note(std::string(outcome) + "  " + id + "  " + text);
 }
 
 }  // namespace qohost

@@ -1,0 +1,24 @@
+#pragma once
+// How the test hosts print their own lines. Their texts are UTF-8; on Windows a
+// console gets them as UTF-16, a pipe or a file as the UTF-8 bytes.
+
+#include <cstdio>
+#include <string>
+
+#if defined(__MINGW_PRINTF_FORMAT)
+#define QO_HOST_PRINTF(string, first) __attribute__((format(__MINGW_PRINTF_FORMAT, string, first)))
+#else
+#define QO_HOST_PRINTF(string, first) __attribute__((format(printf, string, first)))
+#endif
+
+namespace qohost {
+
+// Writes the text as it is.
+void PrintText(FILE* stream, const std::string& text);
+// printf's text, written as PrintText writes it.
+void PrintFormat(FILE* stream, const char* format, ...) QO_HOST_PRINTF(2, 3);
+// The text on one line, whatever words it echoes: control characters and
+// line separators escaped ("\n", "\x1B", "\u2028"), then a line break.
+void PrintLine(FILE* stream, const std::string& text);
+
+}  // namespace qohost
