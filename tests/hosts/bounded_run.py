@@ -10,11 +10,12 @@ import time
 KEEP_BYTES = 64 * 1024
 
 
-def run(command, seconds, before_start=None):
+def run(command, seconds, before_start=None, cwd=None):
     """The status, or None when the host did not finish within seconds, and the
-    first KEEP_BYTES of standard output and of standard error, as text."""
+    first KEEP_BYTES of standard output and of standard error, as text. cwd is
+    the host's working folder (None: this one's)."""
     process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               start_new_session=True, preexec_fn=before_start)
+                               start_new_session=True, preexec_fn=before_start, cwd=cwd)
     kept = [bytearray(), bytearray()]
 
     def drain(stream, store):

@@ -11,7 +11,8 @@ a host or command not built for the target are reported as skipped.
 Each host runs in a session of its own, for ROW_SECONDS at most (then its whole
 process group is killed and the row fails), and of each stream the table keeps
 the first 64 KiB (bounded_run.py). Rows run WORKERS at a time, each on files
-of its own, which are kept when it fails.
+of its own, which are kept when it fails. A Windows host may name a file the
+Windows way (Z:\\...), as wine shows it a path from the root.
 
 usage: usage_table.py WORKDIR EMULATOR(;-separated, may be empty) [HOST PROGRAM MODULE]...
 """
@@ -74,9 +75,107 @@ def rows_for_rate(host):
 
 RENDERED = {"qo-host": ("stderr", "rendered"), "qo-aax-host": ("stderr", "rendered"),
             "qo-rtas-host": ("stdout", "attaching channel")}
+COMMANDS = {"qo-host": ["info", "render", "validate", "torture", "editor"], "qo-aax-host": ["info", "render", "validate"],
+            "qo-rtas-host": ["info", "render", "validate"]}
+# What info prints first, and where, once the module has loaded.
+LOADED = {"qo-host": ("stdout", "module: "), "qo-aax-host": ("stdout", "module: "), "qo-rtas-host": ("stderr", "maker: ")}
+# What --param takes: the row's parameter, a value within its range, and the usage error's form.
+PARAM = {"qo-host": ("0", "500", '--param needs ID=PLAIN, not "0=%s"'),
+         "qo-aax-host": ("1", "0.5", '--param needs ID=NORMALIZED (0 to 1), not "1=%s"'),
+         "qo-rtas-host": ("0", "500", '--param needs INDEX=PLAIN, not "0=%s"')}
+
+
+def rows_for_words_and_modules(host):
+    """Every word that names a file, empty; a module named by a bare file name,
+    BUNDLE/. or a name outside the ANSI code page; a module binary cut short."""
+    rows = []
+    for command in COMMANDS[host]:
+        words = ["MODULE", "IN", "OUT"] if command == "render" else ["MODULE"]
+        for i, name in enumerate(["MODULE", "IN.wav", "OUT.wav"][:len(words)]):
+            args = [command] + ["" if j == i else word for j, word in enumerate(words)]
+            rows.append((host, args, 2, "stderr", "%s %s: %s is an empty word" % (host, command, name)))
+    loaded = LOADED[host]
+    rows += [
+        (host, ["info", "MODNAME"], 0, *loaded, {"cwd": "MODFOLDER"}),
+        (host, ["info", "JPMOD"], 0, *loaded),
+        (host, ["info", "MODDOT"], 0, *loaded, {"needs": "bundle"}),
+        (host, ["info", "."], 0, *loaded, {"needs": "bundle", "cwd": "MODULE"}),
+        (host, ["info", "CUT"], 1, "stderr", "{CUT}"),
+        (host, ["validate", "CUT"], 1, "stdout", "{CUT}"),
+        (host, ["render", "CUT", "IN", "OUT"], 1, "stderr", "{CUT}"),
+        (host, ["render", "MODULE", "JPMISSING", "OUT"], 1, "stderr", "cannot read {JPMISSING}"),
+    ]
+    return rows
+
+
+def rows_for_numbers(host):
+    """Values are plain decimal: no hex, space, plus sign, inf, nan or bare point."""
+    key, good, needs = PARAM[host]
+    refused = ["0x1F4", "0x0.8p0", " " + good, good + " ", "+" + good, "nan", "1e999", ".5", "5.", "5,0", "5e", "--5"]
+    rows = [(host, RENDER + ["--param", "%s=%s" % (key, value)], 2, "stderr", needs % value) for value in refused]
+    mantissa, exponent = ("5", "2") if good == "500" else ("5", "-1")
+    rows.append((host, RENDER + ["--param", "6=0", "--param", "%s=%se%s" % (key, mantissa, exponent)], 0,
+                 *RENDERED[host]))
+    return rows
+
+
+def rows_for_tempo(host):
+    """--tempo, where the host gives the module a tempo: 1 to 999 BPM, its ends taken."""
+    needs = '--tempo needs a number from 1 to 999, not "%s"'
+    return [(host, RENDER + ["--tempo", value], 2, "stderr", needs % value)
+            for value in ["0x1p7", "1e308", "1e-320", "0.999", "999.001", "0", "-120", " 120"]] + [
+        (host, RENDER + ["--tempo", value], 0, *RENDERED[host]) for value in ["1", "999", "1.2e2"]]
+
+
+# A text the host echoes in a usage error, and how the error shows it on its one line.
+ECHOED = [("5\n00", "5\\n00"), ("5\r00", "5\\r00"), ("5\x1b00", "5\\x1B00"), ("5\u202800", "5\\u202800"),
+          ("5\x8500", "5\\u008500")]
+
+
+def rows_for_line_breaks():
+    """A word with a line break or another control character stays on the error's
+    one line: in a usage error, a failure, and a FAIL line of validate."""
+    return [("qo-host", RENDER + ["--param", "0=" + typed], 2, "stderr", '--param needs ID=PLAIN, not "0=%s"' % shown)
+            for typed, shown in ECHOED] + [
+        ("qo-host", ["render", "MODULE", "in\nput.wav", "OUT"], 1, "stderr", "cannot read in\\nput.wav"),
+        ("qo-host", ["validate", "no\nmodule"], 1, "stdout", "no\\nmodule"),
+    ]
+
+
+# ELF files of each class and byte order, whole, with a loadable segment past the
+# file's end, or with the program header table past it (class, order, fault).
+ELF_CASES = {"ELF%d%s_%s" % (bits, "LE" if order == "<" else "BE", fault.upper()): (bits, order, fault)
+             for bits in (32, 64) for order in "<>" for fault in ("whole", "segment", "table")}
+
+
+def elf_file(bits, order, fault):
+    """A header and one loadable segment, for machine 0, which every loader refuses."""
+    header_size, entry_size = (64, 56) if bits == 64 else (52, 32)
+    size = header_size + entry_size
+    table_at = size + 100 if fault == "table" else header_size
+    filesz = size + 4096 if fault == "segment" else size
+    ident = b"\x7fELF" + bytes([bits // 32, 1 if order == "<" else 2, 1]) + bytes(9)
+    if bits == 64:
+        header = struct.pack(order + "HHIQQQIHHHHHH", 3, 0, 1, 0, table_at, 0, 0, header_size, entry_size, 1, 0, 0, 0)
+        segment = struct.pack(order + "IIQQQQQQ", 1, 5, 0, 0, 0, filesz, filesz, 4096)
+    else:
+        header = struct.pack(order + "HHIIIIIHHHHHH", 3, 0, 1, 0, table_at, 0, 0, header_size, entry_size, 1, 0, 0, 0)
+        segment = struct.pack(order + "IIIIIIII", 1, 0, 0, 0, filesz, filesz, 5, 4096)
+    return ident + header + segment
+
+
+def rows_for_elf_layouts():
+    """The check of a cut binary reads both classes in both byte orders: a file cut
+    short is refused as such, a whole one is left to dlopen (which refuses machine 0)."""
+    rows = [("qo-host", ["info", word], 1, "stderr", "is cut short" if fault != "whole" else "dlopen failed",
+             {"needs": "elf"}) for word, (_, _, fault) in ELF_CASES.items()]
+    return rows + [("qo-host", ["info", "ELFHEADER"], 1, "stderr", "is cut short", {"needs": "elf"})]
 
 ROWS = [
-    # host, arguments, status, stream, text ({WORD} stands for the word's file)
+    # host, arguments, status, stream, text ({WORD} stands for the word's file), and
+    # optionally: cwd, a word that names the host's working folder; needs, "elf" or
+    # "bundle" for a row that applies only where the module is an ELF file or a
+    # bundle folder.
     ("qo-host", ["-h"], 0, "stdout", USAGE),
     ("qo-host", ["render", "--help"], 0, "stdout", USAGE),
     ("qo-host", ["info", "MODULE", "-h"], 0, "stdout", USAGE),
@@ -114,12 +213,13 @@ ROWS = [
     ("qo-host", RENDER + ["--block", "0"], 2, "stderr", '--block needs a whole number from 1 to 65536, not "0"'),
     ("qo-host", RENDER + ["--rate", "-5"], 2, "stderr", '--rate needs a whole number from 1 to 768000, not "-5"'),
     ("qo-host", RENDER + ["--rate", "44100"], 0, "stderr", "rendered 4410 frames at 44100 Hz"),
-    ("qo-host", RENDER + ["--tempo"], 2, "stderr", "--tempo needs a positive number"),
+    ("qo-host", RENDER + ["--tempo"], 2, "stderr", "--tempo needs a number from 1 to 999"),
     ("qo-host", RENDER + ["--frob"], 2, "stderr", "qo-host render: unknown option --frob"),
     ("qo-host", RENDER + ["extra"], 2, "stderr", "unexpected argument extra"),
     ("qo-host", ["render", "MODULE", "IN"], 2, "stderr", "qo-host render: missing OUT.wav"),
     ("qo-host", ["info"], 2, "stderr", "qo-host info: missing MODULE"),
     ("qo-host", ["torture", "MODULE", "--seed", "1.5"], 2, "stderr", '--seed needs a whole number from 0, not "1.5"'),
+    ("qo-host", ["torture", "MODULE", "--seconds", "0x0p0"], 2, "stderr", '--seconds needs a number from 0, not "0x0p0"'),
     ("qo-host", RENDER + ["--param", "6=0", "--param", "bpas=0", "--preset", "3", "--block", "100", "--rate", "44100",
                           "--tempo", "90", "--float64"], 0, "stderr", "rendered"),
     ("qo-host", ["editor", "MODCOPY", "--screenshot", "MODCOPY"], 2, "stderr",
@@ -129,14 +229,24 @@ ROWS = [
     ("qo-host", ["editor", "MODULE", "--screenshot", "FOLDER"], 1, "stderr", "qo-host editor: cannot write {FOLDER}: it is a folder"),
     *rows_for_every_render("qo-host"),
     *rows_for_rate("qo-host"),
+    *rows_for_words_and_modules("qo-host"),
+    ("qo-host", ["validate", "JPMOD"], 0, "stdout", " 0 FAIL"),
+    *rows_for_numbers("qo-host"),
+    ("qo-host", RENDER + ["--param", "12=1e+2", "--param", "11=-25e-1"], 0, "stderr", "rendered"),
+    *rows_for_tempo("qo-host"),
+    *rows_for_line_breaks(),
+    *rows_for_elf_layouts(),
 
     ("qo-aax-host", ["--help"], 0, "stdout", USAGE),
     ("qo-aax-host", ["info", "-h"], 0, "stdout", USAGE),
     ("qo-aax-host", RENDER + ["--block", "0", "--help"], 0, "stdout", USAGE),
     ("qo-aax-host", ["-h"], 0, "stdout", "--block N takes 1 to 65536 frames, --rate HZ a whole number of Hz from 1 to 768000"),
     ("qo-aax-host", RENDER + ["--param", "99=0.5"], 2, "stderr", "qo-aax-host render: --param: the module has no parameter 99"),
-    # Identifiers are matched as written.
-    ("qo-aax-host", RENDER + ["--param", "04=0.5"], 2, "stderr", "qo-aax-host render: --param: the module has no parameter 04"),
+    # Decimal identifiers by their number, leading zeros too; any other exactly as written.
+    ("qo-aax-host", RENDER + ["--param", "01=0.5"], 0, "stderr", "rendered"),
+    ("qo-aax-host", RENDER + ["--param", "0099=0.5"], 2, "stderr", "qo-aax-host render: --param: the module has no parameter 99"),
+    ("qo-aax-host", RENDER + ["--param", "MasterBypassID=1"], 0, "stderr", "rendered"),
+    ("qo-aax-host", RENDER + ["--param", "masterbypassid=1"], 2, "stderr", "--param: the module has no parameter masterbypassid"),
     ("qo-aax-host", RENDER + ["--param", "4="], 2, "stderr", '--param needs ID=NORMALIZED (0 to 1), not "4="'),
     ("qo-aax-host", RENDER + ["--param", "4=abc"], 2, "stderr", '--param needs ID=NORMALIZED (0 to 1), not "4=abc"'),
     ("qo-aax-host", RENDER + ["--param", "4=1.5"], 2, "stderr", '--param needs ID=NORMALIZED (0 to 1), not "4=1.5"'),
@@ -160,6 +270,9 @@ ROWS = [
      "rendered 4410 frames at 44100 Hz"),
     *rows_for_every_render("qo-aax-host"),
     *rows_for_rate("qo-aax-host"),
+    *rows_for_words_and_modules("qo-aax-host"),
+    *rows_for_numbers("qo-aax-host"),
+    *rows_for_tempo("qo-aax-host"),
 
     ("qo-rtas-host", ["--help"], 0, "stdout", USAGE),
     ("qo-rtas-host", ["-h"], 0, "stdout", USAGE),
@@ -199,6 +312,8 @@ ROWS = [
     ("qo-rtas-host", RENDER + ["--state", "STATE", "--param", "6=0", "--type", "1", "--block", "100", "--bypass"], 0,
      "stdout", "attaching channel"),
     *rows_for_every_render("qo-rtas-host"),
+    *rows_for_words_and_modules("qo-rtas-host"),
+    *rows_for_numbers("qo-rtas-host"),
 ]
 
 
@@ -221,8 +336,8 @@ def module_binary(module):
     return found[0]
 
 
-def make_files(files, module):
-    """The files the rows name, laid anew; words name them."""
+def make_files(files, module, args):
+    """The files the rows name, laid anew, and those that args alone name; words name them."""
     shutil.rmtree(files, ignore_errors=True)
     (files / "folder").mkdir(parents=True)
     write_input(files / "in.wav")
@@ -237,6 +352,18 @@ def make_files(files, module):
         binary = module_binary(module)
         (files / "module").mkdir()
         shutil.copyfile(binary, files / "module" / binary.name)
+        (files / "日本").mkdir()
+        if "JPMOD" in args:
+            shutil.copyfile(binary, files / "日本" / binary.name)
+        if "CUT" in args:
+            (files / "cut").mkdir()
+            with open(binary, "rb") as whole:
+                (files / "cut" / binary.name).write_bytes(whole.read(4096))
+    for word, case in ELF_CASES.items():
+        if word in args:
+            (files / (word.lower() + ".so")).write_bytes(elf_file(*case))
+    if "ELFHEADER" in args:
+        (files / "elfheader.so").write_bytes(elf_file(64, "<", "whole")[:40])
 
 
 def words_for(files, module):
@@ -246,7 +373,16 @@ def words_for(files, module):
              "NOFOLDER": "no-folder/out.wav"}
     words = {word: str(files / name) for word, name in paths.items()}
     words["MODULE"] = module
-    words["MODCOPY"] = str(files / "module" / module_binary(module).name)
+    binary = module_binary(module).name
+    words["MODCOPY"] = str(files / "module" / binary)
+    words["MODNAME"] = binary
+    words["MODFOLDER"] = str(files / "module")
+    words["MODDOT"] = os.path.join(module, ".")
+    words["JPMOD"] = str(files / "日本" / binary)
+    words["JPMISSING"] = str(files / "日本" / "入力.wav")
+    words["CUT"] = str(files / "cut" / binary)
+    words.update({word: str(files / (word.lower() + ".so")) for word in ELF_CASES})
+    words["ELFHEADER"] = str(files / "elfheader.so")
     words["STATE"] = base64.b64encode(STATE).decode()
     return words
 
@@ -281,20 +417,23 @@ def changes(before, after, allowed):
     return faults
 
 
-def check(row, command, files, before, output):
-    """before: the files as laid; output: the one the row may write, or None."""
-    host, args, status, stream, text = row
-    got, stdout, stderr = run(command, ROW_SECONDS)
+def check(row, texts, command, cwd, files, before, output):
+    """texts: the row's text in the forms the host may print; before: the files
+    as laid; output: the one the row may write, or None."""
+    host, args, status, stream = row[:4]
+    got, stdout, stderr = run(command, ROW_SECONDS, cwd=cwd)
     if got is None:
         return ["did not finish within %d s" % ROW_SECONDS]
     printed = {"stdout": stdout, "stderr": stderr}
     faults = []
     if got != status:
         faults.append("status %d, not %d" % (got, status))
-    if text not in printed[stream]:
-        faults.append("%s lacks %r" % (stream, text))
-    if status != 0 and len(stderr.splitlines()) != 1:
-        faults.append("standard error holds %d lines, not one" % len(stderr.splitlines()))
+    if not any(text in printed[stream] for text in texts):
+        faults.append("%s lacks %r" % (stream, texts[0]))
+    # A failure is one line on standard error, or FAIL lines of validate on standard output.
+    lines = 1 if stream == "stderr" else 0
+    if status != 0 and len(stderr.splitlines()) != lines:
+        faults.append("standard error holds %d lines, not %d" % (len(stderr.splitlines()), lines))
     after = snapshot(files)
     faults += changes(before, after, {output} if output else set())
     if output and output not in after:
@@ -305,26 +444,51 @@ def check(row, command, files, before, output):
 
 
 def shown(args):
-    return " ".join(a if a and a.strip() == a else repr(a) for a in args)
+    return " ".join(a if a and a.strip() == a and a.isprintable() else repr(a) for a in args)
+
+
+def windows_form(path):
+    """How a Windows program under wine names a path from the root."""
+    return "Z:" + path.replace("/", "\\") if path.startswith("/") else path
+
+
+def skip_reason(host, args, extra, hosts, commands):
+    """Why a row does not apply to this target; None when it does."""
+    if host not in hosts:
+        return "not built for this target"
+    if args[0] in ("render", "editor", "info", "validate", "torture") and args[0] not in commands[host]:
+        return "no %s command on this target" % args[0]
+    module = hosts[host][1]
+    if extra.get("needs") == "bundle" and not Path(module).is_dir():
+        return "the module is no bundle folder on this target"
+    if extra.get("needs") == "elf":
+        with open(module_binary(module), "rb") as binary:
+            if binary.read(4) != b"\x7fELF":
+                return "the module is no ELF file on this target"
+    return None
 
 
 def run_row(index, row, work, run_with, hosts, commands):
     """What to print of one row: its outcome ("pass", "FAIL" or "skip") and lines."""
-    host, args, status, stream, text = row
-    if host not in hosts or (args[0] in ("render", "editor", "info", "validate") and args[0] not in commands[host]):
-        why = "not built for this target" if host not in hosts else "no %s command on this target" % args[0]
+    host, args, status, stream, text, *more = row
+    extra = more[0] if more else {}
+    why = skip_reason(host, args, extra, hosts, commands)
+    if why:
         return "skip", ["skip  %s %s: %s" % (host, shown(args), why)]
     program, module = hosts[host]
     # Each row its own files, so that rows run side by side.
     files = work / host / ("row%03d" % index)
-    make_files(files, module)
+    make_files(files, module, args)
     words = words_for(files, module)
-    row = (host, args, status, stream, text.format(host=host, **words))
+    texts = [text.format(host=host, **words)]
+    if program.endswith(".exe"):
+        texts.append(text.format(host=host, **{word: windows_form(path) for word, path in words.items()}))
     outputs = [a for a in args if a in ("OUT", "OLD")]
     output = "out.wav" if "OUT" in outputs else "old.wav" if outputs else None
     renders = status == 0 and text != USAGE
     command = run_with + [program] + [words.get(a, a) for a in args]
-    faults = check(row, command, files, snapshot(files), output if renders else None)
+    cwd = words[extra["cwd"]] if "cwd" in extra else None
+    faults = check(row, texts, command, cwd, files, snapshot(files), output if renders else None)
     if not faults:
         shutil.rmtree(files)
     outcome = "FAIL" if faults else "pass"
