@@ -96,7 +96,7 @@ def rows_for_words_and_modules(host):
             rows.append((host, args, 2, "stderr", "%s %s: %s is an empty word" % (host, command, name)))
     loaded = LOADED[host]
     rows += [
-        (host, ["info", "MODNAME"], 0, *loaded, {"cwd": "MODFOLDER"}),
+        (host, ["info", "MODNAME"], 0, *loaded, {"cwd": "MODFOLDER", "decoy": True}),
         (host, ["info", "JPMOD"], 0, *loaded),
         (host, ["info", "MODDOT"], 0, *loaded, {"needs": "bundle"}),
         (host, ["info", "."], 0, *loaded, {"needs": "bundle", "cwd": "MODULE"}),
@@ -173,9 +173,10 @@ def rows_for_elf_layouts():
 
 ROWS = [
     # host, arguments, status, stream, text ({WORD} stands for the word's file), and
-    # optionally: cwd, a word that names the host's working folder; needs, "elf" or
-    # "bundle" for a row that applies only where the module is an ELF file or a
-    # bundle folder.
+    # optionally: cwd, a word that names the host's working folder; decoy, to run a
+    # copy of the host that has a file named as the module's binary beside it (the
+    # first folder Windows searches for a bare name); needs, "elf" or "bundle" for a
+    # row that applies only where the module is an ELF file or a bundle folder.
     ("qo-host", ["-h"], 0, "stdout", USAGE),
     ("qo-host", ["render", "--help"], 0, "stdout", USAGE),
     ("qo-host", ["info", "MODULE", "-h"], 0, "stdout", USAGE),
@@ -486,7 +487,11 @@ def run_row(index, row, work, run_with, hosts, commands):
     outputs = [a for a in args if a in ("OUT", "OLD")]
     output = "out.wav" if "OUT" in outputs else "old.wav" if outputs else None
     renders = status == 0 and text != USAGE
-    command = run_with + [program] + [words.get(a, a) for a in args]
+    if extra.get("decoy"):
+        (files / "host").mkdir()
+        program = shutil.copy(program, files / "host")
+        (files / "host" / Path(words["MODCOPY"]).name).write_bytes(b"a decoy\n")
+    command = run_with + [str(program)] + [words.get(a, a) for a in args]
     cwd = words[extra["cwd"]] if "cwd" in extra else None
     faults = check(row, texts, command, cwd, files, snapshot(files), output if renders else None)
     if not faults:
