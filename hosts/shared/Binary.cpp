@@ -28,15 +28,17 @@ struct FileCloser
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// The fields of the ELF header and program header table that say which bytes
-// the loadable segments need. Offsets for 32-bit files, then 64-bit ones.
+// Where an ELF file says which bytes its loadable segments need: the sizes of
+// its header and of a program header, where the header gives the table's
+// offset, entry size and count, where an entry gives the segment's offset and
+// size in the file, and the size of an address (all but the type and the
+// two-byte fields).
 struct ElfLayout
 {
-  size_t header, tableOffset, tableOffsetSize, entrySizeField, countField;
-  size_t entry, segmentOffset, segmentSize, fieldSize;
+  size_t header, entry, tableAt, entrySizeAt, countAt, offsetAt, sizeAt, address;
 };
-constexpr ElfLayout kElf32{52, 28, 4, 42, 44, 32, 4, 16, 4};
-constexpr ElfLayout kElf64{64, 32, 8, 54, 56, 56, 8, 32, 8};
+constexpr ElfLayout kElf32{52, 32, 28, 42, 44, 4, 16, 4};
+constexpr ElfLayout kElf64{64, 56, 32, 54, 56, 8, 32, 8};
 constexpr uint8_t kElfMagic[] = {0x7F, 'E', 'L', 'F'};
 constexpr uint32_t kLoadableSegment = 1;
 
@@ -76,18 +78,19 @@ uint64_t LoadableEnd(std::FILE* file)
   const bool big = ident[5] == 2;
   std::vector<uint8_t> header;
   if (!ReadAt(file, 0, elf.header, header)) return elf.header;
-  const uint64_t tableAt = Field(header, elf.tableOffset, elf.tableOffsetSize, big);
-  const uint64_t count = Field(header, elf.countField, 2, big);
-  if (Field(header, elf.entrySizeField, 2, big) != elf.entry) return 0;
+  const uint64_t tableAt = Field(header, elf.tableAt, elf.address, big);
+  const uint64_t count = Field(header, elf.countAt, 2, big);
+  if (Field(header, elf.entrySizeAt, 2, big) != elf.entry) return 0;
   const uint64_t tableEnd = EndOf(tableAt, count * elf.entry);
   std::vector<uint8_t> table;
   if (!ReadAt(file, tableAt, count * elf.entry, table)) return tableEnd;
   uint64_t end = tableEnd;
   for (size_t at = 0; at < table.size(); at += elf.entry)
   {
-    if (Field(table, at, 4, big) != kLoadableSegment) continue;
-    end = std::max(end, EndOf(Field(table, at + elf.segmentOffset, elf.fieldSize, big),
-                              Field(table, at + elf.segmentSize, elf.fieldSize, big)));
+    const uint64_t size = Field(table, at + elf.sizeAt, elf.address, big);
+    // A segment of no file bytes (all zero-filled memory) reads nothing from the file.
+    if (Field(table, at, 4, big) != kLoadableSegment || size == 0) continue;
+    end = std::max(end, EndOf(Field(table, at + elf.offsetAt, elf.address, big), size));
   }
   return end;
 }

@@ -142,10 +142,11 @@ def rows_for_line_breaks():
     ]
 
 
-# ELF files of each class and byte order, whole, with a loadable segment past the
-# file's end, or with the program header table past it (class, order, fault).
+# ELF files of each class and byte order: whole; with a loadable segment past the
+# file's end, or the program header table past it; or with a segment of no file
+# bytes (zero-filled memory alone) placed past the end, which is whole too.
 ELF_CASES = {"ELF%d%s_%s" % (bits, "LE" if order == "<" else "BE", fault.upper()): (bits, order, fault)
-             for bits in (32, 64) for order in "<>" for fault in ("whole", "segment", "table")}
+             for bits in (32, 64) for order in "<>" for fault in ("whole", "segment", "table", "empty")}
 
 
 def elf_file(bits, order, fault):
@@ -153,21 +154,23 @@ def elf_file(bits, order, fault):
     header_size, entry_size = (64, 56) if bits == 64 else (52, 32)
     size = header_size + entry_size
     table_at = size + 100 if fault == "table" else header_size
-    filesz = size + 4096 if fault == "segment" else size
+    offset = size + 4096 if fault == "empty" else 0
+    filesz = {"segment": size + 4096, "empty": 0}.get(fault, size)
+    memsz = max(filesz, 4096)
     ident = b"\x7fELF" + bytes([bits // 32, 1 if order == "<" else 2, 1]) + bytes(9)
     if bits == 64:
         header = struct.pack(order + "HHIQQQIHHHHHH", 3, 0, 1, 0, table_at, 0, 0, header_size, entry_size, 1, 0, 0, 0)
-        segment = struct.pack(order + "IIQQQQQQ", 1, 5, 0, 0, 0, filesz, filesz, 4096)
+        segment = struct.pack(order + "IIQQQQQQ", 1, 5, offset, 0, 0, filesz, memsz, 4096)
     else:
         header = struct.pack(order + "HHIIIIIHHHHHH", 3, 0, 1, 0, table_at, 0, 0, header_size, entry_size, 1, 0, 0, 0)
-        segment = struct.pack(order + "IIIIIIII", 1, 0, 0, 0, filesz, filesz, 5, 4096)
+        segment = struct.pack(order + "IIIIIIII", 1, offset, 0, 0, filesz, memsz, 5, 4096)
     return ident + header + segment
 
 
 def rows_for_elf_layouts():
     """The check of a cut binary reads both classes in both byte orders: a file cut
     short is refused as such, a whole one is left to dlopen (which refuses machine 0)."""
-    rows = [("qo-host", ["info", word], 1, "stderr", "is cut short" if fault != "whole" else "dlopen failed",
+    rows = [("qo-host", ["info", word], 1, "stderr", "is cut short" if fault in ("segment", "table") else "dlopen failed",
              {"needs": "elf"}) for word, (_, _, fault) in ELF_CASES.items()]
     return rows + [("qo-host", ["info", "ELFHEADER"], 1, "stderr", "is cut short", {"needs": "elf"})]
 
