@@ -10,9 +10,15 @@ import time
 KEEP_BYTES = 64 * 1024
 
 
-def run(command, seconds, before_start=None):
+def run(command, seconds, before_start=None, while_running=None):
     """The status, or None when the host did not finish within seconds, and the
-    first KEEP_BYTES of standard output and of standard error, as text."""
+    first KEEP_BYTES of standard output and of standard error, as text.
+    while_running, when given, is called with the process as it runs."""
+    return run_measured(command, seconds, before_start, while_running)[:3]
+
+
+def run_measured(command, seconds, before_start=None, while_running=None):
+    """As run, and the host's resource usage (os.wait4's) last."""
     process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                start_new_session=True, preexec_fn=before_start)
     kept = [bytearray(), bytearray()]
@@ -31,12 +37,16 @@ def run(command, seconds, before_start=None):
     while not finished and time.monotonic() < deadline:
         finished = os.waitid(os.P_PID, process.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None
         if not finished:
+            if while_running:
+                while_running(process)
             time.sleep(0.02)
     try:
         os.killpg(process.pid, signal.SIGKILL)
     except ProcessLookupError:
         pass
-    process.wait()
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
     for reader in readers:
         reader.join(timeout=10)
-    return (process.returncode if finished else None), kept[0].decode(errors="replace"), kept[1].decode(errors="replace")
+    return ((process.returncode if finished else None), kept[0].decode(errors="replace"),
+            kept[1].decode(errors="replace"), usage)
