@@ -54,6 +54,11 @@ HANDLE Open(const std::string& path, DWORD access, DWORD disposition, DWORD flag
 
 }  // namespace
 
+std::filesystem::path PathOf(const std::string& name)
+{
+  return std::filesystem::path(WideFromUtf8(name));
+}
+
 FileKind KindOf(const std::string& path)
 {
   // No access asked: devices, pipes and folders open too, and nothing is locked.
@@ -203,6 +208,11 @@ bool RenameFile(const std::string& from, const std::string& to, std::string& err
 }
 
 #else
+
+std::filesystem::path PathOf(const std::string& name)
+{
+  return std::filesystem::u8path(name);
+}
 
 FileKind KindOf(const std::string& path)
 {

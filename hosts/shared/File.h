@@ -5,9 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace qohost {
+
+// The path of a UTF-8 name; empty for a name that is not UTF-8.
+std::filesystem::path PathOf(const std::string& name);
 
 // What a path names, links followed.
 enum class FileKind

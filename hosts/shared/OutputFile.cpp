@@ -333,15 +333,15 @@ bool OutputFile::Commit(std::string& error)
 std::string SameFileError(const std::string& name, const std::string& output, const std::vector<ReadFile>& read,
                           const ReadFile& module)
 {
-  const fs::path out = fs::u8path(output);
+  const fs::path out = PathOf(output);
   for (const auto& [what, path] : read)
   {
     std::error_code ec;
-    if (!path.empty() && fs::equivalent(out, fs::u8path(path), ec))
+    if (!path.empty() && fs::equivalent(out, PathOf(path), ec))
       return name + " " + output + " is the same file as " + what + " " + path;
   }
   std::error_code ec;
-  const fs::path bundle = fs::u8path(module.second);
+  const fs::path bundle = PathOf(module.second);
   if (fs::is_directory(bundle, ec) && Inside(out, bundle))
     return name + " " + output + " is inside " + module.first + " " + module.second;
   return {};
