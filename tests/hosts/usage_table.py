@@ -7,8 +7,8 @@ were: no output file, no temporary file, no input changed. --help prints the
 usage on standard output with status 0. A few rows of good input hold the
 checks to what they refuse; those change their output file alone. The rows of
 a host or command not built for the target, or on a file the target's hosts
-cannot be given (a FIFO for a Windows host, a bundle folder where the module
-is a file), are reported as skipped.
+cannot be given (a FIFO for a Windows host, NUL for another, a bundle folder
+where the module is a file), are reported as skipped.
 
 Each host runs in a session of its own, for ROW_SECONDS at most (then its whole
 process group is killed and the row fails), and of each stream the table keeps
@@ -65,6 +65,8 @@ def rows_for_every_render(host):
         (host, ["render", "MODULE", "IN", "FOLDER"], 1, "stderr", "cannot write {FOLDER}: it is a folder"),
         # The temporary name beside the longest name a folder takes must fit too.
         (host, ["render", "MODULE", "IN", "LONGOUT"], 0, *RENDERED[host]),
+        # Windows' null device, by its name in the row's folder: written, not replaced.
+        (host, ["render", "MODULE", "IN", "NULDEV"], 0, *RENDERED[host]),
         (host, ["render", "MODULE", "IN", "FIFO"], 1, "stderr",
          "cannot write {FIFO}: it is a pipe or terminal, and a WAV file's header is written last"),
         (host, ["render", "MODULE", "FASTWAV", "OUT"], 1, "stderr",
@@ -290,6 +292,7 @@ def words_for(files, module):
     words["MODCOPY"] = str(files / "module" / module_binary(module).name)
     words["STATE"] = base64.b64encode(STATE).decode()
     words["ZERO"] = "/dev/zero"
+    words["NULDEV"] = str(files / "NUL")
     bundle = files / "bundle" / Path(module).name
     image = bundle / "Contents" / "Resources" / "bg.png"
     words["BUNDLE"] = str(bundle)
@@ -302,6 +305,8 @@ def unavailable(args, program, module):
     """Why the target's host cannot be given a file the row names; None when it can."""
     if program.endswith(".exe") and {"FIFO", "ZERO"} & set(args):
         return "a Windows host takes no FIFO or /dev/zero"
+    if not program.endswith(".exe") and "NULDEV" in args:
+        return "NUL is a device on Windows alone (hosts_write_devices_and_refuse_pipes writes Linux devices)"
     if "BUNDLE" in args and not Path(module).is_dir():
         return "the module is a file, not a bundle folder"
     return None
