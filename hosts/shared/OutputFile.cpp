@@ -25,9 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The temporary files a stopped host removes. A slot is filled before its file
-// is made and emptied once the file is renamed or removed; a signal handler
-// (POSIX) or a console event handler (Windows) reads the table, and may only
-// call what is safe there: unlink, DeleteFileW, signal, raise.
+// is made and emptied once the file is renamed or removed. A signal handler
+// reads the table on POSIX, calling only what is safe there (unlink, signal,
+// raise); on Windows a console event handler, on a thread of its own.
 #if defined(_WIN32)
 using NativeChar = wchar_t;
 #else
@@ -157,14 +157,18 @@ int Keep(const std::string& path)
 #else
   const std::string& native = path;
 #endif
-  Slot* const free = std::find_if(std::begin(gSlots), std::end(gSlots), [](const Slot& s) { return !s.live; });
-  errno = free == std::end(gSlots) ? EMFILE : ENAMETOOLONG;
-  if (free == std::end(gSlots) || native.size() >= std::size(free->path)) return -1;
-  std::copy(native.begin(), native.end(), free->path);
-  free->path[native.size()] = 0;
+  Slot* const slot = std::find_if(std::begin(gSlots), std::end(gSlots), [](const Slot& s) { return !s.live; });
+  if (slot == std::end(gSlots) || native.size() >= std::size(slot->path))
+  {
+    errno = slot == std::end(gSlots) ? EMFILE : ENAMETOOLONG;
+    return -1;
+  }
+  std::copy(native.begin(), native.end(), slot->path);
+  slot->path[native.size()] = 0;
+  // The path is whole before the handler may read it.
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  free->live = 1;
-  return static_cast<int>(free - gSlots);
+  slot->live = 1;
+  return static_cast<int>(slot - gSlots);
 }
 
 void Forget(int slot)
