@@ -2,6 +2,7 @@
 // The commands of qo-aax-host, and what they share: the module with its
 // recorded description.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ struct DescribedModule
 
 // Loads and describes; null with a reason when the module cannot be loaded.
 std::unique_ptr<DescribedModule> LoadAndDescribe(const std::string& path, std::string& error);
+
+// The largest --chunk file render takes: far above the state a module writes.
+constexpr int64_t kMaxChunkBytes = 65536;
 
 int RunInfo(const std::vector<std::string>& args);
 int RunRender(const std::vector<std::string>& args);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "hosts/qo-aax-host/Commands.h"
+#include "hosts/shared/File.h"
 #include "hosts/shared/Options.h"
 #include "hosts/shared/OutputFile.h"
 #include "hosts/shared/Print.h"
@@ -45,17 +46,19 @@ qohost::CommandLine AaxCommandLine(qohost::RenderOptions& o, AaxOptions& aax)
   return line;
 }
 
-// False when the file cannot be read to its end (a folder, for one).
-bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes)
+// The usage error when the file cannot be read to its end (a folder, for one)
+// or holds more than a state may; empty when bytes holds it. Reads one byte
+// past the limit at most, so an endless file is refused too.
+std::string ReadChunk(const std::string& path, std::vector<uint8_t>& bytes)
 {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  uint8_t block[4096];
-  size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + got);
-  const bool read = !std::ferror(file);
-  std::fclose(file);
-  return read;
+  qohost::File file;
+  bytes.resize(kMaxChunkBytes + 1);
+  const int64_t got = file.OpenToRead(path) ? file.Read(bytes.data(), kMaxChunkBytes + 1) : -1;
+  if (got < 0) return "--chunk: cannot read " + path;
+  if (got > kMaxChunkBytes)
+    return "--chunk: " + path + " holds more than " + std::to_string(kMaxChunkBytes) + " bytes, the most it takes";
+  bytes.resize(static_cast<size_t>(got));
+  return {};
 }
 
 int Fail(const std::string& message)
@@ -137,16 +140,15 @@ int RunRender(const std::vector<std::string>& args)
   std::string error;
   if (!qohost::ReadCommandLine(args, AaxCommandLine(o, aax), error)) return qohost::UsageError(kWho, error);
   const std::string same = qohost::SameFileError(
-    "OUT.wav", o.out, {{"IN.wav", o.in}, {"MODULE", AaxModule::BinaryOf(o.module)}, {"--chunk", aax.chunk}});
+    "OUT.wav", o.out, {{"IN.wav", o.in}, {"MODULE", AaxModule::BinaryOf(o.module)}, {"--chunk", aax.chunk}},
+    {"MODULE", o.module});
   if (!same.empty()) return qohost::UsageError(kWho, same);
-  if (!aax.chunk.empty() && !ReadBytes(aax.chunk, aax.state))
-  {
-    return qohost::UsageError(kWho, "--chunk: cannot read " + aax.chunk);
-  }
+  const std::string unread = aax.chunk.empty() ? std::string() : ReadChunk(aax.chunk, aax.state);
+  if (!unread.empty()) return qohost::UsageError(kWho, unread);
   qohost::OutputFile file;
-  if (!file.Create(o.out, error)) return Fail(error);
-  qohost::Audio in;
-  if (!qohost::ReadWav(o.in, in, error)) return Fail(error);
+  if (!file.Create(o.out, "WAV", error)) return Fail(error);
+  qohost::WavReader in;
+  if (!in.Open(o.in, error)) return Fail(error);
   // The module prints on standard output; the host's own lines go to standard error.
   qohost::SeparateModuleOutput();
   std::unique_ptr<DescribedModule> d = LoadAndDescribe(o.module, error);
@@ -158,7 +160,7 @@ int RunRender(const std::vector<std::string>& args)
   {
     return qohost::UsageError(kWho, "--component: the module has no component " + std::to_string(k));
   }
-  const int32_t rate = o.rate > 0 ? o.rate : in.rate;
+  const int32_t rate = o.rate > 0 ? o.rate : in.Rate();
   std::unique_ptr<HostInstance> instance =
     HostInstance::Create(*d->effect, *components[static_cast<size_t>(k)], static_cast<float>(rate), error);
   if (!instance) return Fail(error);
@@ -167,23 +169,24 @@ int RunRender(const std::vector<std::string>& args)
   if (!missing.empty()) return qohost::UsageError(kWho, missing);
   if (!ApplySettings(*instance, aax, error)) return Fail(error);
 
-  qohost::Audio out;
-  out.channels = instance->OutputChannels();
-  out.rate = rate;
-  if (out.channels < 1) return Fail("the component has no audio output");
-  const size_t total = in.FrameCount();
-  out.frames.resize(total * static_cast<size_t>(out.channels));
-  for (size_t at = 0; at < total; at += static_cast<size_t>(o.block))
+  if (instance->OutputChannels() < 1) return Fail("the component has no audio output");
+  std::vector<float*> inputs;
+  for (int32_t c = 0; c < instance->InputChannels(); ++c) inputs.push_back(instance->Input(c, o.block));
+  std::vector<const float*> outputs;
+  for (int32_t c = 0; c < instance->OutputChannels(); ++c) outputs.push_back(instance->Output(c, o.block));
+  qohost::WavWriter out;
+  if (!out.Open(file, instance->OutputChannels(), rate, false, in.Frames(), error)) return Fail(error);
+  int32_t n = 0;
+  while ((n = in.Read(o.block, inputs, error)) > 0)
   {
-    const int32_t n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(o.block), total - at));
-    for (int32_t c = 0; c < instance->InputChannels(); ++c) qohost::ReadChannel(in, c, at, n, instance->Input(c, n));
-    instance->Transport().mSampleLocation = static_cast<int64_t>(at);
+    instance->Transport().mSampleLocation = out.Written();
     instance->Render(n);
-    for (int32_t c = 0; c < out.channels; ++c) qohost::WriteChannel(out, c, at, n, instance->Output(c, n));
+    if (!out.Write(n, outputs, error)) return Fail(error);
   }
-  if (!qohost::WriteWav(file, out, false, error)) return Fail(error);
-  qohost::PrintFormat(stderr, "rendered %zu frames at %d Hz, %d to %d channels, %d-frame blocks, float32: %s\n", total,
-                      rate, in.channels, out.channels, o.block, o.out.c_str());
+  const long long total = out.Written();
+  if (n < 0 || !out.Close(error)) return Fail(error);
+  qohost::PrintFormat(stderr, "rendered %lld frames at %d Hz, %d to %d channels, %d-frame blocks, float32: %s\n", total,
+                      rate, in.Channels(), instance->OutputChannels(), o.block, o.out.c_str());
   return 0;
 }
 

@@ -20,6 +20,8 @@ const char kCommands[] =
 
 int main(int argc, char** argv)
 {
-  return qohost::RunHost(argc, argv, "qo-aax-host", kCommands + qohost::RenderLimitsText(true),
+  const std::string usage = kCommands + qohost::RenderLimitsText(true) + "--chunk takes a file of at most " +
+                            std::to_string(qoaax::kMaxChunkBytes) + " bytes.\n";
+  return qohost::RunHost(argc, argv, "qo-aax-host", usage,
                          {{"info", qoaax::RunInfo}, {"render", qoaax::RunRender}, {"validate", qoaax::RunValidate}});
 }

@@ -65,9 +65,10 @@ int RunEditor(const std::vector<std::string>& args)
   OutputFile screenshot;
   if (!o.screenshot.empty())
   {
-    const std::string same = SameFileError("--screenshot", o.screenshot, {{"MODULE", Module::BinaryOf(o.module)}});
+    const std::string same =
+      SameFileError("--screenshot", o.screenshot, {{"MODULE", Module::BinaryOf(o.module)}}, {"MODULE", o.module});
     if (!same.empty()) return UsageError("qo-host editor", same);
-    if (!screenshot.Create(o.screenshot, error)) return EditorFail(error);
+    if (!screenshot.Create(o.screenshot, nullptr, error)) return EditorFail(error);
   }
   FILE* out = SeparateModuleOutput();
   OutputFile* file = o.screenshot.empty() ? nullptr : &screenshot;

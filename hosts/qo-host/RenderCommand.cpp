@@ -1,7 +1,6 @@
 // qo-host render: runs a WAV file through an effect (offline process mode) and
 // writes the result as 32-bit or 64-bit float WAV; --bench times the process calls.
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -56,12 +55,13 @@ int RunRender(const std::vector<std::string>& args)
   VstOptions vst;
   std::string error;
   if (!ReadCommandLine(args, VstCommandLine(o, vst), error)) return UsageError("qo-host render", error);
-  const std::string same = SameFileError("OUT.wav", o.out, {{"IN.wav", o.in}, {"MODULE", Module::BinaryOf(o.module)}});
+  const std::string same =
+    SameFileError("OUT.wav", o.out, {{"IN.wav", o.in}, {"MODULE", Module::BinaryOf(o.module)}}, {"MODULE", o.module});
   if (!same.empty()) return UsageError("qo-host render", same);
   OutputFile file;
-  if (!file.Create(o.out, error)) return Fail(error);
-  Audio in;
-  if (!ReadWav(o.in, in, error))
+  if (!file.Create(o.out, "WAV", error)) return Fail(error);
+  WavReader in;
+  if (!in.Open(o.in, error))
   {
     return Fail(error);
   }
@@ -90,7 +90,7 @@ int RunRender(const std::vector<std::string>& args)
     return Fail(error);
   }
   RunSettings settings;
-  const int32 rate = o.rate > 0 ? o.rate : in.rate;
+  const int32 rate = o.rate > 0 ? o.rate : in.Rate();
   settings.rate = rate;
   settings.maxBlock = o.block;
   settings.sampleSize = vst.sampleSize;
@@ -109,39 +109,40 @@ int RunRender(const std::vector<std::string>& args)
   {
     return UsageError("qo-host render", error);
   }
-  Audio out;
-  out.channels = runner.OutputChannels(0);
-  out.rate = rate;
-  const size_t total = in.FrameCount();
-  out.frames.resize(total * static_cast<size_t>(out.channels));
-  for (size_t at = 0; at < total; at += static_cast<size_t>(o.block))
+  std::vector<double*> inputs;
+  for (int32 c = 0; runner.InputBuses() > 0 && c < runner.InputChannels(0); ++c) inputs.push_back(runner.Input(0, c));
+  std::vector<const double*> outputs;
+  for (int32 c = 0; c < runner.OutputChannels(0); ++c) outputs.push_back(runner.Output(0, c));
+  WavWriter out;
+  if (!out.Open(file, runner.OutputChannels(0), rate, vst.sampleSize == kSample64, in.Frames(), error))
   {
-    const int32 n = static_cast<int32>(std::min<size_t>(static_cast<size_t>(o.block), total - at));
-    for (int32 c = 0; runner.InputBuses() > 0 && c < runner.InputChannels(0); ++c)
-    {
-      ReadChannel(in, c, at, n, runner.Input(0, c));
-    }
+    return Fail(error);
+  }
+  int32 n = 0;
+  while ((n = in.Read(o.block, inputs, error)) > 0)
+  {
     const tresult result = runner.Process(n);
     if (result != kResultOk)
     {
       return Fail("process refused a block with result " + std::to_string(result));
     }
-    for (int32 c = 0; c < out.channels; ++c)
+    if (!out.Write(n, outputs, error))
     {
-      WriteChannel(out, c, at, n, runner.Output(0, c));
+      return Fail(error);
     }
   }
-  if (!WriteWav(file, out, vst.sampleSize == kSample64, error))
+  const long long total = out.Written();
+  if (n < 0 || !out.Close(error))
   {
     return Fail(error);
   }
   const char* size = vst.sampleSize == kSample64 ? "float64" : "float32";
   // The module may print on standard output; qo-host's own lines go to standard error.
-  PrintFormat(stderr, "rendered %zu frames at %d Hz, %d to %d channels, %d-frame blocks, %s: %s\n", total, rate,
-              in.channels, out.channels, o.block, size, o.out.c_str());
+  PrintFormat(stderr, "rendered %lld frames at %d Hz, %d to %d channels, %d-frame blocks, %s: %s\n", total, rate,
+              in.Channels(), runner.OutputChannels(0), o.block, size, o.out.c_str());
   if (vst.bench)
   {
-    PrintFormat(stderr, "bench: %.2f ns per frame in process calls (%zu frames, %d-frame blocks, %s)\n",
+    PrintFormat(stderr, "bench: %.2f ns per frame in process calls (%lld frames, %d-frame blocks, %s)\n",
                 total ? runner.ProcessNanoseconds() / static_cast<double>(total) : 0.0, total, o.block, size);
   }
   return 0;

@@ -103,22 +103,24 @@ int RunRender(const std::vector<std::string>& args)
   RtasOptions given;
   std::string error;
   if (!qohost::ReadCommandLine(args, RtasCommandLine(o, given), error)) return qohost::UsageError(kWho, error);
-  const std::string same = qohost::SameFileError("OUT.wav", o.out, {{"IN.wav", o.in}, {"MODULE", o.module}});
+  const std::string same =
+    qohost::SameFileError("OUT.wav", o.out, {{"IN.wav", o.in}, {"MODULE", o.module}}, {"MODULE", o.module});
   if (!same.empty()) return qohost::UsageError(kWho, same);
   qohost::OutputFile file;
-  if (!file.Create(o.out, error)) return Fail(error);
-  qohost::Audio in;
-  if (!qohost::ReadWav(o.in, in, error)) return Fail(error);
+  if (!file.Create(o.out, "WAV", error)) return Fail(error);
+  qohost::WavReader in;
+  if (!in.Open(o.in, error)) return Fail(error);
   std::unique_ptr<LoadedModule> module = LoadedModule::Load(o.module, error);
   if (!module) return Fail(error);
   if (given.type >= 0 && !module->Group()->Type(given.type))
   {
     return qohost::UsageError(kWho, "--type: the module has no type " + std::to_string(given.type));
   }
-  const rtas::CEffectType* type = module->Group()->Type(given.type >= 0 ? given.type : in.channels - 1);
-  std::unique_ptr<rtas::CEffectProcess> process = MakeInstance(type, in.rate, 0);
-  if (!process || process->InputCount() != in.channels)
-    return Fail("no type for " + std::to_string(in.channels) + " channels");
+  const int32_t channels = in.Channels();
+  const rtas::CEffectType* type = module->Group()->Type(given.type >= 0 ? given.type : channels - 1);
+  std::unique_ptr<rtas::CEffectProcess> process = MakeInstance(type, in.Rate(), 0);
+  if (!process || process->InputCount() != channels)
+    return Fail("no type for " + std::to_string(channels) + " channels");
   const int32_t id = type->PlugInId();
   const std::string missing = MissingFromInstance(process.get(), id, given);
   if (!missing.empty()) return qohost::UsageError(kWho, missing);
@@ -138,27 +140,23 @@ int RunRender(const std::vector<std::string>& args)
   }
   if (given.bypass) process->HostSetControlValue(1, INT32_MAX);
 
-  qohost::Audio out;
-  out.channels = in.channels;
-  out.rate = in.rate;
-  const size_t total = in.FrameCount();
-  out.frames.resize(in.frames.size());
-  std::vector<std::vector<float>> input(in.channels, std::vector<float>(o.block));
-  std::vector<std::vector<float>> output(in.channels, std::vector<float>(o.block));
+  std::vector<std::vector<float>> input(channels, std::vector<float>(o.block));
+  std::vector<std::vector<float>> output(channels, std::vector<float>(o.block));
   std::vector<float*> inputs, outputs;
-  for (int32_t c = 0; c < in.channels; ++c)
+  for (int32_t c = 0; c < channels; ++c)
   {
     inputs.push_back(input[c].data());
     outputs.push_back(output[c].data());
   }
-  for (size_t at = 0; at < total; at += static_cast<size_t>(o.block))
+  qohost::WavWriter out;
+  if (!out.Open(file, channels, in.Rate(), false, in.Frames(), error)) return Fail(error);
+  int32_t n = 0;
+  while ((n = in.Read(o.block, inputs, error)) > 0)
   {
-    const int32_t n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(o.block), total - at));
-    for (int32_t c = 0; c < in.channels; ++c) qohost::ReadChannel(in, c, at, n, inputs[c]);
     process->RenderRealTime(inputs.data(), outputs.data(), n);
-    for (int32_t c = 0; c < out.channels; ++c) qohost::WriteChannel(out, c, at, n, outputs[c]);
+    if (!out.Write(n, outputs, error)) return Fail(error);
   }
-  if (!qohost::WriteWav(file, out, false, error)) return Fail(error);
+  if (n < 0 || !out.Close(error)) return Fail(error);
   return 0;
 }
 

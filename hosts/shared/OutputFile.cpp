@@ -1,24 +1,189 @@
 #include "hosts/shared/OutputFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
 #include <process.h>
-#include <sys/stat.h>
 #include <windows.h>
+
+#include "platform/containers/WideText.h"
 #else
-#include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 #endif
 
 namespace qohost {
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// The temporary files a stopped host removes. A slot is filled before its file
+// is made and emptied once the file is renamed or removed. A signal handler
+// reads the table on POSIX, calling only what is safe there (unlink, signal,
+// raise); on Windows a console event handler, on a thread of its own.
+#if defined(_WIN32)
+using NativeChar = wchar_t;
+#else
+using NativeChar = char;
+#endif
+
+struct Slot
+{
+  volatile std::sig_atomic_t live;
+  NativeChar path[4096];
+};
+
+// The hosts write one file at a time; the room is for a command that writes more.
+Slot gSlots[4];
+
+void Remove(const Slot& slot)
+{
+#if defined(_WIN32)
+  // The writer's handle allows it while open; the file goes once it is closed.
+  DeleteFileW(slot.path);
+#else
+  unlink(slot.path);
+#endif
+}
+
+void RemoveLive()
+{
+  for (const Slot& slot : gSlots)
+  {
+    if (slot.live) Remove(slot);
+  }
+}
+
+#if defined(_WIN32)
+
+// Holds a console event's removals back while a file and its slot change together.
+class HoldStops
+{
+public:
+  HoldStops() : mLock(Lock()) {}
+
+  static std::mutex& Lock()
+  {
+    static std::mutex lock;
+    return lock;
+  }
+
+private:
+  std::lock_guard<std::mutex> mLock;
+};
+
+// Runs on a thread of its own.
+BOOL WINAPI OnConsoleEvent(DWORD event)
+{
+  const std::lock_guard<std::mutex> hold(HoldStops::Lock());
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) RemoveLive();
+  // The default handling ends the process.
+  return FALSE;
+}
+
+void WatchForStops()
+{
+  static const bool watching = SetConsoleCtrlHandler(OnConsoleEvent, TRUE) != 0;
+  (void)watching;
+}
+
+#else
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+extern "C" void OnStopSignal(int signal)
+{
+  RemoveLive();
+  // Blocked until the handler returns; then the default action ends the process.
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+sigset_t StopSignals()
+{
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kStopSignals) sigaddset(&set, signal);
+  return set;
+}
+
+void WatchForStops()
+{
+  static bool watching = false;
+  if (watching) return;
+  watching = true;
+  struct sigaction action
+  {};
+  action.sa_handler = OnStopSignal;
+  action.sa_mask = StopSignals();
+  for (int signal : kStopSignals)
+  {
+    struct sigaction before
+    {};
+    // A signal ignored from the start (nohup) stays ignored.
+    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+  }
+}
+
+// Holds the stop signals back while a file and its slot change together.
+class HoldStops
+{
+public:
+  HoldStops()
+  {
+    const sigset_t stops = StopSignals();
+    pthread_sigmask(SIG_BLOCK, &stops, &mBefore);
+  }
+  ~HoldStops() { pthread_sigmask(SIG_SETMASK, &mBefore, nullptr); }
+
+private:
+  sigset_t mBefore;
+};
+
+#endif
+
+// A free slot holding path; -1 with errno when none is free or the path does not fit.
+int Keep(const std::string& path)
+{
+#if defined(_WIN32)
+  const std::wstring native = WideFromUtf8(path);
+#else
+  const std::string& native = path;
+#endif
+  Slot* const slot = std::find_if(std::begin(gSlots), std::end(gSlots), [](const Slot& s) { return !s.live; });
+  if (slot == std::end(gSlots) || native.size() >= std::size(slot->path))
+  {
+    errno = slot == std::end(gSlots) ? EMFILE : ENAMETOOLONG;
+    return -1;
+  }
+  std::copy(native.begin(), native.end(), slot->path);
+  slot->path[native.size()] = 0;
+  // The path is whole before the handler may read it.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  slot->live = 1;
+  return static_cast<int>(slot - gSlots);
+}
+
+void Forget(int slot)
+{
+  if (slot >= 0) gSlots[slot].live = 0;
+}
+
+int ProcessId()
+{
+#if defined(_WIN32)
+  return _getpid();
+#else
+  return static_cast<int>(getpid());
+#endif
+}
 
 // The folder part of a path, with its last separator; empty for a bare name.
 std::string FolderOf(const std::string& path)
@@ -31,83 +196,158 @@ std::string FolderOf(const std::string& path)
   return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
-// Creates path only if no file has that name; -1 with errno when it cannot.
-// 0666 lets the umask decide, as for any new file.
-int CreateNew(const std::string& path)
+// The bytes of the longest start of name that counts at most room against a
+// folder's name limit, cut between UTF-8 characters.
+size_t FittingBytes(const std::string& name, size_t room)
 {
-#if defined(_WIN32)
-  const int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-  if (fd >= 0) _close(fd);
-#else
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd >= 0) close(fd);
-#endif
-  return fd;
+  size_t end = 0, used = 0;
+  while (end < name.size())
+  {
+    size_t next = end + 1;
+    while (next < name.size() && (static_cast<unsigned char>(name[next]) & 0xC0) == 0x80) ++next;
+    used += NameUnits(next - end);
+    if (used > room) break;
+    end = next;
+  }
+  return end;
 }
 
-int ProcessId()
+// Whether path is folder or lies in it, its own folder's links followed.
+bool Inside(const fs::path& path, const fs::path& folder)
 {
-#if defined(_WIN32)
-  return _getpid();
-#else
-  return static_cast<int>(getpid());
-#endif
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  const fs::path where = fs::weakly_canonical(absolute.parent_path(), ec) / absolute.filename();
+  const fs::path root = fs::canonical(folder, ec);
+  if (ec) return false;
+  return std::mismatch(root.begin(), root.end(), where.begin(), where.end()).first == root.end();
 }
 
 }  // namespace
 
 OutputFile::~OutputFile()
 {
-  if (!mTemporary.empty() && !mCommitted) std::remove(mTemporary.c_str());
+  mStream.Close();
+  if (mTemporary.empty() || mCommitted) return;
+  HoldStops hold;
+  Remove(gSlots[mSlot]);
+  Forget(mSlot);
 }
 
-bool OutputFile::Create(const std::string& destination, std::string& error)
+bool OutputFile::Create(const std::string& destination, const char* seekingFormat, std::string& error)
 {
-  std::error_code ec;
-  if (std::filesystem::is_directory(destination, ec))
+  mDestination = destination;
+  const auto cannotSeek = [this, seekingFormat] {
+    return WriteError(std::string("it is a pipe or terminal, and a ") + seekingFormat +
+                      " file's header is written last");
+  };
+  switch (KindOf(destination))
   {
-    error = "cannot write " + destination + ": it is a folder";
+    case FileKind::Missing:
+    case FileKind::Regular: return CreateTemporary(error);
+    case FileKind::Folder: error = WriteError("it is a folder"); return false;
+    case FileKind::Pipe:
+      // Refused without waiting for a reader; one that waits already is let go.
+      if (seekingFormat)
+      {
+        ReleaseReader(destination);
+        error = cannotSeek();
+        return false;
+      }
+      break;
+    case FileKind::Device: break;
+  }
+  if (!mStream.OpenToWrite(destination))
+  {
+    error = WriteError(mStream.Error());
     return false;
   }
-  const std::string folder = FolderOf(destination);
-  const std::string stem = folder + "." + destination.substr(folder.size()) + "." + std::to_string(ProcessId()) + ".";
+  if (seekingFormat && !mStream.CanSeek())
+  {
+    mStream.Close();
+    error = cannotSeek();
+    return false;
+  }
+  return true;
+}
+
+bool OutputFile::CreateTemporary(std::string& error)
+{
+  const std::string folder = FolderOf(mDestination);
+  const std::string name = mDestination.substr(folder.size());
+  const size_t limit = NameLimit(folder);
+  if (FittingBytes(name, limit) < name.size())
+  {
+    error = WriteError(std::strerror(ENAMETOOLONG));
+    return false;
+  }
+  WatchForStops();
   static int counter = 0;
   // Another file may hold a name already; a few more tries find a free one.
   for (int tries = 0; tries < 100; ++tries)
   {
-    const std::string name = stem + std::to_string(counter++);
-    if (CreateNew(name) >= 0)
+    const std::string suffix = "." + std::to_string(ProcessId()) + "." + std::to_string(counter++);
+    // The temporary's name takes a dot and the suffix more than the destination's; a long name gives way.
+    const size_t room = limit > suffix.size() + 1 ? limit - suffix.size() - 1 : 0;
+    const std::string temporary = folder + "." + name.substr(0, FittingBytes(name, room)) + suffix;
+    HoldStops hold;
+    const int slot = Keep(temporary);
+    if (slot < 0)
     {
-      mDestination = destination;
-      mTemporary = name;
+      error = WriteError(std::strerror(errno));
+      return false;
+    }
+    if (mStream.CreateNew(temporary))
+    {
+      mTemporary = temporary;
+      mSlot = slot;
       return true;
     }
-    if (errno != EEXIST) break;
+    Forget(slot);
+    if (!mStream.NameTaken()) break;
   }
-  error = "cannot write " + destination + ": " + std::strerror(errno);
+  error = WriteError(mStream.Error());
   return false;
+}
+
+std::string OutputFile::WriteError(const std::string& why) const
+{
+  return "cannot write " + mDestination + ": " + why;
 }
 
 bool OutputFile::Commit(std::string& error)
 {
-#if defined(_WIN32)
-  mCommitted = MoveFileExA(mTemporary.c_str(), mDestination.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-  if (!mCommitted) error = "cannot write " + mDestination + ": error " + std::to_string(GetLastError());
-#else
-  mCommitted = std::rename(mTemporary.c_str(), mDestination.c_str()) == 0;
-  if (!mCommitted) error = "cannot write " + mDestination + ": " + std::strerror(errno);
-#endif
-  return mCommitted;
+  if (!mStream.Close())
+  {
+    error = WriteError(mStream.Error());
+    return false;
+  }
+  std::string why;
+  HoldStops hold;
+  mCommitted = mTemporary.empty() || RenameFile(mTemporary, mDestination, why);
+  if (!mCommitted)
+  {
+    error = WriteError(why);
+    return false;
+  }
+  Forget(mSlot);
+  return true;
 }
 
-std::string SameFileError(const std::string& name, const std::string& output, const std::vector<ReadFile>& read)
+std::string SameFileError(const std::string& name, const std::string& output, const std::vector<ReadFile>& read,
+                          const ReadFile& module)
 {
+  const fs::path out = PathOf(output);
   for (const auto& [what, path] : read)
   {
     std::error_code ec;
-    if (!path.empty() && std::filesystem::equivalent(output, path, ec))
+    if (!path.empty() && fs::equivalent(out, PathOf(path), ec))
       return name + " " + output + " is the same file as " + what + " " + path;
   }
+  std::error_code ec;
+  const fs::path bundle = PathOf(module.second);
+  if (fs::is_directory(bundle, ec) && Inside(out, bundle))
+    return name + " " + output + " is inside " + module.first + " " + module.second;
   return {};
 }
 

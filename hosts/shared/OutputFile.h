@@ -1,11 +1,15 @@
 #pragma once
-// The files the test hosts write. Each is filled under a temporary name in its
-// destination's folder and renamed over the destination only when whole, so a
-// run that fails leaves no part of a file and the file that was there as it was.
+// The files the test hosts write. A regular file, or a new name, is filled
+// under a temporary name in its destination's folder and renamed over the
+// destination only when whole, so a run that fails, or that a signal or a
+// console event stops, leaves no part of a file and the file that was there as
+// it was. A device, pipe or socket named as the destination is written as it is.
 
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "hosts/shared/File.h"
 
 namespace qohost {
 
@@ -18,17 +22,27 @@ public:
   // Removes the temporary file unless it was committed.
   ~OutputFile();
 
-  // Creates the temporary file, before any work, so that a destination that
-  // cannot be written fails at once. False with a one-line reason naming it.
-  bool Create(const std::string& destination, std::string& error);
+  // Opens where the writer writes, before any work, so that a destination that
+  // cannot be written fails at once. A format that goes back to its header at
+  // the end (seekingFormat, "WAV") refuses a destination that cannot seek, such
+  // as a pipe. False with a one-line reason naming the destination.
+  bool Create(const std::string& destination, const char* seekingFormat, std::string& error);
   const std::string& Destination() const { return mDestination; }
   // Where the writer writes.
-  const std::string& TemporaryPath() const { return mTemporary; }
-  // Renames the temporary file over the destination. False with a reason.
+  File& Stream() { return mStream; }
+  // "cannot write DESTINATION: why".
+  std::string WriteError(const std::string& why) const;
+  // Closes the stream and renames the temporary file over the destination.
+  // False with a reason.
   bool Commit(std::string& error);
 
 private:
-  std::string mDestination, mTemporary;
+  bool CreateTemporary(std::string& error);
+
+  std::string mDestination;
+  std::string mTemporary;  // empty when the destination is written as it is
+  File mStream;
+  int mSlot = -1;  // the temporary's place among those a stopped host removes
   bool mCommitted = false;
 };
 
@@ -36,7 +50,10 @@ private:
 using ReadFile = std::pair<std::string, std::string>;
 
 // Empty when the output (named as a command names it, "OUT.wav") is none of the
-// files read, through any path or link; else the usage error that says which it is.
-std::string SameFileError(const std::string& name, const std::string& output, const std::vector<ReadFile>& read);
+// files read, through any path or link, and, when the module ("MODULE" and its
+// path) is a bundle folder, lies outside it; else the usage error that says which
+// it is.
+std::string SameFileError(const std::string& name, const std::string& output, const std::vector<ReadFile>& read,
+                          const ReadFile& module);
 
 }  // namespace qohost

@@ -10,10 +10,16 @@ import time
 KEEP_BYTES = 64 * 1024
 
 
-def run(command, seconds, before_start=None, cwd=None):
+def run(command, seconds, before_start=None, while_running=None, cwd=None):
     """The status, or None when the host did not finish within seconds, and the
-    first KEEP_BYTES of standard output and of standard error, as text. cwd is
+    first KEEP_BYTES of standard output and of standard error, as text.
+    while_running, when given, is called with the process as it runs; cwd is
     the host's working folder (None: this one's)."""
+    return run_measured(command, seconds, before_start, while_running, cwd)[:3]
+
+
+def run_measured(command, seconds, before_start=None, while_running=None, cwd=None):
+    """As run, and the host's resource usage (os.wait4's) last."""
     process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                start_new_session=True, preexec_fn=before_start, cwd=cwd)
     kept = [bytearray(), bytearray()]
@@ -32,12 +38,16 @@ def run(command, seconds, before_start=None, cwd=None):
     while not finished and time.monotonic() < deadline:
         finished = os.waitid(os.P_PID, process.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None
         if not finished:
+            if while_running:
+                while_running(process)
             time.sleep(0.02)
     try:
         os.killpg(process.pid, signal.SIGKILL)
     except ProcessLookupError:
         pass
-    process.wait()
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
     for reader in readers:
         reader.join(timeout=10)
-    return (process.returncode if finished else None), kept[0].decode(errors="replace"), kept[1].decode(errors="replace")
+    return ((process.returncode if finished else None), kept[0].decode(errors="replace"),
+            kept[1].decode(errors="replace"), usage)

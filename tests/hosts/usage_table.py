@@ -6,7 +6,9 @@ status 2, a failure one line with status 1; either leaves the files as they
 were: no output file, no temporary file, no input changed. --help prints the
 usage on standard output with status 0. A few rows of good input hold the
 checks to what they refuse; those change their output file alone. The rows of
-a host or command not built for the target are reported as skipped.
+a host or command not built for the target, or on a file the target's hosts
+cannot be given (a FIFO for a Windows host, NUL for another, a bundle folder
+where the module is a file), are reported as skipped.
 
 Each host runs in a session of its own, for ROW_SECONDS at most (then its whole
 process group is killed and the row fails), and of each stream the table keeps
@@ -38,6 +40,8 @@ USAGE = "{host} render MODULE IN.wav OUT.wav"
 # The effect's default plain values, with both sides unsynced.
 STATE = struct.pack("<17d", 750, 500, 0, 10, 10, 0, 0, 0, 1, 0, 1, 0, 50, -100, 100, -100, 100)
 SAME = "is the same file as"
+# The words a row may write, and their files: LONGOUT the longest name a folder takes.
+OUTPUTS = {"OUT": "out.wav", "OLD": "old.wav", "LONGOUT": "o" * 251 + ".wav"}
 
 
 def rows_for_every_render(host):
@@ -60,6 +64,18 @@ def rows_for_every_render(host):
         (host, ["render", "MODCOPY", "IN", "MODCOPY"], 2, "stderr", "OUT.wav {MODCOPY} %s MODULE" % SAME),
         (host, ["render", "MODULE", "IN", "NOFOLDER"], 1, "stderr", "cannot write {NOFOLDER}: No such file or directory"),
         (host, ["render", "MODULE", "IN", "FOLDER"], 1, "stderr", "cannot write {FOLDER}: it is a folder"),
+        # The temporary name beside the longest name a folder takes must fit too.
+        (host, ["render", "MODULE", "IN", "LONGOUT"], 0, *RENDERED[host]),
+        # Windows' null device, by its name in the row's folder: written, not replaced.
+        (host, ["render", "MODULE", "IN", "NULDEV"], 0, *RENDERED[host]),
+        (host, ["render", "MODULE", "IN", "FIFO"], 1, "stderr",
+         "cannot write {FIFO}: it is a pipe or terminal, and a WAV file's header is written last"),
+        (host, ["render", "MODULE", "FASTWAV", "OUT"], 1, "stderr",
+         "cannot read {FASTWAV}: its rate, 2147483647 Hz, is outside 1 to 768000"),
+        # A header that claims 2^28 frames over none; without FLAC (Windows) the file is no audio at all.
+        (host, ["render", "MODULE", "CLAIMFLAC", "OUT"], 1, "stderr", "cannot read {CLAIMFLAC}: "),
+        (host, ["render", "BUNDLE", "IN", "INBUNDLE"], 2, "stderr", "OUT.wav {INBUNDLE} is inside MODULE {BUNDLE}"),
+        (host, ["render", "BUNDLE", "IN", "BUNDLEBINARY"], 2, "stderr", "OUT.wav {BUNDLEBINARY} %s MODULE" % SAME),
     ]
 
 
@@ -231,6 +247,8 @@ ROWS = [
     ("qo-host", ["editor", "MODULE", "--screenshot", "NOFOLDER"], 1, "stderr",
      "qo-host editor: cannot write {NOFOLDER}: No such file or directory"),
     ("qo-host", ["editor", "MODULE", "--screenshot", "FOLDER"], 1, "stderr", "qo-host editor: cannot write {FOLDER}: it is a folder"),
+    ("qo-host", ["editor", "BUNDLE", "--screenshot", "INBUNDLE"], 2, "stderr",
+     "qo-host editor: --screenshot {INBUNDLE} is inside MODULE {BUNDLE}"),
     *rows_for_every_render("qo-host"),
     *rows_for_rate("qo-host"),
     *rows_for_words_and_modules("qo-host"),
@@ -263,6 +281,9 @@ ROWS = [
     ("qo-aax-host", RENDER + ["--chunk", "FOLDER"], 2, "stderr", "qo-aax-host render: --chunk: cannot read {FOLDER}"),
     ("qo-aax-host", RENDER + ["--chunk", "EMPTYCHUNK"], 2, "stderr", "holds 0 bytes; the module's state is 136"),
     ("qo-aax-host", RENDER + ["--chunk", "SHORT"], 2, "stderr", "holds 100 bytes; the module's state is 136"),
+    ("qo-aax-host", RENDER + ["--chunk", "ZERO"], 2, "stderr",
+     "qo-aax-host render: --chunk: {ZERO} holds more than 65536 bytes, the most it takes"),
+    ("qo-aax-host", ["-h"], 0, "stdout", "--chunk takes a file of at most 65536 bytes."),
     ("qo-aax-host", ["render", "MODULE", "IN", "CHUNK", "--chunk", "CHUNK"], 2, "stderr",
      "OUT.wav {CHUNK} %s --chunk" % SAME),
     ("qo-aax-host", RENDER + ["--block", "0"], 2, "stderr", '--block needs a whole number from 1 to 65536, not "0"'),
@@ -340,8 +361,24 @@ def module_binary(module):
     return found[0]
 
 
+def write_claims(path):
+    """A FLAC stream header alone, which claims 2^28 stereo 16-bit frames at 44.1 kHz."""
+    fields = (44100 << 44) | (1 << 41) | (15 << 36) | (1 << 28)
+    info = struct.pack(">HH", 4096, 4096) + bytes(6) + fields.to_bytes(8, "big") + bytes(16)
+    path.write_bytes(b"fLaC" + bytes([0x80, 0, 0, len(info)]) + info)
+
+
+def write_fast(path):
+    """A WAV file whose header says 2147483647 Hz."""
+    data = struct.pack("<8h", *range(8))
+    fmt = struct.pack("<HHIIHH", 1, 2, 2147483647, 400, 4, 16)
+    path.write_bytes(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt " + struct.pack("<I", len(fmt)) + fmt +
+                     b"data" + struct.pack("<I", len(data)) + data)
+
+
 def make_files(files, module, args):
-    """The files the rows name, laid anew, and those that args alone name; words name them."""
+    """The files the rows name, laid anew, and those that args alone name (a
+    FIFO, a copy of the bundle, cut and Japanese-named modules); words name them."""
     shutil.rmtree(files, ignore_errors=True)
     (files / "folder").mkdir(parents=True)
     write_input(files / "in.wav")
@@ -352,29 +389,35 @@ def make_files(files, module, args):
     (files / "empty.wav").write_bytes(b"")
     os.symlink("in.wav", files / "in-link.wav")
     os.link(files / "in.wav", files / "in-hard.wav")
-    if module:
-        binary = module_binary(module)
-        (files / "module").mkdir()
-        shutil.copyfile(binary, files / "module" / binary.name)
-        (files / "日本").mkdir()
-        if "JPMOD" in args:
-            shutil.copyfile(binary, files / "日本" / binary.name)
-        if "CUT" in args:
-            (files / "cut").mkdir()
-            with open(binary, "rb") as whole:
-                (files / "cut" / binary.name).write_bytes(whole.read(4096))
+    write_fast(files / "fast.wav")
+    write_claims(files / "claims.flac")
+    binary = module_binary(module)
+    (files / "module").mkdir()
+    shutil.copyfile(binary, files / "module" / binary.name)
+    (files / "日本").mkdir()
+    if "JPMOD" in args:
+        shutil.copyfile(binary, files / "日本" / binary.name)
+    if "CUT" in args:
+        (files / "cut").mkdir()
+        with open(binary, "rb") as whole:
+            (files / "cut" / binary.name).write_bytes(whole.read(4096))
     for word, case in ELF_CASES.items():
         if word in args:
             (files / (word.lower() + ".so")).write_bytes(elf_file(*case))
     if "ELFHEADER" in args:
         (files / "elfheader.so").write_bytes(elf_file(64, "<", "whole")[:40])
+    if "FIFO" in args:
+        os.mkfifo(files / "fifo")
+    if "BUNDLE" in args:
+        shutil.copytree(module, files / "bundle" / Path(module).name, symlinks=True)
 
 
 def words_for(files, module):
-    paths = {"IN": "in.wav", "OUT": "out.wav", "OLD": "old.wav", "CHUNK": "chunk.bin", "SHORT": "short.bin",
-             "EMPTYCHUNK": "empty.bin", "MISSING": "missing.bin", "MISSINGWAV": "missing.wav", "EMPTYWAV": "empty.wav",
-             "FOLDER": "folder", "INLINK": "in-link.wav", "INHARD": "in-hard.wav", "INOTHER": "folder/../in.wav",
-             "NOFOLDER": "no-folder/out.wav"}
+    paths = {"IN": "in.wav", "CHUNK": "chunk.bin", "SHORT": "short.bin", "EMPTYCHUNK": "empty.bin",
+             "MISSING": "missing.bin", "MISSINGWAV": "missing.wav", "EMPTYWAV": "empty.wav", "FOLDER": "folder",
+             "INLINK": "in-link.wav", "INHARD": "in-hard.wav", "INOTHER": "folder/../in.wav",
+             "NOFOLDER": "no-folder/out.wav", "FIFO": "fifo", "FASTWAV": "fast.wav", "CLAIMFLAC": "claims.flac",
+             **OUTPUTS}
     words = {word: str(files / name) for word, name in paths.items()}
     words["MODULE"] = module
     binary = module_binary(module).name
@@ -388,7 +431,25 @@ def words_for(files, module):
     words.update({word: str(files / (word.lower() + ".so")) for word in ELF_CASES})
     words["ELFHEADER"] = str(files / "elfheader.so")
     words["STATE"] = base64.b64encode(STATE).decode()
+    words["ZERO"] = "/dev/zero"
+    words["NULDEV"] = str(files / "NUL")
+    bundle = files / "bundle" / Path(module).name
+    image = bundle / "Contents" / "Resources" / "bg.png"
+    words["BUNDLE"] = str(bundle)
+    words["INBUNDLE"] = str(image if (Path(module) / image.relative_to(bundle)).exists() else bundle / "Contents" / "out.wav")
+    words["BUNDLEBINARY"] = str(bundle / module_binary(module).relative_to(module))
     return words
+
+
+def unavailable(args, program, module):
+    """Why the target's host cannot be given a file the row names; None when it can."""
+    if program.endswith(".exe") and {"FIFO", "ZERO"} & set(args):
+        return "a Windows host takes no FIFO or /dev/zero"
+    if not program.endswith(".exe") and "NULDEV" in args:
+        return "NUL is a device on Windows alone (hosts_write_devices_and_refuse_pipes writes Linux devices)"
+    if "BUNDLE" in args and not Path(module).is_dir():
+        return "the module is a file, not a bundle folder"
+    return None
 
 
 def snapshot(folder):
@@ -402,6 +463,8 @@ def snapshot(folder):
                 seen[key] = "a link to " + os.readlink(path)
             elif path.is_dir():
                 seen[key] = "a folder"
+            elif path.is_fifo():
+                seen[key] = "a FIFO"
             else:
                 seen[key] = hashlib.sha256(path.read_bytes()).hexdigest()
     return seen
@@ -480,6 +543,9 @@ def run_row(index, row, work, run_with, hosts, commands):
     if why:
         return "skip", ["skip  %s %s: %s" % (host, shown(args), why)]
     program, module = hosts[host]
+    why = unavailable(args, program, module)
+    if why:
+        return "skip", ["skip  %s %s: %s" % (host, shown(args), why)]
     # Each row its own files, so that rows run side by side.
     files = work / host / ("row%03d" % index)
     make_files(files, module, args)
@@ -487,8 +553,7 @@ def run_row(index, row, work, run_with, hosts, commands):
     texts = [text.format(host=host, **words)]
     if program.endswith(".exe"):
         texts.append(text.format(host=host, **{word: windows_form(path) for word, path in words.items()}))
-    outputs = [a for a in args if a in ("OUT", "OLD")]
-    output = "out.wav" if "OUT" in outputs else "old.wav" if outputs else None
+    output = next((OUTPUTS[a] for a in args if a in OUTPUTS), None)
     renders = status == 0 and text != USAGE
     if extra.get("decoy"):
         (files / "host").mkdir()

@@ -1,0 +1,362 @@
+#include "hosts/shared/File.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "platform/containers/WideText.h"
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace qohost {
+
+#if defined(_WIN32)
+
+namespace {
+
+// The C library's words for the system's errors, as the hosts print on POSIX.
+std::string ReasonFor(DWORD code)
+{
+  static const struct
+  {
+    DWORD code;
+    int errnum;
+  } kKnown[] = {
+    {ERROR_FILE_NOT_FOUND, ENOENT},    {ERROR_PATH_NOT_FOUND, ENOENT},   {ERROR_ACCESS_DENIED, EACCES},
+    {ERROR_SHARING_VIOLATION, EACCES}, {ERROR_FILE_EXISTS, EEXIST},      {ERROR_ALREADY_EXISTS, EEXIST},
+    {ERROR_DISK_FULL, ENOSPC},         {ERROR_HANDLE_DISK_FULL, ENOSPC}, {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+    {ERROR_INVALID_NAME, EINVAL},      {ERROR_DIRECTORY, ENOTDIR}};
+  for (const auto& known : kKnown)
+  {
+    if (known.code == code) return std::strerror(known.errnum);
+  }
+  return "error " + std::to_string(code);
+}
+
+HANDLE Open(const std::string& path, DWORD access, DWORD disposition, DWORD flags)
+{
+  const std::wstring wide = WideFromUtf8(path);
+  if (wide.empty())
+  {
+    SetLastError(ERROR_INVALID_NAME);
+    return INVALID_HANDLE_VALUE;
+  }
+  return CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
+                     flags, nullptr);
+}
+
+}  // namespace
+
+std::filesystem::path PathOf(const std::string& name)
+{
+  return std::filesystem::path(WideFromUtf8(name));
+}
+
+FileKind KindOf(const std::string& path)
+{
+  // No access asked: devices, pipes and folders open too, and nothing is locked.
+  const HANDLE handle = Open(path, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+  if (handle == INVALID_HANDLE_VALUE) return FileKind::Missing;
+  FileKind kind = FileKind::Device;
+  BY_HANDLE_FILE_INFORMATION information{};
+  switch (GetFileType(handle))
+  {
+    case FILE_TYPE_DISK:
+      kind = GetFileInformationByHandle(handle, &information) &&
+                 (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+               ? FileKind::Folder
+               : FileKind::Regular;
+      break;
+    case FILE_TYPE_PIPE: kind = FileKind::Pipe; break;
+    default: break;
+  }
+  CloseHandle(handle);
+  return kind;
+}
+
+size_t NameLimit(const std::string&)
+{
+  return 255;
+}
+
+size_t NameUnits(size_t utf8Bytes)
+{
+  return utf8Bytes == 4 ? 2 : 1;
+}
+
+bool File::OpenToRead(const std::string& path)
+{
+  Close();
+  mHandle = Open(path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  return Opened();
+}
+
+bool File::CreateNew(const std::string& path)
+{
+  Close();
+  mHandle = Open(path, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+  mNameTaken = mHandle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS;
+  return Opened();
+}
+
+bool File::OpenToWrite(const std::string& path)
+{
+  Close();
+  mHandle = Open(path, GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  return Opened();
+}
+
+int64_t File::Read(void* to, int64_t bytes)
+{
+  int64_t done = 0;
+  while (done < bytes)
+  {
+    const DWORD piece = static_cast<DWORD>(std::min<int64_t>(bytes - done, 1 << 30));
+    DWORD got = 0;
+    if (!ReadFile(mHandle, static_cast<char*>(to) + done, piece, &got, nullptr))
+    {
+      NoteFailure();
+      return -1;
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+bool File::Write(const void* from, int64_t bytes)
+{
+  int64_t done = 0;
+  while (done < bytes)
+  {
+    const DWORD piece = static_cast<DWORD>(std::min<int64_t>(bytes - done, 1 << 30));
+    DWORD put = 0;
+    if (!WriteFile(mHandle, static_cast<const char*>(from) + done, piece, &put, nullptr))
+    {
+      NoteFailure();
+      return false;
+    }
+    done += put;
+  }
+  return true;
+}
+
+int64_t File::Seek(int64_t offset, int whence)
+{
+  const DWORD method = whence == SEEK_SET ? FILE_BEGIN : whence == SEEK_CUR ? FILE_CURRENT : FILE_END;
+  LARGE_INTEGER distance{}, position{};
+  distance.QuadPart = offset;
+  if (SetFilePointerEx(mHandle, distance, &position, method)) return position.QuadPart;
+  NoteFailure();
+  return -1;
+}
+
+int64_t File::Length()
+{
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(mHandle, &size)) return size.QuadPart;
+  NoteFailure();
+  return -1;
+}
+
+bool File::CanSeek()
+{
+  LARGE_INTEGER position{};
+  return GetFileType(mHandle) != FILE_TYPE_PIPE && SetFilePointerEx(mHandle, position, nullptr, FILE_CURRENT);
+}
+
+bool File::Close()
+{
+  if (!mHandle) return true;
+  const bool closed = CloseHandle(mHandle) != 0;
+  mHandle = nullptr;
+  if (!closed) NoteFailure();
+  return closed;
+}
+
+bool File::Opened()
+{
+  if (mHandle != INVALID_HANDLE_VALUE) return true;
+  mHandle = nullptr;
+  NoteFailure();
+  return false;
+}
+
+void File::NoteFailure()
+{
+  mError = ReasonFor(GetLastError());
+}
+
+void ReleaseReader(const std::string& path)
+{
+  const HANDLE handle = Open(path, GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+}
+
+bool RenameFile(const std::string& from, const std::string& to, std::string& error)
+{
+  if (MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  error = ReasonFor(GetLastError());
+  return false;
+}
+
+#else
+
+std::filesystem::path PathOf(const std::string& name)
+{
+  return std::filesystem::u8path(name);
+}
+
+FileKind KindOf(const std::string& path)
+{
+  struct stat status
+  {};
+  if (stat(path.c_str(), &status) != 0) return FileKind::Missing;
+  if (S_ISREG(status.st_mode)) return FileKind::Regular;
+  if (S_ISDIR(status.st_mode)) return FileKind::Folder;
+  if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) return FileKind::Pipe;
+  return FileKind::Device;
+}
+
+size_t NameLimit(const std::string& folder)
+{
+  const long limit = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<size_t>(limit) : 255;
+}
+
+size_t NameUnits(size_t utf8Bytes)
+{
+  return utf8Bytes;
+}
+
+bool File::OpenToRead(const std::string& path)
+{
+  Close();
+  mFd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat status
+  {};
+  if (mFd >= 0 && fstat(mFd, &status) == 0 && S_ISDIR(status.st_mode))
+  {
+    close(mFd);
+    mFd = -1;
+    errno = EISDIR;
+  }
+  return Opened();
+}
+
+bool File::CreateNew(const std::string& path)
+{
+  Close();
+  // 0666 lets the umask decide, as for any new file.
+  mFd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  mNameTaken = mFd < 0 && errno == EEXIST;
+  return Opened();
+}
+
+bool File::OpenToWrite(const std::string& path)
+{
+  Close();
+  mFd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  return Opened();
+}
+
+int64_t File::Read(void* to, int64_t bytes)
+{
+  int64_t done = 0;
+  while (done < bytes)
+  {
+    const ssize_t got = read(mFd, static_cast<char*>(to) + done, static_cast<size_t>(bytes - done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0)
+    {
+      NoteFailure();
+      return -1;
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+bool File::Write(const void* from, int64_t bytes)
+{
+  int64_t done = 0;
+  while (done < bytes)
+  {
+    const ssize_t put = write(mFd, static_cast<const char*>(from) + done, static_cast<size_t>(bytes - done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0)
+    {
+      NoteFailure();
+      return false;
+    }
+    done += put;
+  }
+  return true;
+}
+
+int64_t File::Seek(int64_t offset, int whence)
+{
+  const off_t position = lseek(mFd, static_cast<off_t>(offset), whence);
+  if (position < 0) NoteFailure();
+  return position;
+}
+
+int64_t File::Length()
+{
+  struct stat status
+  {};
+  if (fstat(mFd, &status) == 0) return status.st_size;
+  NoteFailure();
+  return -1;
+}
+
+bool File::CanSeek()
+{
+  return lseek(mFd, 0, SEEK_CUR) >= 0;
+}
+
+bool File::Close()
+{
+  if (mFd < 0) return true;
+  const bool closed = close(mFd) == 0;
+  mFd = -1;
+  if (!closed) NoteFailure();
+  return closed;
+}
+
+bool File::Opened()
+{
+  if (mFd >= 0) return true;
+  NoteFailure();
+  return false;
+}
+
+void File::NoteFailure()
+{
+  mError = std::strerror(errno);
+}
+
+void ReleaseReader(const std::string& path)
+{
+  const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) close(fd);
+}
+
+bool RenameFile(const std::string& from, const std::string& to, std::string& error)
+{
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  error = std::strerror(errno);
+  return false;
+}
+
+#endif
+
+}  // namespace qohost

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Renders whose OUT is no regular file. A character device is written as it
+is and stays the same device: nodes made with mknod of the system's null and
+full devices (where the runner may make them; else those cases are skipped),
+so a host that replaced its output would replace a node of the test's, not
+/dev/null. The full device fails with one line. A FIFO cannot take a WAV file,
+whose header is written last: the host refuses it with one line and status 1,
+the FIFO stays a FIFO, and a reader already waiting on it sees its end.
+
+usage: special_outputs.py WORKDIR EMULATOR(;-separated, may be empty) [HOST PROGRAM MODULE]...
+"""
+import os
+import shutil
+import stat
+import struct
+import sys
+import threading
+import wave
+from pathlib import Path
+
+from bounded_run import run
+
+SECONDS = 120
+# How long a reader is given to reach its open of the FIFO before the host runs.
+READER_START = 0.5
+NULL, FULL = os.makedev(1, 3), os.makedev(1, 7)
+
+
+def write_input(path):
+    with wave.open(str(path), "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(44100)
+        w.writeframes(struct.pack("<%dh" % 8820, *[(i * 37) % 2000 - 1000 for i in range(8820)]))
+
+
+def still(path, kind, device=None):
+    """What became of the node at path; empty when it is as made."""
+    mode = os.lstat(path)
+    if kind(mode.st_mode) and (device is None or mode.st_rdev == device):
+        return []
+    return ["%s is no longer the node it was (mode %o)" % (path.name, mode.st_mode)]
+
+
+def one_line(status, stderr, wanted, text):
+    faults = [] if status == wanted else ["status %s, not %d" % (status, wanted)]
+    if len(stderr.splitlines()) != 1 or text not in stderr:
+        faults.append("standard error is not one line holding %r: %r" % (text, stderr[-300:]))
+    return faults
+
+
+def devices(render, folder):
+    """(name, faults) of each device case; None for faults when the runner may not make nodes."""
+    null, full = folder / "null", folder / "full"
+    try:
+        os.mknod(null, 0o666 | stat.S_IFCHR, NULL)
+        os.mknod(full, 0o666 | stat.S_IFCHR, FULL)
+    except PermissionError:
+        return [("a device node", None)]
+    status, _, stderr = run(render(null), SECONDS)
+    faults = ([] if status == 0 and "rendered" in stderr else ["status %s: %r" % (status, stderr[-300:])])
+    cases = [("the null device", faults + still(null, stat.S_ISCHR, NULL))]
+    status, _, stderr = run(render(full), SECONDS)
+    faults = one_line(status, stderr, 1, "cannot write %s: No space left on device" % full)
+    cases.append(("the full device", faults + still(full, stat.S_ISCHR, FULL)))
+    return cases
+
+
+def fifo_with_reader(render, folder):
+    fifo = folder / "fifo"
+    os.mkfifo(fifo)
+    read = []
+
+    def reader():
+        with open(fifo, "rb") as f:
+            read.append(f.read())
+
+    thread = threading.Thread(target=reader, daemon=True)
+    thread.start()
+    thread.join(READER_START)
+    status, _, stderr = run(render(fifo), SECONDS)
+    faults = one_line(status, stderr, 1, "cannot write %s: it is a pipe" % fifo)
+    thread.join(5)
+    if thread.is_alive():
+        faults.append("the reader still waits after the host ended")
+        # Let it go: a writer that comes and goes.
+        os.close(os.open(fifo, os.O_WRONLY | os.O_NONBLOCK))
+        thread.join(5)
+    elif read != [b""]:
+        faults.append("the reader got %d bytes" % len(read[0]))
+    return faults + still(fifo, stat.S_ISFIFO)
+
+
+def main():
+    work, emulator, listed = Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
+    run_with = [part for part in emulator.split(";") if part]
+    counts = {"pass": 0, "FAIL": 0, "skip": 0}
+    for host, program, module in (listed[i:i + 3] for i in range(0, len(listed), 3)):
+        folder = work / host
+        shutil.rmtree(folder, ignore_errors=True)
+        folder.mkdir(parents=True)
+        write_input(folder / "in.wav")
+
+        def render(out):
+            return run_with + [program, "render", module, str(folder / "in.wav"), str(out)]
+
+        cases = devices(render, folder) + [("a FIFO with a reader", fifo_with_reader(render, folder))]
+        for name, faults in cases:
+            outcome = "skip" if faults is None else "FAIL" if faults else "pass"
+            print("%s  %s render to %s%s" % (outcome, host, name, ": mknod needs root" if faults is None else ""))
+            for fault in faults or []:
+                print("        " + fault)
+            counts[outcome] += 1
+    print("%d passed, %d failed, %d skipped" % (counts["pass"], counts["FAIL"], counts["skip"]))
+    return 1 if counts["FAIL"] else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""A render stopped while it writes: SIGINT, SIGTERM and SIGHUP sent once its
+temporary file exists, and SIGPIPE when the reader of its standard output
+(`| head -n 1`) goes after one line. The host must remove its temporary file,
+leave the earlier OUT.wav byte for byte, and die of the signal.
+
+A Windows host under wine gets the console's Ctrl-C as wine delivers it, from
+SIGINT; what wine cannot deliver is reported as skipped with the reason.
+
+usage: stopped_render.py WORKDIR EMULATOR(;-separated, may be empty) [HOST PROGRAM MODULE]...
+"""
+import os
+import shutil
+import signal
+import struct
+import sys
+from pathlib import Path
+
+from bounded_run import run
+
+SECONDS = 120
+EARLIER = b"an earlier render\n" * 64
+# Its header claims 2^24 stereo frames over a sparse file: minutes of 1-frame blocks.
+FRAMES = 1 << 24
+UNDER_WINE = {
+    signal.SIGTERM: "wine ends a Windows program on SIGTERM with no console event",
+    signal.SIGHUP: "wine ends a Windows program on SIGHUP with no console event",
+    signal.SIGPIPE: "a Windows program's write to a closed pipe fails; no signal comes",
+}
+NOT_UNDER_WINE = ["Ctrl-Break", "the console's close event"]
+WINE_CANNOT = "wine delivers neither (GenerateConsoleCtrlEvent does not reach another process)"
+
+
+def write_long_input(path):
+    data = FRAMES * 4
+    header = b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 1, 2, 48000, 192000, 4, 16) + b"data" + struct.pack("<I", data)
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", len(header) + data) + header)
+        f.truncate(len(header) + 8 + data)
+
+
+def temporaries(folder):
+    return sorted(name for name in os.listdir(folder) if name.startswith(".out.wav."))
+
+
+def start_clean(folder, out):
+    for name in temporaries(folder):
+        (folder / name).unlink()
+    out.write_bytes(EARLIER)
+
+
+def left(folder, out):
+    faults = ["left %s" % name for name in temporaries(folder)]
+    if out.read_bytes() != EARLIER:
+        faults.append("OUT.wav changed (%d bytes)" % out.stat().st_size)
+    return faults
+
+
+def stopped(command, folder, out, sig, windows):
+    """Sends sig to the render once its temporary file exists."""
+    sent = []
+
+    def stop_once_written(process):
+        if not sent and temporaries(folder):
+            process.send_signal(sig)
+            sent.append(True)
+
+    start_clean(folder, out)
+    status, _, stderr = run(command, SECONDS, while_running=stop_once_written)
+    if not sent:
+        return ["no temporary file appeared before the render ended (status %s): %r" % (status, stderr[-300:])]
+    # wine's default Ctrl-C handling ends the process with status 0.
+    if status is None or "rendered" in stderr or (not windows and status != -sig):
+        return ["status %s, not death by signal %d: %r" % (status, sig, stderr[-300:])] + left(folder, out)
+    return left(folder, out)
+
+
+def closed_pipe(command, folder, out):
+    start_clean(folder, out)
+    piped = ["bash", "-c", '"$@" | head -n 1; exit "${PIPESTATUS[0]}"', "bash"] + command
+    status, stdout, stderr = run(piped, SECONDS)
+    faults = [] if status == 128 + signal.SIGPIPE else ["status %s, not %d: %r" % (status, 128 + signal.SIGPIPE,
+                                                                                    stderr[-300:])]
+    if len(stdout.splitlines()) != 1:
+        faults.append("the reader got %r" % stdout[-300:])
+    return faults + left(folder, out)
+
+
+def main():
+    work, emulator, listed = Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
+    run_with = [part for part in emulator.split(";") if part]
+    counts = {"pass": 0, "FAIL": 0, "skip": 0}
+
+    def report(outcome, what, faults=()):
+        print("%s  %s" % (outcome, what))
+        for fault in faults:
+            print("        " + fault)
+        counts[outcome] += 1
+
+    for host, program, module in (listed[i:i + 3] for i in range(0, len(listed), 3)):
+        folder = work / host
+        shutil.rmtree(folder, ignore_errors=True)
+        folder.mkdir(parents=True)
+        write_long_input(folder / "in.wav")
+        out = folder / "out.wav"
+        command = run_with + [program, "render", module, str(folder / "in.wav"), str(out), "--block", "1"]
+        windows = program.endswith(".exe")
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            what = "%s render stopped by %s" % (host, sig.name)
+            if windows and sig in UNDER_WINE:
+                report("skip", "%s: %s" % (what, UNDER_WINE[sig]))
+                continue
+            faults = stopped(command, folder, out, sig, windows)
+            report("FAIL" if faults else "pass", what + (" (Ctrl-C under wine)" if windows else ""), faults)
+        # Only qo-host's render lets the module's lines through to standard output.
+        what = "%s render whose standard output closes after one line" % host
+        if windows:
+            report("skip", "%s: %s" % (what, UNDER_WINE[signal.SIGPIPE]))
+            for event in NOT_UNDER_WINE:
+                report("skip", "%s render stopped by %s: %s" % (host, event, WINE_CANNOT))
+        elif host == "qo-host":
+            faults = closed_pipe(command, folder, out)
+            report("FAIL" if faults else "pass", what, faults)
+    print("%d passed, %d failed, %d skipped" % (counts["pass"], counts["FAIL"], counts["skip"]))
+    return 1 if counts["FAIL"] else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
