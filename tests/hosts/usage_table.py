@@ -41,7 +41,7 @@ USAGE = "{host} render MODULE IN.wav OUT.wav"
 STATE = struct.pack("<17d", 750, 500, 0, 10, 10, 0, 0, 0, 1, 0, 1, 0, 50, -100, 100, -100, 100)
 SAME = "is the same file as"
 # The words a row may write, and their files: LONGOUT the longest name a folder takes.
-OUTPUTS = {"OUT": "out.wav", "OLD": "old.wav", "LONGOUT": "o" * 251 + ".wav"}
+OUTPUTS = {"OUT": "out.wav", "OLD": "old.wav", "LONGOUT": "o" * 251 + ".wav", "JPOUT": "日本/出力.wav"}
 
 
 def rows_for_every_render(host):
@@ -103,7 +103,8 @@ PARAM = {"qo-host": ("0", "500", '--param needs ID=PLAIN, not "0=%s"'),
 
 def rows_for_words_and_modules(host):
     """Every word that names a file, empty; a module named by a bare file name,
-    BUNDLE/. or a name outside the ANSI code page; a module binary cut short."""
+    BUNDLE/. or a name outside the ANSI code page, and a render of such names; a
+    module binary cut short."""
     rows = []
     for command in COMMANDS[host]:
         words = ["MODULE", "IN", "OUT"] if command == "render" else ["MODULE"]
@@ -120,6 +121,7 @@ def rows_for_words_and_modules(host):
         (host, ["validate", "CUT"], 1, "stdout", "{CUT}"),
         (host, ["render", "CUT", "IN", "OUT"], 1, "stderr", "{CUT}"),
         (host, ["render", "MODULE", "JPMISSING", "OUT"], 1, "stderr", "cannot read {JPMISSING}"),
+        (host, ["render", "JPMOD", "JPIN", "JPOUT"], 0, *RENDERED[host]),
     ]
     return rows
 
@@ -397,6 +399,8 @@ def make_files(files, module, args):
     (files / "日本").mkdir()
     if "JPMOD" in args:
         shutil.copyfile(binary, files / "日本" / binary.name)
+    if "JPIN" in args:
+        shutil.copyfile(files / "in.wav", files / "日本" / "入力.wav")
     if "CUT" in args:
         (files / "cut").mkdir()
         with open(binary, "rb") as whole:
@@ -427,6 +431,7 @@ def words_for(files, module):
     words["MODDOT"] = os.path.join(module, ".")
     words["JPMOD"] = str(files / "日本" / binary)
     words["JPMISSING"] = str(files / "日本" / "入力.wav")
+    words["JPIN"] = words["JPMISSING"]
     words["CUT"] = str(files / "cut" / binary)
     words.update({word: str(files / (word.lower() + ".so")) for word in ELF_CASES})
     words["ELFHEADER"] = str(files / "elfheader.so")
