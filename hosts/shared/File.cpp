@@ -42,7 +42,7 @@ std::string ReasonFor(DWORD code)
 
 HANDLE Open(const std::string& path, DWORD access, DWORD disposition, DWORD flags)
 {
-  const std::wstring wide = WideFromUtf8(path);
+  const std::wstring wide = FileCallName(path);
   if (wide.empty())
   {
     SetLastError(ERROR_INVALID_NAME);
@@ -59,11 +59,38 @@ std::filesystem::path PathOf(const std::string& name)
   return std::filesystem::path(WideFromUtf8(name));
 }
 
+std::wstring FileCallName(const std::string& path)
+{
+  const std::wstring wide = WideFromUtf8(path);
+  if (wide.empty()) return wide;
+  std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length == 0 || length >= full.size()) return wide;
+  full.resize(length);
+  const bool drive = full.size() >= 3 && full[1] == L':' && full[2] == L'\\';
+  const bool share = full.size() >= 3 && full.compare(0, 2, L"\\\\") == 0 && full[2] != L'.' && full[2] != L'?';
+  if (drive) return L"\\\\?\\" + full;
+  if (share) return L"\\\\?\\UNC" + full.substr(1);
+  return full;
+}
+
+bool InSystemFolder(const std::string&)
+{
+  return false;
+}
+
 FileKind KindOf(const std::string& path)
 {
-  // No access asked: devices, pipes and folders open too, and nothing is locked.
-  const HANDLE handle = Open(path, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
-  if (handle == INVALID_HANDLE_VALUE) return FileKind::Missing;
+  // No access asked: files, pipes and folders open, and nothing is locked.
+  HANDLE handle = Open(path, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+  if (handle == INVALID_HANDLE_VALUE)
+  {
+    const DWORD why = GetLastError();
+    if (why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND) return FileKind::Missing;
+    // A console opens only for reading or writing.
+    handle = Open(path, GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    if (handle == INVALID_HANDLE_VALUE) return FileKind::Device;
+  }
   FileKind kind = FileKind::Device;
   BY_HANDLE_FILE_INFORMATION information{};
   switch (GetFileType(handle))
@@ -202,7 +229,7 @@ void ReleaseReader(const std::string& path)
 
 bool RenameFile(const std::string& from, const std::string& to, std::string& error)
 {
-  if (MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  if (MoveFileExW(FileCallName(from).c_str(), FileCallName(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
   error = ReasonFor(GetLastError());
   return false;
 }
@@ -212,6 +239,17 @@ bool RenameFile(const std::string& from, const std::string& to, std::string& err
 std::filesystem::path PathOf(const std::string& name)
 {
   return std::filesystem::u8path(name);
+}
+
+bool InSystemFolder(const std::string& path)
+{
+  std::error_code ec;
+  const std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
+  for (const char* folder : {"/dev/", "/proc/"})
+  {
+    if (absolute.compare(0, std::strlen(folder), folder) == 0) return true;
+  }
+  return false;
 }
 
 FileKind KindOf(const std::string& path)
@@ -263,7 +301,7 @@ bool File::CreateNew(const std::string& path)
 bool File::OpenToWrite(const std::string& path)
 {
   Close();
-  mFd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  mFd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
   return Opened();
 }
 

@@ -13,7 +13,21 @@ namespace qohost {
 // The path of a UTF-8 name; empty for a name that is not UTF-8.
 std::filesystem::path PathOf(const std::string& name);
 
-// What a path names, links followed.
+#if defined(_WIN32)
+// The name a Windows file call takes for a UTF-8 path: its full path, prefixed
+// \\?\ (\\?\UNC\ for a share) so that no 260-character limit applies; a
+// device (NUL, CON) as the system names it, \\.\NUL. Empty for a name that is
+// not UTF-8.
+std::wstring FileCallName(const std::string& path);
+#endif
+
+// Whether the path, made absolute by its words alone, lies under /dev/ or
+// /proc/, whose names the system keeps: such a file is written as it is, never
+// replaced or created. Never on Windows.
+bool InSystemFolder(const std::string& path);
+
+// What a path names, links followed. On Windows a name that cannot be opened
+// for a reason other than its absence is taken as a device: writing to it says why.
 enum class FileKind
 {
   Missing,
@@ -43,7 +57,8 @@ public:
   // Fails when the name is taken, and NameTaken() says so.
   bool CreateNew(const std::string& path);
   bool NameTaken() const { return mNameTaken; }
-  // An existing file or device as it is: nothing truncated.
+  // An existing file or device as it is, never created: a regular file is
+  // emptied, a terminal never becomes the host's own.
   bool OpenToWrite(const std::string& path);
 
   // Bytes read, fewer than asked only at the end; -1 on a failure.
@@ -55,9 +70,18 @@ public:
   bool CanSeek();
   // False when the system reports a failure on closing.
   bool Close();
+#if !defined(_WIN32)
+  int Descriptor() const
+  {
+    return mFd;
+  }
+#endif
 
   // The system's reason for the last failure ("No such file or directory").
-  const std::string& Error() const { return mError; }
+  const std::string& Error() const
+  {
+    return mError;
+  }
 
 private:
   // Keeps the reason when the open failed.

@@ -11,8 +11,6 @@
 #if defined(_WIN32)
 #include <process.h>
 #include <windows.h>
-
-#include "platform/containers/WideText.h"
 #else
 #include <pthread.h>
 #include <unistd.h>
@@ -153,7 +151,7 @@ private:
 int Keep(const std::string& path)
 {
 #if defined(_WIN32)
-  const std::wstring native = WideFromUtf8(path);
+  const std::wstring native = FileCallName(path);
 #else
   const std::string& native = path;
 #endif
@@ -183,6 +181,20 @@ int ProcessId()
 #else
   return static_cast<int>(getpid());
 #endif
+}
+
+// A kind as a line names it.
+const char* KindName(FileKind kind)
+{
+  switch (kind)
+  {
+    case FileKind::Folder: return "a folder";
+    case FileKind::Pipe: return "a pipe";
+    case FileKind::Device: return "a device";
+    case FileKind::Missing:
+    case FileKind::Regular: break;
+  }
+  return "a file";
 }
 
 // The folder part of a path, with its last separator; empty for a bare name.
@@ -244,7 +256,9 @@ bool OutputFile::Create(const std::string& destination, const char* seekingForma
   switch (KindOf(destination))
   {
     case FileKind::Missing:
-    case FileKind::Regular: return CreateTemporary(error);
+    case FileKind::Regular:
+      if (!InSystemFolder(destination)) return CreateTemporary(error);
+      break;
     case FileKind::Folder: error = WriteError("it is a folder"); return false;
     case FileKind::Pipe:
       // Refused without waiting for a reader; one that waits already is let go.
@@ -322,9 +336,21 @@ bool OutputFile::Commit(std::string& error)
     error = WriteError(mStream.Error());
     return false;
   }
-  std::string why;
+  if (mTemporary.empty())
+  {
+    mCommitted = true;
+    return true;
+  }
   HoldStops hold;
-  mCommitted = mTemporary.empty() || RenameFile(mTemporary, mDestination, why);
+  // A node made at the destination since Create is kept, not replaced.
+  const FileKind now = KindOf(mDestination);
+  if (now != FileKind::Missing && now != FileKind::Regular)
+  {
+    error = WriteError(std::string("it became ") + KindName(now) + " while it was written, and is kept as it is");
+    return false;
+  }
+  std::string why;
+  mCommitted = RenameFile(mTemporary, mDestination, why);
   if (!mCommitted)
   {
     error = WriteError(why);

@@ -24,34 +24,56 @@ HANDLE ConsoleOf(FILE* stream)
 }
 #endif
 
+// The length of the UTF-8 character that starts at text[i], and its code point;
+// 0 for a byte that starts none (a stray continuation, an overlong form, a
+// surrogate, past U+10FFFF, or cut short).
+size_t Utf8Length(const std::string& text, size_t i, unsigned& code)
+{
+  const auto byte = [&text](size_t at) { return at < text.size() ? static_cast<unsigned char>(text[at]) : 0u; };
+  const unsigned lead = byte(i);
+  const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                        : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                       : 0;
+  // The second byte's range, narrower after the leads whose full range would hold those forms.
+  const unsigned low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  const unsigned high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  if (length == 0 || byte(i + 1) < low || byte(i + 1) > high) return 0;
+  code = lead & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k)
+  {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i + k) & 0x3F);
+  }
+  return length;
+}
+
 // The escape of the character that starts at text[i], and its length in bytes;
 // no escape for a character that keeps a line whole.
 std::string Escape(const std::string& text, size_t i, size_t& length)
 {
-  const auto byte = [&text](size_t at) { return at < text.size() ? static_cast<unsigned char>(text[at]) : 0u; };
-  const unsigned c = byte(i);
+  const unsigned c = static_cast<unsigned char>(text[i]);
   char escaped[8] = {};
   length = 1;
   if (c == '\n') return "\\n";
   if (c == '\r') return "\\r";
   if (c == '\t') return "\\t";
-  if (c < 0x20 || c == 0x7F)
+  unsigned code = c;
+  if (c >= 0x80) length = Utf8Length(text, i, code);
+  // A byte of no character is escaped too: a terminal of another encoding may
+  // take it for a control (0x85 a line break, 0x9B the start of a sequence, in Latin-1).
+  if (length == 0 || code < 0x20 || code == 0x7F)
   {
+    length = 1;
     std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
     return escaped;
   }
-  // UTF-8 of U+0080 to U+009F (the C1 controls, the next-line character among
-  // them), and of U+2028 and U+2029 (the line and paragraph separators).
-  if (c == 0xC2 && byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9F)
+  // The C1 controls (the next-line character among them), and the line and
+  // paragraph separators.
+  if ((code >= 0x80 && code <= 0x9F) || code == 0x2028 || code == 0x2029)
   {
-    length = 2;
-    std::snprintf(escaped, sizeof escaped, "\\u%04X", byte(i + 1));
+    std::snprintf(escaped, sizeof escaped, "\\u%04X", code);
     return escaped;
-  }
-  if (c == 0xE2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9))
-  {
-    length = 3;
-    return byte(i + 2) == 0xA8 ? "\\u2028" : "\\u2029";
   }
   return {};
 }

@@ -17,8 +17,9 @@ namespace qohost {
 void PrintText(FILE* stream, const std::string& text);
 // printf's text, written as PrintText writes it.
 void PrintFormat(FILE* stream, const char* format, ...) QO_HOST_PRINTF(2, 3);
-// The text on one line, whatever words it echoes: control characters and
-// line separators escaped ("\n", "\x1B", "\u2028"), then a line break.
+// The text on one line, whatever words it echoes: control characters, line
+// separators and bytes of no UTF-8 character escaped ("\n", "\x1B", "\u2028",
+// "\x85"), then a line break.
 void PrintLine(FILE* stream, const std::string& text);
 
 }  // namespace qohost

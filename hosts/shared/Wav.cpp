@@ -62,8 +62,23 @@ bool WavReader::Open(const std::string& path, std::string& error)
     error = "cannot read " + path + ": " + mFile.Error();
     return false;
   }
-  SF_VIRTUAL_IO io{LengthOf, SeekIn, ReadFrom, nullptr, PositionIn};
-  mSound = sf_open_virtual(&io, SFM_READ, &mInfo, &mFile);
+  if (mFile.CanSeek())
+  {
+    SF_VIRTUAL_IO io{LengthOf, SeekIn, ReadFrom, nullptr, PositionIn};
+    mSound = sf_open_virtual(&io, SFM_READ, &mInfo, &mFile);
+  }
+  else
+  {
+#if defined(_WIN32)
+    error = "cannot read " + path + ": it cannot seek, as a pipe or a console cannot; a Windows host reads a file";
+    return false;
+#else
+    // libsndfile takes virtual I/O to seek; a pipe it reads through its own pipe handling.
+    mSound = sf_open_fd(mFile.Descriptor(), SFM_READ, &mInfo, SF_FALSE);
+    // What a stream's header declares may be a placeholder (its writer could not go back to it): read to the end.
+    mInfo.frames = SF_COUNT_MAX;
+#endif
+  }
   if (!mSound)
   {
     error = "cannot read " + path + ": " + Reason(nullptr);
