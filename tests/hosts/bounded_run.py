@@ -10,17 +10,20 @@ import time
 KEEP_BYTES = 64 * 1024
 
 
-def run(command, seconds, before_start=None, while_running=None, cwd=None):
+def run(command, seconds, before_start=None, while_running=None, cwd=None, stdin=subprocess.DEVNULL,
+        stdout=subprocess.PIPE):
     """The status, or None when the host did not finish within seconds, and the
     first KEEP_BYTES of standard output and of standard error, as text.
     while_running, when given, is called with the process as it runs; cwd is
-    the host's working folder (None: this one's)."""
-    return run_measured(command, seconds, before_start, while_running, cwd)[:3]
+    the host's working folder (None: this one's); stdin and stdout, as for
+    subprocess (standard output given elsewhere is kept as "")."""
+    return run_measured(command, seconds, before_start, while_running, cwd, stdin, stdout)[:3]
 
 
-def run_measured(command, seconds, before_start=None, while_running=None, cwd=None):
+def run_measured(command, seconds, before_start=None, while_running=None, cwd=None, stdin=subprocess.DEVNULL,
+                 stdout=subprocess.PIPE):
     """As run, and the host's resource usage (os.wait4's) last."""
-    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+    process = subprocess.Popen(command, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
                                start_new_session=True, preexec_fn=before_start, cwd=cwd)
     kept = [bytearray(), bytearray()]
 
@@ -29,7 +32,7 @@ def run_measured(command, seconds, before_start=None, while_running=None, cwd=No
             store += block[:max(0, KEEP_BYTES - len(store))]
 
     readers = [threading.Thread(target=drain, args=(stream, store), daemon=True)
-               for stream, store in zip((process.stdout, process.stderr), kept)]
+               for stream, store in zip((process.stdout, process.stderr), kept) if stream]
     for reader in readers:
         reader.start()
     # Not reaped until its group is killed, so the group's id cannot be another's by then.

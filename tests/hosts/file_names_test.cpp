@@ -13,6 +13,7 @@
 
 #if defined(_WIN32)
 #include <process.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -117,6 +118,35 @@ TEST_F(NamedFolder, LongNameGivesWayBetweenCharacters)
     fs::remove(PathOf(mFolder + "/" + name));
   }
 }
+
+#if defined(_WIN32)
+// Windows' 260-character limit does not apply to a full path prefixed \\?\;
+// wine does not enforce it, so the names themselves are checked here.
+TEST(FileCallName, FullAndPrefixedButForDevices)
+{
+  wchar_t current[4096] = {};
+  ASSERT_GT(GetCurrentDirectoryW(4096, current), 0u);
+  std::wstring here = current;
+  if (here.back() != L'\\') here += L'\\';
+  const struct
+  {
+    std::string path;
+    std::wstring name;
+  } kCases[] = {
+    {"C:/qo/a/../b.wav", L"\\\\?\\C:\\qo\\b.wav"},
+    {"out.wav", L"\\\\?\\" + here + L"out.wav"},
+    {"\\\\server\\share\\x.wav", L"\\\\?\\UNC\\server\\share\\x.wav"},
+    {"//server/share/x.wav", L"\\\\?\\UNC\\server\\share\\x.wav"},
+    {"\\\\?\\C:\\x.wav", L"\\\\?\\C:\\x.wav"},
+    {"NUL", L"\\\\.\\NUL"},
+    {"C:\\qo\\NUL", L"\\\\.\\NUL"},
+    {"CON", L"\\\\.\\CON"},
+    {"\\\\.\\NUL", L"\\\\.\\NUL"},
+    {"\xFF.wav", L""},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(FileCallName(c.path), c.name) << c.path;
+}
+#endif
 
 }  // namespace
 }  // namespace qohost

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Renders whose OUT is no regular file. A character device is written as it
 is and stays the same device: nodes made with mknod of the system's null and
-full devices (where the runner may make them; else those cases are skipped),
-so a host that replaced its output would replace a node of the test's, not
-/dev/null. The full device fails with one line. A FIFO cannot take a WAV file,
-whose header is written last: the host refuses it with one line and status 1,
-the FIFO stays a FIFO, and a reader already waiting on it sees its end.
+full devices, so a host that replaced its output would replace a node of the
+test's, not /dev/null; where the runner may not make nodes, /dev/null and
+/dev/full themselves, which a host that is not root cannot replace (as root
+those cases are skipped). The full device fails with one line. A FIFO cannot
+take a WAV file, whose header is written last: the host refuses it with one
+line and status 1, the FIFO stays a FIFO, and a reader already waiting on it
+sees its end. A FIFO made at OUT while the render runs (its input, a pipe the
+test holds open until then) is kept: the host fails with one line and leaves
+no temporary file.
 
 usage: special_outputs.py WORKDIR EMULATOR(;-separated, may be empty) [HOST PROGRAM MODULE]...
 """
@@ -15,14 +19,17 @@ import stat
 import struct
 import sys
 import threading
+import time
 import wave
 from pathlib import Path
 
 from bounded_run import run
 
 SECONDS = 120
-# How long a reader is given to reach its open of the FIFO before the host runs.
+# How long a reader is given to reach its open of the FIFO, where /proc does not
+# show that it waits there, and how long it may take where it does.
 READER_START = 0.5
+READER_LIMIT = 5
 NULL, FULL = os.makedev(1, 3), os.makedev(1, 7)
 
 
@@ -50,13 +57,15 @@ def one_line(status, stderr, wanted, text):
 
 
 def devices(render, folder):
-    """(name, faults) of each device case; None for faults when the runner may not make nodes."""
+    """(name, faults) of each device case; None for faults when the runner may make no nodes and is root."""
     null, full = folder / "null", folder / "full"
     try:
         os.mknod(null, 0o666 | stat.S_IFCHR, NULL)
         os.mknod(full, 0o666 | stat.S_IFCHR, FULL)
     except PermissionError:
-        return [("a device node", None)]
+        if os.geteuid() == 0:
+            return [("a device node", None)]
+        null, full = Path("/dev/null"), Path("/dev/full")
     status, _, stderr = run(render(null), SECONDS)
     faults = ([] if status == 0 and "rendered" in stderr else ["status %s: %r" % (status, stderr[-300:])])
     cases = [("the null device", faults + still(null, stat.S_ISCHR, NULL))]
@@ -64,6 +73,51 @@ def devices(render, folder):
     faults = one_line(status, stderr, 1, "cannot write %s: No space left on device" % full)
     cases.append(("the full device", faults + still(full, stat.S_ISCHR, FULL)))
     return cases
+
+
+def wait_in_open(thread):
+    """Returns once thread sleeps in a FIFO's open (the kernel's wait_for_partner), or after READER_LIMIT."""
+    wchan = Path("/proc/self/task/%d/wchan" % thread.native_id)
+    deadline = time.monotonic() + READER_LIMIT
+    while time.monotonic() < deadline and thread.is_alive():
+        try:
+            if wchan.read_text() == "wait_for_partner":
+                return
+        except OSError:
+            thread.join(READER_START)
+            return
+        time.sleep(0.005)
+
+
+def fifo_made_while_rendering(render, folder):
+    """The render's input is a pipe held open until its temporary file exists; then
+    a FIFO takes OUT's name and the input ends."""
+    out = folder / "swapped.wav"
+    out.write_bytes(b"an earlier render\n")
+    write_input(folder / "swap-in.wav")
+    data = (folder / "swap-in.wav").read_bytes()
+    read_end, write_end = os.pipe()
+    made = []
+
+    def swap_once_written(process):
+        if not made and any(name.startswith(".swapped.wav.") for name in os.listdir(folder)):
+            out.unlink()
+            os.mkfifo(out)
+            made.append(True)
+            os.write(write_end, data)
+            os.close(write_end)
+
+    try:
+        status, _, stderr = run(render("/dev/stdin", out), SECONDS, while_running=swap_once_written, stdin=read_end)
+    finally:
+        os.close(read_end)
+        if not made:
+            os.close(write_end)
+    if not made:
+        return ["no temporary file appeared (status %s): %r" % (status, stderr[-300:])]
+    faults = one_line(status, stderr, 1, "cannot write %s: it became a pipe while it was written" % out)
+    left = [name for name in os.listdir(folder) if name.startswith(".swapped.wav.")]
+    return faults + ["left %s" % name for name in left] + still(out, stat.S_ISFIFO)
 
 
 def fifo_with_reader(render, folder):
@@ -77,7 +131,7 @@ def fifo_with_reader(render, folder):
 
     thread = threading.Thread(target=reader, daemon=True)
     thread.start()
-    thread.join(READER_START)
+    wait_in_open(thread)
     status, _, stderr = run(render(fifo), SECONDS)
     faults = one_line(status, stderr, 1, "cannot write %s: it is a pipe" % fifo)
     thread.join(5)
@@ -101,13 +155,16 @@ def main():
         folder.mkdir(parents=True)
         write_input(folder / "in.wav")
 
-        def render(out):
-            return run_with + [program, "render", module, str(folder / "in.wav"), str(out)]
+        def render(*files):
+            read, out = files if len(files) == 2 else (folder / "in.wav", files[0])
+            return run_with + [program, "render", module, str(read), str(out)]
 
-        cases = devices(render, folder) + [("a FIFO with a reader", fifo_with_reader(render, folder))]
+        cases = devices(render, folder) + [("a FIFO with a reader", fifo_with_reader(render, folder)),
+                                           ("a FIFO made at OUT as it renders", fifo_made_while_rendering(render, folder))]
         for name, faults in cases:
             outcome = "skip" if faults is None else "FAIL" if faults else "pass"
-            print("%s  %s render to %s%s" % (outcome, host, name, ": mknod needs root" if faults is None else ""))
+            why = ": mknod is refused, and a root host must not be given /dev's own nodes"
+            print("%s  %s render to %s%s" % (outcome, host, name, why if faults is None else ""))
             for fault in faults or []:
                 print("        " + fault)
             counts[outcome] += 1

@@ -31,6 +31,14 @@ NOT_UNDER_WINE = ["Ctrl-Break", "the console's close event"]
 WINE_CANNOT = "wine delivers neither (GenerateConsoleCtrlEvent does not reach another process)"
 
 
+def default_stops():
+    """The stop signals' default actions for the host: a runner may have inherited
+    them ignored (a script's `&` ignores SIGINT, nohup SIGHUP), and a host keeps
+    an ignored signal ignored."""
+    for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGPIPE):
+        signal.signal(sig, signal.SIG_DFL)
+
+
 def write_long_input(path):
     data = FRAMES * 4
     header = b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 1, 2, 48000, 192000, 4, 16) + b"data" + struct.pack("<I", data)
@@ -66,7 +74,7 @@ def stopped(command, folder, out, sig, windows):
             sent.append(True)
 
     start_clean(folder, out)
-    status, _, stderr = run(command, SECONDS, while_running=stop_once_written)
+    status, _, stderr = run(command, SECONDS, before_start=default_stops, while_running=stop_once_written)
     if not sent:
         return ["no temporary file appeared before the render ended (status %s): %r" % (status, stderr[-300:])]
     # wine's default Ctrl-C handling ends the process with status 0.
@@ -78,7 +86,7 @@ def stopped(command, folder, out, sig, windows):
 def closed_pipe(command, folder, out):
     start_clean(folder, out)
     piped = ["bash", "-c", '"$@" | head -n 1; exit "${PIPESTATUS[0]}"', "bash"] + command
-    status, stdout, stderr = run(piped, SECONDS)
+    status, stdout, stderr = run(piped, SECONDS, before_start=default_stops)
     faults = [] if status == 128 + signal.SIGPIPE else ["status %s, not %d: %r" % (status, 128 + signal.SIGPIPE,
                                                                                     stderr[-300:])]
     if len(stdout.splitlines()) != 1:

@@ -21,8 +21,10 @@ usage: usage_table.py WORKDIR EMULATOR(;-separated, may be empty) [HOST PROGRAM 
 import base64
 import hashlib
 import os
+import pty
 import shutil
 import struct
+import subprocess
 import sys
 import wave
 from concurrent.futures import ThreadPoolExecutor
@@ -68,6 +70,10 @@ def rows_for_every_render(host):
         (host, ["render", "MODULE", "IN", "LONGOUT"], 0, *RENDERED[host]),
         # Windows' null device, by its name in the row's folder: written, not replaced.
         (host, ["render", "MODULE", "IN", "NULDEV"], 0, *RENDERED[host]),
+        # Windows' console, which a WAV file's header cannot go back to: refused before any work. Its
+        # standard input a terminal, wine gives the host a console.
+        (host, ["render", "MODULE", "IN", "CONDEV"], 1, "stderr",
+         "cannot write {CONDEV}: it is a pipe or terminal, and a WAV file's header is written last", {"stdin": "tty"}),
         (host, ["render", "MODULE", "IN", "FIFO"], 1, "stderr",
          "cannot write {FIFO}: it is a pipe or terminal, and a WAV file's header is written last"),
         (host, ["render", "MODULE", "FASTWAV", "OUT"], 1, "stderr",
@@ -150,12 +156,24 @@ ECHOED = [("5\n00", "5\\n00"), ("5\r00", "5\\r00"), ("5\x1b00", "5\\x1B00"), ("5
           ("5\x8500", "5\\u008500")]
 
 
+# Bytes of no UTF-8 character (as Python passes them: surrogate escapes), each shown
+# as \xNN: 0x85 and 0x9B are a line break and a control sequence's start in
+# Latin-1; a character cut short; an overlong line feed.
+NOT_UTF8 = [("5\udc8500", "5\\x8500"), ("5\udc9b00", "5\\x9B00"), ("5\udce6\udc9700", "5\\xE6\\x9700"),
+            ("5\udcc0\udc8a00", "5\\xC0\\x8A00")]
+
+
 def rows_for_line_breaks():
-    """A word with a line break or another control character stays on the error's
-    one line: in a usage error, a failure, and a FAIL line of validate."""
+    """A word with a line break or another control character, or bytes of no
+    UTF-8 character, stays on the error's one line: in a usage error, a failure,
+    and a FAIL line of validate."""
     return [("qo-host", RENDER + ["--param", "0=" + typed], 2, "stderr", '--param needs ID=PLAIN, not "0=%s"' % shown)
             for typed, shown in ECHOED] + [
+        ("qo-host", RENDER + ["--param", "0=" + typed], 2, "stderr", '--param needs ID=PLAIN, not "0=%s"' % shown,
+         {"needs": "bytes"}) for typed, shown in NOT_UTF8] + [
         ("qo-host", ["render", "MODULE", "in\nput.wav", "OUT"], 1, "stderr", "cannot read in\\nput.wav"),
+        ("qo-host", ["render", "MODULE", "in\udc85put.wav", "OUT"], 1, "stderr", "cannot read in\\x85put.wav",
+         {"needs": "bytes"}),
         ("qo-host", ["validate", "no\nmodule"], 1, "stdout", "no\\nmodule"),
     ]
 
@@ -197,7 +215,9 @@ ROWS = [
     # optionally: cwd, a word that names the host's working folder; decoy, to run a
     # copy of the host that has a file named as the module's binary beside it (the
     # first folder Windows searches for a bare name); needs, "elf" or "bundle" for a
-    # row that applies only where the module is an ELF file or a bundle folder.
+    # row that applies only where the module is an ELF file or a bundle folder, or
+    # "bytes" for one whose words hold bytes that are no UTF-8 (POSIX hosts alone);
+    # stdin, "tty" for a terminal as the host's standard input.
     ("qo-host", ["-h"], 0, "stdout", USAGE),
     ("qo-host", ["render", "--help"], 0, "stdout", USAGE),
     ("qo-host", ["info", "MODULE", "-h"], 0, "stdout", USAGE),
@@ -438,6 +458,7 @@ def words_for(files, module):
     words["STATE"] = base64.b64encode(STATE).decode()
     words["ZERO"] = "/dev/zero"
     words["NULDEV"] = str(files / "NUL")
+    words["CONDEV"] = "CON"
     bundle = files / "bundle" / Path(module).name
     image = bundle / "Contents" / "Resources" / "bg.png"
     words["BUNDLE"] = str(bundle)
@@ -450,8 +471,8 @@ def unavailable(args, program, module):
     """Why the target's host cannot be given a file the row names; None when it can."""
     if program.endswith(".exe") and {"FIFO", "ZERO"} & set(args):
         return "a Windows host takes no FIFO or /dev/zero"
-    if not program.endswith(".exe") and "NULDEV" in args:
-        return "NUL is a device on Windows alone (hosts_write_devices_and_refuse_pipes writes Linux devices)"
+    if not program.endswith(".exe") and {"NULDEV", "CONDEV"} & set(args):
+        return "NUL and CON are devices on Windows alone (hosts_write_devices_and_refuse_pipes writes Linux devices)"
     if "BUNDLE" in args and not Path(module).is_dir():
         return "the module is a file, not a bundle folder"
     return None
@@ -489,11 +510,11 @@ def changes(before, after, allowed):
     return faults
 
 
-def check(row, texts, command, cwd, files, before, output):
+def check(row, texts, command, cwd, stdin, files, before, output):
     """texts: the row's text in the forms the host may print; before: the files
     as laid; output: the one the row may write, or None."""
     host, args, status, stream = row[:4]
-    got, stdout, stderr = run(command, ROW_SECONDS, cwd=cwd)
+    got, stdout, stderr = run(command, ROW_SECONDS, cwd=cwd, stdin=stdin)
     if got is None:
         return ["did not finish within %d s" % ROW_SECONDS]
     printed = {"stdout": stdout, "stderr": stderr}
@@ -533,6 +554,8 @@ def skip_reason(host, args, extra, hosts, commands):
     module = hosts[host][1]
     if extra.get("needs") == "bundle" and not Path(module).is_dir():
         return "the module is no bundle folder on this target"
+    if extra.get("needs") == "bytes" and hosts[host][0].endswith(".exe"):
+        return "a Windows host's words arrive as UTF-16, which holds no such bytes"
     if extra.get("needs") == "elf":
         with open(module_binary(module), "rb") as binary:
             if binary.read(4) != b"\x7fELF":
@@ -566,7 +589,13 @@ def run_row(index, row, work, run_with, hosts, commands):
         (files / "host" / Path(words["MODCOPY"]).name).write_bytes(b"a decoy\n")
     command = run_with + [str(program)] + [words.get(a, a) for a in args]
     cwd = words[extra["cwd"]] if "cwd" in extra else None
-    faults = check(row, texts, command, cwd, files, snapshot(files), output if renders else None)
+    terminal = pty.openpty() if extra.get("stdin") == "tty" else None
+    try:
+        faults = check(row, texts, command, cwd, terminal[1] if terminal else subprocess.DEVNULL, files,
+                       snapshot(files), output if renders else None)
+    finally:
+        for end in terminal or ():
+            os.close(end)
     if not faults:
         shutil.rmtree(files)
     outcome = "FAIL" if faults else "pass"

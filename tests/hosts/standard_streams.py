@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Renders through the standard streams' names, as a shell gives them.
+
+- IN.wav /dev/stdin, fed by `cat IN.wav |`: the pipe cannot seek, and its
+  header's frame count is not taken as the length, so the host reads to the
+  end and writes a WAV file of unknown length (RF64, made a plain WAV file
+  again once it fits), holding the same samples as a render of the file.
+- OUT.wav /dev/stdout, with standard output a file: the host writes the file
+  through the name, the same bytes as a render to a file, and /dev/stdout
+  stays the system's link; a pipe or a terminal there is refused with one
+  line. A new name under /dev is not created.
+
+A host that replaced /dev/stdout by a rename would put its temporary file in
+/dev: as root, the cases where /dev/stdout or the new name is a regular file's
+run the host as nobody, which may not, so a faulty host fails them without
+touching /dev.
+
+usage: standard_streams.py WORKDIR EMULATOR(;-separated, may be empty) [HOST PROGRAM MODULE]...
+"""
+import os
+import pty
+import pwd
+import shutil
+import struct
+import sys
+import wave
+from pathlib import Path
+
+from bounded_run import run
+
+SECONDS = 120
+# What /dev/stdout links to, which no render may change.
+LINK = os.readlink("/dev/stdout")
+REFUSED = "cannot write /dev/stdout: it is a pipe or terminal, and a WAV file's header is written last"
+
+
+def write_input(path):
+    with wave.open(str(path), "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(44100)
+        w.writeframes(struct.pack("<%dh" % 8820, *[(i * 37) % 2000 - 1000 for i in range(8820)]))
+
+
+def as_nobody():
+    """Not root, where the runner is: no folder of the system's is the host's to write."""
+    if os.geteuid() == 0:
+        nobody = pwd.getpwnam("nobody")
+        os.setgroups([])
+        os.setgid(nobody.pw_gid)
+        os.setuid(nobody.pw_uid)
+
+
+def chunks(data):
+    """The container's id and each chunk's id and bytes."""
+    found, at = {}, 12
+    while at + 8 <= len(data):
+        name, size = struct.unpack("<4sI", data[at:at + 8])
+        found[name] = data[at + 8:at + 8 + size]
+        at += 8 + size + (size & 1)
+    return data[:4], found
+
+
+def rendered(command, out):
+    """The render's file, or a fault."""
+    out.unlink(missing_ok=True)
+    status, _, stderr = run(command, SECONDS)
+    if status != 0 or not out.exists():
+        return None, "the render of the file: status %s: %r" % (status, stderr[-300:])
+    return out.read_bytes(), None
+
+
+def piped_input(render, folder, expected):
+    out = folder / "piped.wav"
+    out.unlink(missing_ok=True)
+    status, _, stderr = run(["bash", "-c", 'cat "$1" | "${@:2}"', "bash", str(folder / "in.wav")] +
+                            render("/dev/stdin", out), SECONDS)
+    if status != 0 or not out.exists():
+        return ["status %s: %r" % (status, stderr[-300:])]
+    container, found = chunks(out.read_bytes())
+    faults = [] if container == b"RIFF" else ["the file is %r, not a plain WAV file" % container]
+    if found.get(b"data") != chunks(expected)[1][b"data"]:
+        faults.append("its samples are not those of the file's render")
+    return faults
+
+
+def standard_output_file(render, folder, expected):
+    """OUT.wav /dev/stdout with standard output a file the host, as nobody, may write."""
+    target = folder / "stdout.wav"
+    target.unlink(missing_ok=True)
+    with open(target, "wb") as f:
+        os.chmod(target, 0o666)
+        status, _, stderr = run(render(folder / "in.wav", "/dev/stdout"), SECONDS, as_nobody, stdout=f)
+    faults = [] if status == 0 else ["status %s: %r" % (status, stderr[-300:])]
+    if target.read_bytes() != expected:
+        faults.append("standard output's file holds %d bytes, not the render's %d" % (target.stat().st_size,
+                                                                                       len(expected)))
+    if not os.path.islink("/dev/stdout") or os.readlink("/dev/stdout") != LINK:
+        faults.append("/dev/stdout is no longer the link it was")
+    return faults
+
+
+def standard_output_refused(render, folder, terminal):
+    """OUT.wav /dev/stdout with standard output a pipe (the runner's) or a terminal."""
+    ends = pty.openpty() if terminal else None
+    try:
+        status, _, stderr = run(render(folder / "in.wav", "/dev/stdout"), SECONDS,
+                                **({"stdout": ends[1]} if ends else {}))
+    finally:
+        for end in ends or ():
+            os.close(end)
+    if status == 1 and len(stderr.splitlines()) == 1 and REFUSED in stderr:
+        return []
+    return ["status %s, not 1 with one line %r: %r" % (status, REFUSED, stderr[-300:])]
+
+
+def new_name_under_dev(render, folder):
+    name = Path("/dev/qo-absent-%d.wav" % os.getpid())
+    status, _, stderr = run(render(folder / "in.wav", name), SECONDS, as_nobody)
+    wanted = "cannot write %s: No such file or directory" % name
+    faults = [] if status == 1 and wanted in stderr else ["status %s, not 1 with %r: %r" % (status, wanted,
+                                                                                           stderr[-300:])]
+    if os.path.lexists(name):
+        os.unlink(name)
+        faults.append("%s was made" % name)
+    return faults
+
+
+def main():
+    work, emulator, listed = Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
+    run_with = [part for part in emulator.split(";") if part]
+    counts = {"pass": 0, "FAIL": 0}
+    for host, program, module in (listed[i:i + 3] for i in range(0, len(listed), 3)):
+        folder = work / host
+        shutil.rmtree(folder, ignore_errors=True)
+        folder.mkdir(parents=True)
+        # The host may run as nobody: its files readable, its folder open to it.
+        folder.chmod(0o755)
+        write_input(folder / "in.wav")
+
+        # 64-bit samples: the module prints nothing on standard output then, which is OUT.wav here.
+        def render(read, out):
+            return run_with + [program, "render", module, str(read), str(out)] + (
+                ["--float64"] if host == "qo-host" else [])
+
+        expected, fault = rendered(render(folder / "in.wav", folder / "file.wav"), folder / "file.wav")
+        cases = [("IN.wav from a pipe", lambda: piped_input(render, folder, expected)),
+                 ("OUT.wav /dev/stdout, standard output a file", lambda: standard_output_file(render, folder, expected)),
+                 ("OUT.wav /dev/stdout, standard output a pipe", lambda: standard_output_refused(render, folder, False)),
+                 ("OUT.wav /dev/stdout, standard output a terminal",
+                  lambda: standard_output_refused(render, folder, True)),
+                 ("OUT.wav a new name under /dev", lambda: new_name_under_dev(render, folder))]
+        for name, case in cases:
+            faults = [fault] if fault else case()
+            outcome = "FAIL" if faults else "pass"
+            print("%s  %s render, %s" % (outcome, host, name))
+            for line in faults:
+                print("        " + line)
+            counts[outcome] += 1
+    print("%d passed, %d failed" % (counts["pass"], counts["FAIL"]))
+    return 1 if counts["FAIL"] else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
