@@ -70,11 +70,20 @@ def rendered(command, out):
     return out.read_bytes(), None
 
 
-def piped_input(render, folder, expected):
+def piped_input(render, folder, expected, sizes_unknown):
+    """cat IN.wav | render /dev/stdin; sizes_unknown: the header's sizes as a
+    writer to a pipe leaves them, 0xFFFFFFFF."""
+    read = folder / "in.wav"
+    if sizes_unknown:
+        data = bytearray(read.read_bytes())
+        at = data.find(b"data")
+        data[4:8] = data[at + 4:at + 8] = struct.pack("<I", 0xFFFFFFFF)
+        read = folder / "stream.wav"
+        read.write_bytes(data)
     out = folder / "piped.wav"
     out.unlink(missing_ok=True)
-    status, _, stderr = run(["bash", "-c", 'cat "$1" | "${@:2}"', "bash", str(folder / "in.wav")] +
-                            render("/dev/stdin", out), SECONDS)
+    status, _, stderr = run(["bash", "-c", 'cat "$1" | "${@:2}"', "bash", str(read)] + render("/dev/stdin", out),
+                            SECONDS)
     if status != 0 or not out.exists():
         return ["status %s: %r" % (status, stderr[-300:])]
     container, found = chunks(out.read_bytes())
@@ -144,7 +153,8 @@ def main():
                 ["--float64"] if host == "qo-host" else [])
 
         expected, fault = rendered(render(folder / "in.wav", folder / "file.wav"), folder / "file.wav")
-        cases = [("IN.wav from a pipe", lambda: piped_input(render, folder, expected)),
+        cases = [("IN.wav from a pipe", lambda: piped_input(render, folder, expected, False)),
+                 ("IN.wav from a pipe, its header's sizes unknown", lambda: piped_input(render, folder, expected, True)),
                  ("OUT.wav /dev/stdout, standard output a file", lambda: standard_output_file(render, folder, expected)),
                  ("OUT.wav /dev/stdout, standard output a pipe", lambda: standard_output_refused(render, folder, False)),
                  ("OUT.wav /dev/stdout, standard output a terminal",

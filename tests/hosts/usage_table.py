@@ -70,10 +70,11 @@ def rows_for_every_render(host):
         (host, ["render", "MODULE", "IN", "LONGOUT"], 0, *RENDERED[host]),
         # Windows' null device, by its name in the row's folder: written, not replaced.
         (host, ["render", "MODULE", "IN", "NULDEV"], 0, *RENDERED[host]),
-        # Windows' console, which a WAV file's header cannot go back to: refused before any work. Its
-        # standard input a terminal, wine gives the host a console.
+        # Windows' console, which a WAV file's header cannot go back to, is refused before any work: with a
+        # terminal as standard input wine gives the host a console; without, CON does not open.
         (host, ["render", "MODULE", "IN", "CONDEV"], 1, "stderr",
          "cannot write {CONDEV}: it is a pipe or terminal, and a WAV file's header is written last", {"stdin": "tty"}),
+        (host, ["render", "MODULE", "IN", "CONDEV"], 1, "stderr", "cannot write {CONDEV}: Bad file descriptor"),
         (host, ["render", "MODULE", "IN", "FIFO"], 1, "stderr",
          "cannot write {FIFO}: it is a pipe or terminal, and a WAV file's header is written last"),
         (host, ["render", "MODULE", "FASTWAV", "OUT"], 1, "stderr",
