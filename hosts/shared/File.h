@@ -71,6 +71,7 @@ public:
   // False when the system reports a failure on closing.
   bool Close();
 #if !defined(_WIN32)
+  // For a library that reads the file itself.
   int Descriptor() const
   {
     return mFd;

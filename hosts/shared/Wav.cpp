@@ -70,7 +70,7 @@ bool WavReader::Open(const std::string& path, std::string& error)
   else
   {
 #if defined(_WIN32)
-    error = "cannot read " + path + ": it cannot seek, as a pipe or a console cannot; a Windows host reads a file";
+    error = "cannot read " + path + ": a Windows host reads a file that can seek, not a pipe or a console";
     return false;
 #else
     // libsndfile takes virtual I/O to seek; a pipe it reads through its own pipe handling.

@@ -30,7 +30,8 @@ public:
   bool Open(const std::string& path, std::string& error);
   int32_t Channels() const { return mInfo.channels; }
   int32_t Rate() const { return mInfo.samplerate; }
-  // The frames the header declares; -1 when it does not say.
+  // The frames the header declares; -1 when it does not say, or when the file is
+  // a pipe, whose header may hold a placeholder.
   int64_t Frames() const { return mInfo.frames == SF_COUNT_MAX ? -1 : mInfo.frames; }
 
   // Reads up to count frames into the channels of to, channel c from the file's

@@ -272,6 +272,9 @@ ROWS = [
     ("qo-host", ["editor", "MODULE", "--screenshot", "FOLDER"], 1, "stderr", "qo-host editor: cannot write {FOLDER}: it is a folder"),
     ("qo-host", ["editor", "BUNDLE", "--screenshot", "INBUNDLE"], 2, "stderr",
      "qo-host editor: --screenshot {INBUNDLE} is inside MODULE {BUNDLE}"),
+    # Windows' console as IN.wav (given by a terminal as standard input): a Windows host reads no stream.
+    ("qo-host", ["render", "MODULE", "CONIN", "OUT"], 1, "stderr",
+     "cannot read CONIN$: a Windows host reads a file that can seek, not a pipe or a console", {"stdin": "tty"}),
     *rows_for_every_render("qo-host"),
     *rows_for_rate("qo-host"),
     *rows_for_words_and_modules("qo-host"),
@@ -460,6 +463,7 @@ def words_for(files, module):
     words["ZERO"] = "/dev/zero"
     words["NULDEV"] = str(files / "NUL")
     words["CONDEV"] = "CON"
+    words["CONIN"] = "CONIN$"
     bundle = files / "bundle" / Path(module).name
     image = bundle / "Contents" / "Resources" / "bg.png"
     words["BUNDLE"] = str(bundle)
@@ -472,8 +476,8 @@ def unavailable(args, program, module):
     """Why the target's host cannot be given a file the row names; None when it can."""
     if program.endswith(".exe") and {"FIFO", "ZERO"} & set(args):
         return "a Windows host takes no FIFO or /dev/zero"
-    if not program.endswith(".exe") and {"NULDEV", "CONDEV"} & set(args):
-        return "NUL and CON are devices on Windows alone (hosts_write_devices_and_refuse_pipes writes Linux devices)"
+    if not program.endswith(".exe") and {"NULDEV", "CONDEV", "CONIN"} & set(args):
+        return "NUL, CON and CONIN$ are devices on Windows alone (hosts_write_devices_and_refuse_pipes writes Linux devices)"
     if "BUNDLE" in args and not Path(module).is_dir():
         return "the module is a file, not a bundle folder"
     return None
