@@ -108,7 +108,7 @@ def fifo_made_while_rendering(render, folder):
             os.close(write_end)
 
     try:
-        status, _, stderr = run(render("/dev/stdin", out), SECONDS, while_running=swap_once_written, stdin=read_end)
+        status, _, stderr = run(render(out, "/dev/stdin"), SECONDS, while_running=swap_once_written, stdin=read_end)
     finally:
         os.close(read_end)
         if not made:
@@ -155,8 +155,7 @@ def main():
         folder.mkdir(parents=True)
         write_input(folder / "in.wav")
 
-        def render(*files):
-            read, out = files if len(files) == 2 else (folder / "in.wav", files[0])
+        def render(out, read=folder / "in.wav"):
             return run_with + [program, "render", module, str(read), str(out)]
 
         cases = devices(render, folder) + [("a FIFO with a reader", fifo_with_reader(render, folder)),
