@@ -12,12 +12,11 @@ import os
 import resource
 import shutil
 import signal
-import struct
 import sys
-import wave
 from pathlib import Path
 
 from bounded_run import run
+from short_input import write_input
 
 SECONDS = 120
 # The input's output: 4410 stereo frames of 32-bit floats, about 35 kB.
@@ -62,11 +61,7 @@ def main():
         folder = work / host
         shutil.rmtree(folder, ignore_errors=True)
         folder.mkdir(parents=True)
-        with wave.open(str(folder / "in.wav"), "wb") as w:
-            w.setnchannels(2)
-            w.setsampwidth(2)
-            w.setframerate(44100)
-            w.writeframes(struct.pack("<%dh" % 8820, *[(i * 37) % 2000 - 1000 for i in range(8820)]))
+        write_input(folder / "in.wav")
         (folder / "out.wav").write_bytes(EARLIER)
         command = run_with + [program, "render", module, str(folder / "in.wav"), str(folder / "out.wav")]
         faults = check(host, command, folder)

@@ -16,14 +16,13 @@ usage: special_outputs.py WORKDIR EMULATOR(;-separated, may be empty) [HOST PROG
 import os
 import shutil
 import stat
-import struct
 import sys
 import threading
 import time
-import wave
 from pathlib import Path
 
 from bounded_run import run
+from short_input import write_input
 
 SECONDS = 120
 # How long a reader is given to reach its open of the FIFO, where /proc does not
@@ -31,14 +30,6 @@ SECONDS = 120
 READER_START = 0.5
 READER_LIMIT = 5
 NULL, FULL = os.makedev(1, 3), os.makedev(1, 7)
-
-
-def write_input(path):
-    with wave.open(str(path), "wb") as w:
-        w.setnchannels(2)
-        w.setsampwidth(2)
-        w.setframerate(44100)
-        w.writeframes(struct.pack("<%dh" % 8820, *[(i * 37) % 2000 - 1000 for i in range(8820)]))
 
 
 def still(path, kind, device=None):

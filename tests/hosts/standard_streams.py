@@ -23,23 +23,15 @@ import pwd
 import shutil
 import struct
 import sys
-import wave
 from pathlib import Path
 
 from bounded_run import run
+from short_input import write_input
 
 SECONDS = 120
 # What /dev/stdout links to, which no render may change.
 LINK = os.readlink("/dev/stdout")
 REFUSED = "cannot write /dev/stdout: it is a pipe or terminal, and a WAV file's header is written last"
-
-
-def write_input(path):
-    with wave.open(str(path), "wb") as w:
-        w.setnchannels(2)
-        w.setsampwidth(2)
-        w.setframerate(44100)
-        w.writeframes(struct.pack("<%dh" % 8820, *[(i * 37) % 2000 - 1000 for i in range(8820)]))
 
 
 def as_nobody():

@@ -26,11 +26,11 @@ import shutil
 import struct
 import subprocess
 import sys
-import wave
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 from bounded_run import run
+from short_input import write_input
 
 # tests/hosts/CMakeLists.txt gives the whole table a TIMEOUT above this.
 ROW_SECONDS = 120
@@ -366,14 +366,6 @@ ROWS = [
     *rows_for_words_and_modules("qo-rtas-host"),
     *rows_for_numbers("qo-rtas-host"),
 ]
-
-
-def write_input(path):
-    with wave.open(str(path), "wb") as w:
-        w.setnchannels(2)
-        w.setsampwidth(2)
-        w.setframerate(44100)
-        w.writeframes(struct.pack("<%dh" % 8820, *[(i * 37) % 2000 - 1000 for i in range(8820)]))
 
 
 def module_binary(module):
