@@ -13,7 +13,9 @@
 A host that replaced /dev/stdout by a rename would put its temporary file in
 /dev: as root, the cases where /dev/stdout or the new name is a regular file's
 run the host as nobody, which may not, so a faulty host fails them without
-touching /dev.
+touching /dev. The refused cases run as the runner, to open its own pipe and
+terminal; after every case a /dev/stdout that is no longer the system's link
+is a fault, and the link is put back.
 
 usage: standard_streams.py WORKDIR EMULATOR(;-separated, may be empty) [HOST PROGRAM MODULE]...
 """
@@ -96,9 +98,16 @@ def standard_output_file(render, folder, expected):
     if target.read_bytes() != expected:
         faults.append("standard output's file holds %d bytes, not the render's %d" % (target.stat().st_size,
                                                                                        len(expected)))
-    if not os.path.islink("/dev/stdout") or os.readlink("/dev/stdout") != LINK:
-        faults.append("/dev/stdout is no longer the link it was")
     return faults
+
+
+def link_kept():
+    """A fault, and the link put back, where a render replaced /dev/stdout."""
+    if os.path.islink("/dev/stdout") and os.readlink("/dev/stdout") == LINK:
+        return []
+    os.unlink("/dev/stdout")
+    os.symlink(LINK, "/dev/stdout")
+    return ["/dev/stdout is no longer the link it was"]
 
 
 def standard_output_refused(render, folder, terminal):
@@ -153,7 +162,7 @@ def main():
                   lambda: standard_output_refused(render, folder, True)),
                  ("OUT.wav a new name under /dev", lambda: new_name_under_dev(render, folder))]
         for name, case in cases:
-            faults = [fault] if fault else case()
+            faults = [fault] if fault else case() + link_kept()
             outcome = "FAIL" if faults else "pass"
             print("%s  %s render, %s" % (outcome, host, name))
             for line in faults:
