@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include "hosts/shared/File.h"
 #endif
 
 namespace qohost {
@@ -22,12 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 #if !defined(_WIN32)
-struct FileCloser
-{
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 // Where an ELF file says which bytes its loadable segments need: the sizes of
 // its header and of a program header, where the header gives the table's
 // offset, entry size and count, where an entry gives the segment's offset and
@@ -60,16 +56,17 @@ uint64_t EndOf(uint64_t at, uint64_t size)
 }
 
 // size bytes from offset at; false when the file holds fewer.
-bool ReadAt(std::FILE* file, uint64_t at, size_t size, std::vector<uint8_t>& bytes)
+bool ReadAt(File& file, uint64_t at, size_t size, std::vector<uint8_t>& bytes)
 {
   bytes.resize(size);
-  return fseeko(file, static_cast<off_t>(at), SEEK_SET) == 0 && std::fread(bytes.data(), 1, size, file) == size;
+  return at <= INT64_MAX && file.Seek(static_cast<int64_t>(at), SEEK_SET) >= 0 &&
+         file.Read(bytes.data(), static_cast<int64_t>(size)) == static_cast<int64_t>(size);
 }
 
 // The size an ELF file must have for its program header table and every
 // loadable segment; 0 for a file that is not ELF, or whose headers dlopen
 // refuses with a message of its own.
-uint64_t LoadableEnd(std::FILE* file)
+uint64_t LoadableEnd(File& file)
 {
   std::vector<uint8_t> ident;
   if (!ReadAt(file, 0, 6, ident) || std::memcmp(ident.data(), kElfMagic, sizeof kElfMagic) != 0) return 0;
@@ -100,10 +97,11 @@ uint64_t LoadableEnd(std::FILE* file)
 // missing part.
 std::string CutShortError(const std::string& path)
 {
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file || fseeko(file.get(), 0, SEEK_END) != 0) return {};
-  const uint64_t size = static_cast<uint64_t>(ftello(file.get()));
-  const uint64_t needed = LoadableEnd(file.get());
+  File file;
+  const int64_t length = file.OpenToRead(path) ? file.Length() : -1;
+  if (length < 0) return {};
+  const uint64_t size = static_cast<uint64_t>(length);
+  const uint64_t needed = LoadableEnd(file);
   if (needed <= size) return {};
   return path + " is cut short: it holds " + std::to_string(size) + " bytes, its headers name " +
          std::to_string(needed);
