@@ -146,7 +146,7 @@ int RunRender(const std::vector<std::string>& args)
   const std::string unread = aax.chunk.empty() ? std::string() : ReadChunk(aax.chunk, aax.state);
   if (!unread.empty()) return qohost::UsageError(kWho, unread);
   qohost::OutputFile file;
-  if (!file.Create(o.out, "WAV", error)) return Fail(error);
+  if (!file.Prepare(o.out, "WAV", error)) return Fail(error);
   qohost::WavReader in;
   if (!in.Open(o.in, error)) return Fail(error);
   // The module prints on standard output; the host's own lines go to standard error.
@@ -175,7 +175,8 @@ int RunRender(const std::vector<std::string>& args)
   std::vector<const float*> outputs;
   for (int32_t c = 0; c < instance->OutputChannels(); ++c) outputs.push_back(instance->Output(c, o.block));
   qohost::WavWriter out;
-  if (!out.Open(file, instance->OutputChannels(), rate, false, in.Frames(), error)) return Fail(error);
+  if (!file.Create(error) || !out.Open(file, instance->OutputChannels(), rate, false, in.Frames(), error))
+    return Fail(error);
   int32_t n = 0;
   while ((n = in.Read(o.block, inputs, error)) > 0)
   {

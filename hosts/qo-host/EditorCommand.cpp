@@ -42,6 +42,7 @@ int ShowEditor(IPluginFactory* factory, const ClassRecord& record, const EditorO
     return EditorFail(std::string("the view does not support \"") + kEditorPlatformType + "\"");
   ViewRect size{};
   if (view->getSize(&size) != kResultOk) return EditorFail("the view has no size");
+  if (screenshot && !screenshot->Create(error)) return EditorFail(error);
   const int result = ShowInWindow(view.Get(), size.right - size.left, size.bottom - size.top, screenshot, out);
   view.Reset();
   plugin->Destroy();
@@ -68,7 +69,7 @@ int RunEditor(const std::vector<std::string>& args)
     const std::string same =
       SameFileError("--screenshot", o.screenshot, {{"MODULE", Module::BinaryOf(o.module)}}, {"MODULE", o.module});
     if (!same.empty()) return UsageError("qo-host editor", same);
-    if (!screenshot.Create(o.screenshot, nullptr, error)) return EditorFail(error);
+    if (!screenshot.Prepare(o.screenshot, nullptr, error)) return EditorFail(error);
   }
   FILE* out = SeparateModuleOutput();
   OutputFile* file = o.screenshot.empty() ? nullptr : &screenshot;

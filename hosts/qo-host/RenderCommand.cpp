@@ -59,7 +59,7 @@ int RunRender(const std::vector<std::string>& args)
     SameFileError("OUT.wav", o.out, {{"IN.wav", o.in}, {"MODULE", Module::BinaryOf(o.module)}}, {"MODULE", o.module});
   if (!same.empty()) return UsageError("qo-host render", same);
   OutputFile file;
-  if (!file.Create(o.out, "WAV", error)) return Fail(error);
+  if (!file.Prepare(o.out, "WAV", error)) return Fail(error);
   WavReader in;
   if (!in.Open(o.in, error))
   {
@@ -114,7 +114,8 @@ int RunRender(const std::vector<std::string>& args)
   std::vector<const double*> outputs;
   for (int32 c = 0; c < runner.OutputChannels(0); ++c) outputs.push_back(runner.Output(0, c));
   WavWriter out;
-  if (!out.Open(file, runner.OutputChannels(0), rate, vst.sampleSize == kSample64, in.Frames(), error))
+  if (!file.Create(error) ||
+      !out.Open(file, runner.OutputChannels(0), rate, vst.sampleSize == kSample64, in.Frames(), error))
   {
     return Fail(error);
   }

@@ -107,7 +107,7 @@ int RunRender(const std::vector<std::string>& args)
     qohost::SameFileError("OUT.wav", o.out, {{"IN.wav", o.in}, {"MODULE", o.module}}, {"MODULE", o.module});
   if (!same.empty()) return qohost::UsageError(kWho, same);
   qohost::OutputFile file;
-  if (!file.Create(o.out, "WAV", error)) return Fail(error);
+  if (!file.Prepare(o.out, "WAV", error)) return Fail(error);
   qohost::WavReader in;
   if (!in.Open(o.in, error)) return Fail(error);
   std::unique_ptr<LoadedModule> module = LoadedModule::Load(o.module, error);
@@ -149,7 +149,7 @@ int RunRender(const std::vector<std::string>& args)
     outputs.push_back(output[c].data());
   }
   qohost::WavWriter out;
-  if (!out.Open(file, channels, in.Rate(), false, in.Frames(), error)) return Fail(error);
+  if (!file.Create(error) || !out.Open(file, channels, in.Rate(), false, in.Frames(), error)) return Fail(error);
   int32_t n = 0;
   while ((n = in.Read(o.block, inputs, error)) > 0)
   {

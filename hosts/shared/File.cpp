@@ -125,10 +125,31 @@ bool File::OpenToRead(const std::string& path)
   return Opened();
 }
 
-bool File::CreateNew(const std::string& path)
+Folder::~Folder() = default;
+
+bool Folder::Open(const std::string& path, std::string&)
+{
+  mPath = path;
+  return true;
+}
+
+FileKind Folder::KindOf(const std::string& name) const
+{
+  return qohost::KindOf(PathOf(name));
+}
+
+bool Folder::Rename(const std::string& from, const std::string& to, std::string& error) const
+{
+  if (MoveFileExW(FileCallName(PathOf(from)).c_str(), FileCallName(PathOf(to)).c_str(), MOVEFILE_REPLACE_EXISTING))
+    return true;
+  error = ReasonFor(GetLastError());
+  return false;
+}
+
+bool File::CreateNew(const Folder& folder, const std::string& name)
 {
   Close();
-  mHandle = Open(path, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+  mHandle = Open(folder.PathOf(name), GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
   mNameTaken = mHandle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS;
   return Opened();
 }
@@ -227,13 +248,6 @@ void ReleaseReader(const std::string& path)
   if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
 }
 
-bool RenameFile(const std::string& from, const std::string& to, std::string& error)
-{
-  if (MoveFileExW(FileCallName(from).c_str(), FileCallName(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-  error = ReasonFor(GetLastError());
-  return false;
-}
-
 #else
 
 std::filesystem::path PathOf(const std::string& name)
@@ -241,13 +255,31 @@ std::filesystem::path PathOf(const std::string& name)
   return std::filesystem::u8path(name);
 }
 
+namespace {
+
+FileKind KindOfStatus(const struct stat& status)
+{
+  if (S_ISREG(status.st_mode)) return FileKind::Regular;
+  if (S_ISDIR(status.st_mode)) return FileKind::Folder;
+  if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) return FileKind::Pipe;
+  return FileKind::Device;
+}
+
+}  // namespace
+
 bool InSystemFolder(const std::string& path)
 {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  const std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
-  for (const char* folder : {"/dev/", "/proc/"})
+  const fs::path absolute = fs::absolute(path, ec).lexically_normal();
+  // A link to /dev among the folders leads there too.
+  const fs::path folder = fs::weakly_canonical(absolute.parent_path(), ec) / "";
+  for (const std::string& named : {absolute.string(), folder.string()})
   {
-    if (absolute.compare(0, std::strlen(folder), folder) == 0) return true;
+    for (const char* system : {"/dev/", "/proc/"})
+    {
+      if (named.compare(0, std::strlen(system), system) == 0) return true;
+    }
   }
   return false;
 }
@@ -256,11 +288,33 @@ FileKind KindOf(const std::string& path)
 {
   struct stat status
   {};
-  if (stat(path.c_str(), &status) != 0) return FileKind::Missing;
-  if (S_ISREG(status.st_mode)) return FileKind::Regular;
-  if (S_ISDIR(status.st_mode)) return FileKind::Folder;
-  if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) return FileKind::Pipe;
-  return FileKind::Device;
+  return stat(path.c_str(), &status) == 0 ? KindOfStatus(status) : FileKind::Missing;
+}
+
+Folder::~Folder()
+{
+  if (mFd >= 0) close(mFd);
+}
+
+bool Folder::Open(const std::string& path, std::string& error)
+{
+  mFd = open(path.empty() ? "." : path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (mFd < 0) error = std::strerror(errno);
+  return mFd >= 0;
+}
+
+FileKind Folder::KindOf(const std::string& name) const
+{
+  struct stat status
+  {};
+  return fstatat(mFd, name.c_str(), &status, 0) == 0 ? KindOfStatus(status) : FileKind::Missing;
+}
+
+bool Folder::Rename(const std::string& from, const std::string& to, std::string& error) const
+{
+  if (renameat(mFd, from.c_str(), mFd, to.c_str()) == 0) return true;
+  error = std::strerror(errno);
+  return false;
 }
 
 size_t NameLimit(const std::string& folder)
@@ -289,11 +343,11 @@ bool File::OpenToRead(const std::string& path)
   return Opened();
 }
 
-bool File::CreateNew(const std::string& path)
+bool File::CreateNew(const Folder& folder, const std::string& name)
 {
   Close();
   // 0666 lets the umask decide, as for any new file.
-  mFd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  mFd = openat(folder.Descriptor(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   mNameTaken = mFd < 0 && errno == EEXIST;
   return Opened();
 }
@@ -386,13 +440,6 @@ void ReleaseReader(const std::string& path)
 {
   const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0) close(fd);
-}
-
-bool RenameFile(const std::string& from, const std::string& to, std::string& error)
-{
-  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-  error = std::strerror(errno);
-  return false;
 }
 
 #endif

@@ -21,9 +21,9 @@ std::filesystem::path PathOf(const std::string& name);
 std::wstring FileCallName(const std::string& path);
 #endif
 
-// Whether the path, made absolute by its words alone, lies under /dev/ or
-// /proc/, whose names the system keeps: such a file is written as it is, never
-// replaced or created. Never on Windows.
+// Whether the path lies under /dev/ or /proc/, whose names the system keeps:
+// by its words made absolute, or by its folder with links followed. Such a file
+// is written as it is, never replaced or created. Never on Windows.
 bool InSystemFolder(const std::string& path);
 
 // What a path names, links followed. On Windows a name that cannot be opened
@@ -45,6 +45,43 @@ size_t NameLimit(const std::string& folder);
 // bytes on POSIX, its UTF-16 units on Windows.
 size_t NameUnits(size_t utf8Bytes);
 
+// A folder where files are made and renamed: on POSIX held by a descriptor, so
+// that its files stay its own when it is moved meanwhile; on Windows by its path.
+class Folder
+{
+public:
+  Folder() = default;
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  ~Folder();
+
+  // "" is the current folder. False with the system's reason.
+  bool Open(const std::string& path, std::string& error);
+  // What a name in it names, links followed.
+  FileKind KindOf(const std::string& name) const;
+  // Renames from over to, both names in it; false with the system's reason.
+  bool Rename(const std::string& from, const std::string& to, std::string& error) const;
+#if defined(_WIN32)
+  // The path of a name in it.
+  std::string PathOf(const std::string& name) const
+  {
+    return mPath + name;
+  }
+#else
+  int Descriptor() const
+  {
+    return mFd;
+  }
+#endif
+
+private:
+#if defined(_WIN32)
+  std::string mPath;
+#else
+  int mFd = -1;
+#endif
+};
+
 class File
 {
 public:
@@ -54,8 +91,9 @@ public:
   ~File() { Close(); }
 
   bool OpenToRead(const std::string& path);
-  // Fails when the name is taken, and NameTaken() says so.
-  bool CreateNew(const std::string& path);
+  // A new file of that name in the folder; fails when the name is taken, and
+  // NameTaken() says so.
+  bool CreateNew(const Folder& folder, const std::string& name);
   bool NameTaken() const { return mNameTaken; }
   // An existing file or device as it is, never created: a regular file is
   // emptied, a terminal never becomes the host's own.
@@ -101,8 +139,5 @@ private:
 // Opens a pipe for writing, without waiting, and closes it at once: a reader
 // waiting on a FIFO sees its end.
 void ReleaseReader(const std::string& path);
-
-// Renames from over to, replacing it; false with the system's reason.
-bool RenameFile(const std::string& from, const std::string& to, std::string& error);
 
 }  // namespace qohost

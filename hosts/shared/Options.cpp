@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "hosts/shared/Print.h"
+#include "hosts/shared/StandardStreams.h"
 
 #if defined(_WIN32)
 #ifndef NOMINMAX
@@ -127,6 +128,7 @@ bool ReadCommandLine(const std::vector<std::string>& words, const CommandLine& l
 int RunHost(int argc, char** argv, const std::string& host, const std::string& usage,
             const std::vector<std::pair<std::string, Command>>& commands)
 {
+  OpenClosedStandardStreams();
   const std::vector<std::string> words = CommandWords(argc, argv);
   if (std::any_of(words.begin(), words.end(), [](const std::string& w) { return w == "--help" || w == "-h"; }))
   {

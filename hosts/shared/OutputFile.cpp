@@ -12,8 +12,11 @@
 #include <process.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
+
+#include "hosts/shared/StandardStreams.h"
 #endif
 
 namespace qohost {
@@ -24,18 +27,17 @@ namespace fs = std::filesystem;
 
 // The temporary files a stopped host removes. A slot is filled before its file
 // is made and emptied once the file is renamed or removed. A signal handler
-// reads the table on POSIX, calling only what is safe there (unlink, signal,
+// reads the table on POSIX, calling only what is safe there (unlinkat, signal,
 // raise); on Windows a console event handler, on a thread of its own.
-#if defined(_WIN32)
-using NativeChar = wchar_t;
-#else
-using NativeChar = char;
-#endif
-
 struct Slot
 {
   volatile std::sig_atomic_t live;
-  NativeChar path[4096];
+#if defined(_WIN32)
+  wchar_t path[4096];
+#else
+  int folder;  // held open by the file's OutputFile while the slot is live
+  char name[4096];
+#endif
 };
 
 // The hosts write one file at a time; the room is for a command that writes more.
@@ -47,7 +49,7 @@ void Remove(const Slot& slot)
   // The writer's handle allows it while open; the file goes once it is closed.
   DeleteFileW(slot.path);
 #else
-  unlink(slot.path);
+  unlinkat(slot.folder, slot.name, 0);
 #endif
 }
 
@@ -94,8 +96,6 @@ void WatchForStops()
 
 #else
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-
 extern "C" void OnStopSignal(int signal)
 {
   RemoveLive();
@@ -104,11 +104,16 @@ extern "C" void OnStopSignal(int signal)
   std::raise(signal);
 }
 
+// Every signal whose default action ends the process, but those the system
+// sends for a fault of the process itself (a crash).
 sigset_t StopSignals()
 {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal : kStopSignals) sigaddset(&set, signal);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                     SIGPROF, SIGIO, SIGPWR, SIGSTKFLT})
+    sigaddset(&set, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
   return set;
 }
 
@@ -121,12 +126,15 @@ void WatchForStops()
   {};
   action.sa_handler = OnStopSignal;
   action.sa_mask = StopSignals();
-  for (int signal : kStopSignals)
+  for (int signal = 1; signal < NSIG; ++signal)
   {
     struct sigaction before
     {};
-    // A signal ignored from the start (nohup) stays ignored.
-    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+    // A signal ignored from the start (nohup) stays ignored, and one with a
+    // handler already (a sanitizer's) keeps it.
+    if (sigismember(&action.sa_mask, signal) == 1 && sigaction(signal, nullptr, &before) == 0 &&
+        before.sa_handler == SIG_DFL)
+      sigaction(signal, &action, nullptr);
   }
 }
 
@@ -147,23 +155,35 @@ private:
 
 #endif
 
-// A free slot holding path; -1 with errno when none is free or the path does not fit.
-int Keep(const std::string& path)
+// A free slot holding the file's name in its folder; -1 with errno when none is
+// free or the name does not fit.
+int Keep(const Folder& folder, const std::string& name)
 {
 #if defined(_WIN32)
-  const std::wstring native = FileCallName(path);
+  const std::wstring native = FileCallName(folder.PathOf(name));
+  const auto text = [](Slot & slot) -> auto&
+  {
+    return slot.path;
+  };
 #else
-  const std::string& native = path;
+  const std::string& native = name;
+  const auto text = [](Slot & slot) -> auto&
+  {
+    return slot.name;
+  };
 #endif
   Slot* const slot = std::find_if(std::begin(gSlots), std::end(gSlots), [](const Slot& s) { return !s.live; });
-  if (slot == std::end(gSlots) || native.size() >= std::size(slot->path))
+  if (slot == std::end(gSlots) || native.size() >= std::size(text(*slot)))
   {
     errno = slot == std::end(gSlots) ? EMFILE : ENAMETOOLONG;
     return -1;
   }
-  std::copy(native.begin(), native.end(), slot->path);
-  slot->path[native.size()] = 0;
-  // The path is whole before the handler may read it.
+  std::copy(native.begin(), native.end(), text(*slot));
+  text(*slot)[native.size()] = 0;
+#if !defined(_WIN32)
+  slot->folder = folder.Descriptor();
+#endif
+  // The name is whole before the handler may read it.
   std::atomic_signal_fence(std::memory_order_seq_cst);
   slot->live = 1;
   return static_cast<int>(slot - gSlots);
@@ -240,49 +260,84 @@ bool Inside(const fs::path& path, const fs::path& folder)
 OutputFile::~OutputFile()
 {
   mStream.Close();
+#if !defined(_WIN32)
+  if (mHeld >= 0) close(mHeld);
+#endif
   if (mTemporary.empty() || mCommitted) return;
   HoldStops hold;
   Remove(gSlots[mSlot]);
   Forget(mSlot);
 }
 
-bool OutputFile::Create(const std::string& destination, const char* seekingFormat, std::string& error)
+bool OutputFile::Prepare(const std::string& destination, const char* seekingFormat, std::string& error)
 {
   mDestination = destination;
-  const auto cannotSeek = [this, seekingFormat] {
-    return WriteError(std::string("it is a pipe or terminal, and a ") + seekingFormat +
-                      " file's header is written last");
-  };
-  switch (KindOf(destination))
+  mSeekingFormat = seekingFormat;
+  // The name that leads to the destination's file from here on.
+  std::string file = destination;
+#if !defined(_WIN32)
+  // Held without being opened to read or write: no device's open runs, no FIFO waits.
+  mHeld = open(destination.c_str(), O_PATH | O_CLOEXEC);
+  const int why = errno;
+  if (mHeld >= 0)
   {
-    case FileKind::Missing:
+    file = "/proc/self/fd/" + std::to_string(mHeld);
+  }
+  else if (InSystemFolder(destination))
+  {
+    // Never made there; nor opened by the name later, when it may lead to a file the command opened meanwhile.
+    error = WriteError(std::strerror(why));
+    return false;
+  }
+#endif
+  const FileKind kind = KindOf(file);
+  switch (kind)
+  {
+    case FileKind::Missing: return true;
     case FileKind::Regular:
-      if (!InSystemFolder(destination)) return CreateTemporary(error);
+      if (!InSystemFolder(destination)) break;
+      mInPlace = file;
       break;
     case FileKind::Folder: error = WriteError("it is a folder"); return false;
     case FileKind::Pipe:
       // Refused without waiting for a reader; one that waits already is let go.
       if (seekingFormat)
       {
-        ReleaseReader(destination);
-        error = cannotSeek();
+        ReleaseReader(file);
+        error = CannotSeek();
         return false;
       }
+      mInPlace = file;
       break;
-    case FileKind::Device: break;
+    case FileKind::Device: mInPlace = file; return true;
   }
-  if (!mStream.OpenToWrite(destination))
+#if !defined(_WIN32)
+  KeepTextOutOf(file);
+#endif
+  return true;
+}
+
+bool OutputFile::Create(std::string& error)
+{
+  if (mInPlace.empty()) return CreateTemporary(error);
+  if (!mStream.OpenToWrite(mInPlace))
   {
     error = WriteError(mStream.Error());
     return false;
   }
-  if (seekingFormat && !mStream.CanSeek())
+  if (mSeekingFormat && !mStream.CanSeek())
   {
     mStream.Close();
-    error = cannotSeek();
+    error = CannotSeek();
     return false;
   }
   return true;
+}
+
+std::string OutputFile::CannotSeek() const
+{
+  return WriteError(std::string("it is a pipe or terminal, and a ") + mSeekingFormat +
+                    " file's header is written last");
 }
 
 bool OutputFile::CreateTemporary(std::string& error)
@@ -290,9 +345,11 @@ bool OutputFile::CreateTemporary(std::string& error)
   const std::string folder = FolderOf(mDestination);
   const std::string name = mDestination.substr(folder.size());
   const size_t limit = NameLimit(folder);
-  if (FittingBytes(name, limit) < name.size())
+  std::string why;
+  if (FittingBytes(name, limit) < name.size()) why = std::strerror(ENAMETOOLONG);
+  if (!why.empty() || !mFolder.Open(folder, why))
   {
-    error = WriteError(std::strerror(ENAMETOOLONG));
+    error = WriteError(why);
     return false;
   }
   WatchForStops();
@@ -303,15 +360,15 @@ bool OutputFile::CreateTemporary(std::string& error)
     const std::string suffix = "." + std::to_string(ProcessId()) + "." + std::to_string(counter++);
     // The temporary's name takes a dot and the suffix more than the destination's; a long name gives way.
     const size_t room = limit > suffix.size() + 1 ? limit - suffix.size() - 1 : 0;
-    const std::string temporary = folder + "." + name.substr(0, FittingBytes(name, room)) + suffix;
+    const std::string temporary = "." + name.substr(0, FittingBytes(name, room)) + suffix;
     HoldStops hold;
-    const int slot = Keep(temporary);
+    const int slot = Keep(mFolder, temporary);
     if (slot < 0)
     {
       error = WriteError(std::strerror(errno));
       return false;
     }
-    if (mStream.CreateNew(temporary))
+    if (mStream.CreateNew(mFolder, temporary))
     {
       mTemporary = temporary;
       mSlot = slot;
@@ -341,16 +398,17 @@ bool OutputFile::Commit(std::string& error)
     mCommitted = true;
     return true;
   }
+  const std::string name = mDestination.substr(FolderOf(mDestination).size());
   HoldStops hold;
   // A node made at the destination since Create is kept, not replaced.
-  const FileKind now = KindOf(mDestination);
+  const FileKind now = mFolder.KindOf(name);
   if (now != FileKind::Missing && now != FileKind::Regular)
   {
     error = WriteError(std::string("it became ") + KindName(now) + " while it was written, and is kept as it is");
     return false;
   }
   std::string why;
-  mCommitted = RenameFile(mTemporary, mDestination, why);
+  mCommitted = mFolder.Rename(mTemporary, name, why);
   if (!mCommitted)
   {
     error = WriteError(why);

@@ -22,11 +22,18 @@ public:
   // Removes the temporary file unless it was committed.
   ~OutputFile();
 
-  // Opens where the writer writes, before any work, so that a destination that
-  // cannot be written fails at once. A format that goes back to its header at
-  // the end (seekingFormat, "WAV") refuses a destination that cannot seek, such
-  // as a pipe. False with a one-line reason naming the destination.
-  bool Create(const std::string& destination, const char* seekingFormat, std::string& error);
+  // Looks at the destination as the command starts, before it opens any other
+  // file, and without opening the destination to write: on POSIX it holds on to
+  // the file the name leads to now, which the command writes later whatever
+  // the name leads to then. Refuses a folder, and for a format that goes back to
+  // its header at the end (seekingFormat, "WAV") a pipe. When the destination is
+  // the file of standard output or standard error, the text meant for that
+  // stream goes to the other one from here on. False with a one-line reason
+  // naming the destination.
+  bool Prepare(const std::string& destination, const char* seekingFormat, std::string& error);
+  // Opens where the writer writes, once every other check has passed; refuses a
+  // terminal for a seeking format. False with a one-line reason.
+  bool Create(std::string& error);
   const std::string& Destination() const { return mDestination; }
   // Where the writer writes.
   File& Stream() { return mStream; }
@@ -38,10 +45,18 @@ public:
 
 private:
   bool CreateTemporary(std::string& error);
+  std::string CannotSeek() const;
 
   std::string mDestination;
-  std::string mTemporary;  // empty when the destination is written as it is
+  const char* mSeekingFormat = nullptr;
+  // The name Create opens to write the destination as it is; empty for a temporary.
+  std::string mInPlace;
+  std::string mTemporary;  // its name in mFolder, once made
+  Folder mFolder;
   File mStream;
+#if !defined(_WIN32)
+  int mHeld = -1;  // the file the destination named at Prepare
+#endif
   int mSlot = -1;  // the temporary's place among those a stopped host removes
   bool mCommitted = false;
 };

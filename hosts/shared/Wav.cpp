@@ -1,7 +1,9 @@
 #include "hosts/shared/Wav.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "hosts/shared/Options.h"
 
@@ -47,6 +49,69 @@ sf_count_t PositionIn(void* user)
   return FileOf(user).Seek(0, SEEK_CUR);
 }
 
+// A WAV file's audio data as its header declares it: where it starts, and its
+// bytes (the data chunk's size, or ds64's for RF64). Bytes -1 where the header
+// leaves the size unknown or the file is no WAV file.
+struct DeclaredData
+{
+  int64_t start = 0;
+  int64_t bytes = -1;
+};
+
+DeclaredData ReadDeclaredData(File& file)
+{
+  unsigned char head[12] = {};
+  if (file.Read(head, sizeof head) != sizeof head || std::memcmp(head + 8, "WAVE", 4) != 0) return {};
+  const bool big = std::memcmp(head, "RIFX", 4) == 0;
+  const bool rf64 = std::memcmp(head, "RF64", 4) == 0 || std::memcmp(head, "BW64", 4) == 0;
+  if (!big && !rf64 && std::memcmp(head, "RIFF", 4) != 0) return {};
+  const auto number = [big](const unsigned char* at, int bytes) {
+    uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value |= static_cast<uint64_t>(at[big ? bytes - 1 - i : i]) << (8 * i);
+    return value;
+  };
+  int64_t ds64Bytes = -1;
+  for (int64_t at = sizeof head;;)
+  {
+    // A chunk's id and size, and what ds64 holds first: the RIFF size and the data size.
+    unsigned char chunk[24] = {};
+    if (file.Seek(at, SEEK_SET) != at || file.Read(chunk, 8) != 8) return {};
+    const uint32_t size = static_cast<uint32_t>(number(chunk + 4, 4));
+    if (rf64 && std::memcmp(chunk, "ds64", 4) == 0 && file.Read(chunk + 8, 16) == 16)
+      ds64Bytes = static_cast<int64_t>(std::min<uint64_t>(number(chunk + 16, 8), INT64_MAX));
+    if (std::memcmp(chunk, "data", 4) == 0)
+    {
+      if (size != 0xFFFFFFFF) return {at + 8, size};
+      return {at + 8, rf64 ? ds64Bytes : -1};
+    }
+    at += 8 + static_cast<int64_t>(size) + (size & 1);
+  }
+}
+
+// Why a file that can seek cannot be read whole: its header declares more
+// audio data than it holds. Empty when it holds them, or its header does not say.
+std::string ShortOfDeclared(File& file)
+{
+  const DeclaredData data = ReadDeclaredData(file);
+  const int64_t held = std::max<int64_t>(file.Length() - data.start, 0);
+  if (file.Seek(0, SEEK_SET) != 0) return file.Error();
+  if (data.bytes <= held) return {};
+  return "its header declares " + std::to_string(data.bytes) + " bytes of audio data, and the file holds " +
+         std::to_string(held);
+}
+
+// The name of a format that libsndfile reads wrong from a pipe (RF64 shifted,
+// CAF as no frames at all); null for the others.
+const char* OnlyFromFiles(int format)
+{
+  switch (format & SF_FORMAT_TYPEMASK)
+  {
+    case SF_FORMAT_RF64: return "RF64";
+    case SF_FORMAT_CAF: return "CAF";
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 WavReader::~WavReader()
@@ -64,6 +129,12 @@ bool WavReader::Open(const std::string& path, std::string& error)
   }
   if (mFile.CanSeek())
   {
+    const std::string shortOf = ShortOfDeclared(mFile);
+    if (!shortOf.empty())
+    {
+      error = "cannot read " + path + ": " + shortOf;
+      return false;
+    }
     SF_VIRTUAL_IO io{LengthOf, SeekIn, ReadFrom, nullptr, PositionIn};
     mSound = sf_open_virtual(&io, SFM_READ, &mInfo, &mFile);
   }
@@ -82,6 +153,12 @@ bool WavReader::Open(const std::string& path, std::string& error)
   if (!mSound)
   {
     error = "cannot read " + path + ": " + Reason(nullptr);
+    return false;
+  }
+  const char* format = OnlyFromFiles(mInfo.format);
+  if (format && !mFile.CanSeek())
+  {
+    error = "cannot read " + path + ": its format, " + format + ", is read from a file that can seek, not a pipe";
     return false;
   }
   if (mInfo.samplerate < 1 || mInfo.samplerate > kMaxRate)

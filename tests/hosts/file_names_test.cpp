@@ -78,7 +78,7 @@ TEST_F(NamedFolder, WrittenRenamedAndReadByItsName)
   const std::string path = mFolder + "/" + name;
   std::string error;
   OutputFile file;
-  ASSERT_TRUE(file.Create(path, "WAV", error)) << error;
+  ASSERT_TRUE(file.Prepare(path, "WAV", error) && file.Create(error)) << error;
   WavWriter writer;
   ASSERT_TRUE(writer.Open(file, 1, 48000, false, 3, error)) << error;
   const float samples[] = {0.25f, -0.5f, 0.75f};
@@ -108,7 +108,7 @@ TEST_F(NamedFolder, LongNameGivesWayBetweenCharacters)
     name += ".wav";
     std::string error;
     OutputFile file;
-    ASSERT_TRUE(file.Create(mFolder + "/" + name, "WAV", error)) << error;
+    ASSERT_TRUE(file.Prepare(mFolder + "/" + name, "WAV", error) && file.Create(error)) << error;
     const std::vector<std::string> listing = Listing();
     ASSERT_EQ(listing.size(), 1u);
     EXPECT_LE(listing[0].size(), NameLimit(mFolder));

@@ -81,13 +81,16 @@ def wait_in_open(thread):
 
 
 def fifo_made_while_rendering(render, folder):
-    """The render's input is a pipe held open until its temporary file exists; then
-    a FIFO takes OUT's name and the input ends."""
+    """The render's input is a pipe that gives its header and half its samples,
+    and is held open until the temporary file exists; then a FIFO takes OUT's
+    name and the input ends."""
     out = folder / "swapped.wav"
     out.write_bytes(b"an earlier render\n")
     write_input(folder / "swap-in.wav")
     data = (folder / "swap-in.wav").read_bytes()
     read_end, write_end = os.pipe()
+    half = len(data) // 2
+    os.write(write_end, data[:half])
     made = []
 
     def swap_once_written(process):
@@ -95,7 +98,7 @@ def fifo_made_while_rendering(render, folder):
             out.unlink()
             os.mkfifo(out)
             made.append(True)
-            os.write(write_end, data)
+            os.write(write_end, data[half:])
             os.close(write_end)
 
     try:
