@@ -9,7 +9,7 @@ fi
 
 packages=(
   build-essential cmake ninja-build pkg-config python3 python3-pil git ca-certificates dpkg-dev clang-format
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev zsh
   libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev fonts-liberation
   libsndfile1-dev locales
   clang libc++-dev libc++abi-dev googletest
