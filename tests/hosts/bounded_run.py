@@ -11,19 +11,19 @@ KEEP_BYTES = 64 * 1024
 
 
 def run(command, seconds, before_start=None, while_running=None, cwd=None, stdin=subprocess.DEVNULL,
-        stdout=subprocess.PIPE):
+        stdout=subprocess.PIPE, stderr=subprocess.PIPE):
     """The status, or None when the host did not finish within seconds, and the
     first KEEP_BYTES of standard output and of standard error, as text.
     while_running, when given, is called with the process as it runs; cwd is
-    the host's working folder (None: this one's); stdin and stdout, as for
-    subprocess (standard output given elsewhere is kept as "")."""
-    return run_measured(command, seconds, before_start, while_running, cwd, stdin, stdout)[:3]
+    the host's working folder (None: this one's); stdin, stdout and stderr, as
+    for subprocess (a stream given elsewhere is kept as "")."""
+    return run_measured(command, seconds, before_start, while_running, cwd, stdin, stdout, stderr)[:3]
 
 
 def run_measured(command, seconds, before_start=None, while_running=None, cwd=None, stdin=subprocess.DEVNULL,
-                 stdout=subprocess.PIPE):
+                 stdout=subprocess.PIPE, stderr=subprocess.PIPE):
     """As run, and the host's resource usage (os.wait4's) last."""
-    process = subprocess.Popen(command, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
+    process = subprocess.Popen(command, stdin=stdin, stdout=stdout, stderr=stderr,
                                start_new_session=True, preexec_fn=before_start, cwd=cwd)
     kept = [bytearray(), bytearray()]
 

@@ -4,11 +4,20 @@
 - IN.wav /dev/stdin, fed by `cat IN.wav |`: the pipe cannot seek, and its
   header's frame count is not taken as the length, so the host reads to the
   end and writes a WAV file of unknown length (RF64, made a plain WAV file
-  again once it fits), holding the same samples as a render of the file.
-- OUT.wav /dev/stdout, with standard output a file: the host writes the file
-  through the name, the same bytes as a render to a file, and /dev/stdout
+  again once it fits), holding the same samples as a render of the file. An
+  RF64 or CAF file there, which libsndfile reads wrong from a pipe, is refused
+  with one line.
+- OUT.wav the file of standard output or standard error, by any name that
+  leads there (/dev/stdout, /dev/fd/1, /proc/self/fd/1, /dev/stderr): the
+  host writes the file through the name, the same bytes as a render to a
+  file, with no text of the host's or the module's in it (that goes to the
+  other stream, or nowhere when both streams are the file), and /dev/stdout
   stays the system's link; a pipe or a terminal there is refused with one
   line. A new name under /dev is not created.
+- Standard input, output or error closed: the render to a file is the same.
+
+qo-host renders each case with 32-bit samples (the module then prints on
+standard output), with 64-bit samples, and with --bench.
 
 A host that replaced /dev/stdout by a rename would put its temporary file in
 /dev: as root, the cases where /dev/stdout or the new name is a regular file's
@@ -28,7 +37,7 @@ import sys
 from pathlib import Path
 
 from bounded_run import run
-from short_input import write_input
+from short_input import write_caf, write_input, write_rf64
 
 SECONDS = 120
 # What /dev/stdout links to, which no render may change.
@@ -87,18 +96,53 @@ def piped_input(render, folder, expected, sizes_unknown):
     return faults
 
 
-def standard_output_file(render, folder, expected):
-    """OUT.wav /dev/stdout with standard output a file the host, as nobody, may write."""
-    target = folder / "stdout.wav"
+def stream_file(render, folder, expected, name, streams):
+    """OUT.wav name, with the streams ("stdout", "stderr" or both) one file that
+    the host, as nobody, may write: it holds the render alone, and the host's
+    lines went to the other stream where there is one."""
+    target = folder / "stream.wav"
     target.unlink(missing_ok=True)
     with open(target, "wb") as f:
         os.chmod(target, 0o666)
-        status, _, stderr = run(render(folder / "in.wav", "/dev/stdout"), SECONDS, as_nobody, stdout=f)
+        status, stdout, stderr = run(render(folder / "in.wav", name), SECONDS, as_nobody,
+                                     **{stream: f for stream in streams})
     faults = [] if status == 0 else ["status %s: %r" % (status, stderr[-300:])]
     if target.read_bytes() != expected:
-        faults.append("standard output's file holds %d bytes, not the render's %d" % (target.stat().st_size,
-                                                                                       len(expected)))
+        faults.append("the streams' file holds %d bytes, not the render's %d%s" % (
+            target.stat().st_size, len(expected), ", starting %r" % target.read_bytes()[:40]))
+    # What the stream that is not the file received.
+    other = {("stdout",): stderr, ("stderr",): stdout}.get(tuple(streams))
+    if other is not None and "rendered" not in other:
+        faults.append("the other stream lacks the host's line: %r" % other[-300:])
     return faults
+
+
+def closed_stream(render, folder, expected, closed):
+    """A render to a file with a standard stream closed ("<&-", ">&-", "2>&-")."""
+    out = folder / "closed.wav"
+    out.unlink(missing_ok=True)
+    status, _, stderr = run(["bash", "-c", 'exec "$@" %s' % closed, "bash"] + render(folder / "in.wav", out), SECONDS)
+    faults = [] if status == 0 else ["status %s: %r" % (status, stderr[-300:])]
+    if not out.exists() or out.read_bytes() != expected:
+        faults.append("the output is not the render (%s bytes)" % (out.stat().st_size if out.exists() else "no"))
+    return faults
+
+
+def pipe_refused(render, folder, write, format):
+    """An RF64 or CAF file through a pipe: one line, no output; the file itself renders."""
+    source, out = folder / ("in." + format.lower()), folder / "piped.wav"
+    write(source)
+    out.unlink(missing_ok=True)
+    status, _, stderr = run(render(source, out), SECONDS)
+    if status != 0:
+        return ["the %s file itself does not render: status %s: %r" % (format, status, stderr[-300:])]
+    out.unlink()
+    status, _, stderr = run(["bash", "-c", 'cat "$1" | "${@:2}"', "bash", str(source)] + render("/dev/stdin", out),
+                            SECONDS)
+    wanted = "cannot read /dev/stdin: its format, %s, is read from a file that can seek, not a pipe" % format
+    faults = [] if status == 1 and len(stderr.splitlines()) == 1 and wanted in stderr else [
+        "status %s, not 1 with one line %r: %r" % (status, wanted, stderr[-300:])]
+    return faults + (["%s was written" % out.name] if out.exists() else [])
 
 
 def link_kept():
@@ -136,38 +180,56 @@ def new_name_under_dev(render, folder):
     return faults
 
 
+# What qo-host's render is given besides the files, for each way it renders a case.
+FLAVOURS = {"qo-host": [[], ["--float64"], ["--bench"]], "qo-aax-host": [[]]}
+
+
+def cases(render, folder, expected):
+    return [
+        ("IN.wav from a pipe", lambda: piped_input(render, folder, expected, False)),
+        ("IN.wav from a pipe, its header's sizes unknown", lambda: piped_input(render, folder, expected, True)),
+        ("IN.wav an RF64 file from a pipe", lambda: pipe_refused(render, folder, write_rf64, "RF64")),
+        ("IN.wav a CAF file from a pipe", lambda: pipe_refused(render, folder, write_caf, "CAF")),
+        *[("OUT.wav %s, standard output a file" % name,
+           lambda name=name: stream_file(render, folder, expected, name, ["stdout"]))
+          for name in ("/dev/stdout", "/dev/fd/1", "/proc/self/fd/1")],
+        ("OUT.wav /dev/stderr, standard error a file",
+         lambda: stream_file(render, folder, expected, "/dev/stderr", ["stderr"])),
+        ("OUT.wav /dev/stdout, standard output and error one file",
+         lambda: stream_file(render, folder, expected, "/dev/stdout", ["stdout", "stderr"])),
+        ("OUT.wav /dev/stdout, standard output a pipe", lambda: standard_output_refused(render, folder, False)),
+        ("OUT.wav /dev/stdout, standard output a terminal", lambda: standard_output_refused(render, folder, True)),
+        ("OUT.wav a new name under /dev", lambda: new_name_under_dev(render, folder)),
+        *[("standard %s closed" % stream, lambda closed=closed: closed_stream(render, folder, expected, closed))
+          for stream, closed in (("input", "<&-"), ("output", ">&-"), ("error", "2>&-"))],
+    ]
+
+
 def main():
     work, emulator, listed = Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
     run_with = [part for part in emulator.split(";") if part]
     counts = {"pass": 0, "FAIL": 0}
     for host, program, module in (listed[i:i + 3] for i in range(0, len(listed), 3)):
-        folder = work / host
-        shutil.rmtree(folder, ignore_errors=True)
-        folder.mkdir(parents=True)
-        # The host may run as nobody: its files readable, its folder open to it.
-        folder.chmod(0o755)
-        write_input(folder / "in.wav")
+        for flavour in FLAVOURS.get(host, [[]]):
+            folder = work / host / ("_".join(option.strip("-") for option in flavour) or "default")
+            shutil.rmtree(folder, ignore_errors=True)
+            folder.mkdir(parents=True)
+            # The host may run as nobody: its files readable, its folders open to it.
+            for made in [folder] + list(folder.parents)[:2]:
+                made.chmod(0o755)
+            write_input(folder / "in.wav")
 
-        # 64-bit samples: the module prints nothing on standard output then, which is OUT.wav here.
-        def render(read, out):
-            return run_with + [program, "render", module, str(read), str(out)] + (
-                ["--float64"] if host == "qo-host" else [])
+            def render(read, out, flavour=flavour):
+                return run_with + [program, "render", module, str(read), str(out)] + flavour
 
-        expected, fault = rendered(render(folder / "in.wav", folder / "file.wav"), folder / "file.wav")
-        cases = [("IN.wav from a pipe", lambda: piped_input(render, folder, expected, False)),
-                 ("IN.wav from a pipe, its header's sizes unknown", lambda: piped_input(render, folder, expected, True)),
-                 ("OUT.wav /dev/stdout, standard output a file", lambda: standard_output_file(render, folder, expected)),
-                 ("OUT.wav /dev/stdout, standard output a pipe", lambda: standard_output_refused(render, folder, False)),
-                 ("OUT.wav /dev/stdout, standard output a terminal",
-                  lambda: standard_output_refused(render, folder, True)),
-                 ("OUT.wav a new name under /dev", lambda: new_name_under_dev(render, folder))]
-        for name, case in cases:
-            faults = [fault] if fault else case() + link_kept()
-            outcome = "FAIL" if faults else "pass"
-            print("%s  %s render, %s" % (outcome, host, name))
-            for line in faults:
-                print("        " + line)
-            counts[outcome] += 1
+            expected, fault = rendered(render(folder / "in.wav", folder / "file.wav"), folder / "file.wav")
+            for name, case in cases(render, folder, expected):
+                faults = [fault] if fault else case() + link_kept()
+                outcome = "FAIL" if faults else "pass"
+                print("%s  %s render %s, %s" % (outcome, host, " ".join(flavour) or "(32-bit)", name))
+                for line in faults:
+                    print("        " + line)
+                counts[outcome] += 1
     print("%d passed, %d failed" % (counts["pass"], counts["FAIL"]))
     return 1 if counts["FAIL"] else 0
 
