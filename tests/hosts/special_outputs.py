@@ -11,6 +11,12 @@ sees its end. A FIFO made at OUT while the render runs (its input, a pipe the
 test holds open until then) is kept: the host fails with one line and leaves
 no temporary file.
 
+A name under /proc/ is written in place, and only once every other check has
+passed: /proc/self/fd/3 given the shell's `3<>keep.wav` takes the render in
+keep.wav's own inode, and a run refused for a bad option or a missing input
+leaves keep.wav whole. A folder that links into /dev/ is /dev/ too: no new
+name is made there.
+
 usage: special_outputs.py WORKDIR EMULATOR(;-separated, may be empty) [HOST PROGRAM MODULE]...
 """
 import os
@@ -30,6 +36,7 @@ SECONDS = 120
 READER_START = 0.5
 READER_LIMIT = 5
 NULL, FULL = os.makedev(1, 3), os.makedev(1, 7)
+EARLIER = b"an earlier render\n" * 64
 
 
 def still(path, kind, device=None):
@@ -139,6 +146,47 @@ def fifo_with_reader(render, folder):
     return faults + still(fifo, stat.S_ISFIFO)
 
 
+def through_descriptor(render, folder, extra=(), read="in.wav"):
+    """A render into /proc/self/fd/3, which the shell opens on keep.wav: the
+    status, standard error, and keep.wav's inode before and after."""
+    keep = folder / "keep.wav"
+    keep.write_bytes(EARLIER)
+    inode = keep.stat().st_ino
+    command = ["bash", "-c", 'exec "${@:2}" 3<>"$1"', "bash", str(keep)] + render("/proc/self/fd/3", folder / read)
+    status, _, stderr = run(command + list(extra), SECONDS)
+    return status, stderr, inode, keep.stat().st_ino
+
+
+def written_in_place(render, folder, expected):
+    status, stderr, before, after = through_descriptor(render, folder)
+    faults = [] if status == 0 else ["status %s: %r" % (status, stderr[-300:])]
+    if (folder / "keep.wav").read_bytes() != expected:
+        faults.append("keep.wav does not hold the render")
+    if after != before:
+        faults.append("keep.wav was replaced (inode %d, then %d), not written" % (before, after))
+    return faults
+
+
+def kept_when_refused(render, folder, extra, read, wanted):
+    status, stderr, _, _ = through_descriptor(render, folder, extra, read)
+    faults = [] if status == wanted else ["status %s, not %d: %r" % (status, wanted, stderr[-300:])]
+    if (folder / "keep.wav").read_bytes() != EARLIER:
+        faults.append("keep.wav was changed (%d bytes)" % (folder / "keep.wav").stat().st_size)
+    return faults
+
+
+def linked_into_dev(render, folder):
+    """OUT.wav a new name in a folder that links to /dev/shm."""
+    link, name = folder / "shm", "qo-new-%d.wav" % os.getpid()
+    os.symlink("/dev/shm", link)
+    status, _, stderr = run(render(link / name), SECONDS)
+    faults = one_line(status, stderr, 1, "cannot write %s: No such file or directory" % (link / name))
+    made = [entry for entry in os.listdir("/dev/shm") if name in entry]
+    for entry in made:
+        os.unlink(os.path.join("/dev/shm", entry))
+    return faults + ["/dev/shm/%s was made" % entry for entry in made]
+
+
 def main():
     work, emulator, listed = Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
     run_with = [part for part in emulator.split(";") if part]
@@ -152,8 +200,16 @@ def main():
         def render(out, read=folder / "in.wav"):
             return run_with + [program, "render", module, str(read), str(out)]
 
-        cases = devices(render, folder) + [("a FIFO with a reader", fifo_with_reader(render, folder)),
-                                           ("a FIFO made at OUT as it renders", fifo_made_while_rendering(render, folder))]
+        status, _, stderr = run(render(folder / "file.wav"), SECONDS)
+        expected = (folder / "file.wav").read_bytes() if status == 0 else None
+        param = "--param", "99=1"
+        cases = devices(render, folder) + [
+            ("a FIFO with a reader", fifo_with_reader(render, folder)),
+            ("a FIFO made at OUT as it renders", fifo_made_while_rendering(render, folder)),
+            ("/proc/self/fd/3, written in place", written_in_place(render, folder, expected)),
+            ("/proc/self/fd/3 with a parameter it lacks", kept_when_refused(render, folder, param, "in.wav", 2)),
+            ("/proc/self/fd/3 with a missing IN.wav", kept_when_refused(render, folder, (), "missing.wav", 1)),
+            ("a new name in a folder linked to /dev/shm", linked_into_dev(render, folder))]
         for name, faults in cases:
             outcome = "skip" if faults is None else "FAIL" if faults else "pass"
             why = ": mknod is refused, and a root host must not be given /dev's own nodes"
