@@ -30,7 +30,7 @@ from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 from bounded_run import run
-from short_input import write_input
+from short_input import write_input, write_rf64
 
 # tests/hosts/CMakeLists.txt gives the whole table a TIMEOUT above this.
 ROW_SECONDS = 120
@@ -42,6 +42,8 @@ USAGE = "{host} render MODULE IN.wav OUT.wav"
 # The effect's default plain values, with both sides unsynced.
 STATE = struct.pack("<17d", 750, 500, 0, 10, 10, 0, 0, 0, 1, 0, 1, 0, 50, -100, 100, -100, 100)
 SAME = "is the same file as"
+# The bytes of audio data left in the inputs cut short.
+CUT_HELD = 9000
 # The words a row may write, and their files: LONGOUT the longest name a folder takes.
 OUTPUTS = {"OUT": "out.wav", "OLD": "old.wav", "LONGOUT": "o" * 251 + ".wav", "JPOUT": "日本/出力.wav"}
 
@@ -79,6 +81,11 @@ def rows_for_every_render(host):
          "cannot write {FIFO}: it is a pipe or terminal, and a WAV file's header is written last"),
         (host, ["render", "MODULE", "FASTWAV", "OUT"], 1, "stderr",
          "cannot read {FASTWAV}: its rate, 2147483647 Hz, is outside 1 to 768000"),
+        # Inputs cut short at rest, whose headers declare more audio than they hold; the earlier OUT.wav stays.
+        *[(host, ["render", "MODULE", word, "OLD"], 1, "stderr",
+           "cannot read {%s}: its header declares %d bytes of audio data, and the file holds %d" % (word, declared, held))
+          for word, declared, held in (("CUTWAV", 17640, CUT_HELD), ("CUTRF64", 17640, CUT_HELD),
+                                       ("CLAIMWAV", 0x7FFFFFF0, 17640))],
         # A header that claims 2^28 frames over none; without FLAC (Windows) the file is no audio at all.
         (host, ["render", "MODULE", "CLAIMFLAC", "OUT"], 1, "stderr", "cannot read {CLAIMFLAC}: "),
         (host, ["render", "BUNDLE", "IN", "INBUNDLE"], 2, "stderr", "OUT.wav {INBUNDLE} is inside MODULE {BUNDLE}"),
@@ -293,6 +300,8 @@ ROWS = [
     # Decimal identifiers by their number, leading zeros too; any other exactly as written.
     ("qo-aax-host", RENDER + ["--param", "01=0.5"], 0, "stderr", "rendered"),
     ("qo-aax-host", RENDER + ["--param", "0099=0.5"], 2, "stderr", "qo-aax-host render: --param: the module has no parameter 99"),
+    # 020 is 16 in octal, which the module has: read as decimal it is 20, which it lacks.
+    ("qo-aax-host", RENDER + ["--param", "020=0.5"], 2, "stderr", "qo-aax-host render: --param: the module has no parameter 20"),
     ("qo-aax-host", RENDER + ["--param", "MasterBypassID=1"], 0, "stderr", "rendered"),
     ("qo-aax-host", RENDER + ["--param", "masterbypassid=1"], 2, "stderr", "--param: the module has no parameter masterbypassid"),
     ("qo-aax-host", RENDER + ["--param", "4="], 2, "stderr", '--param needs ID=NORMALIZED (0 to 1), not "4="'),
@@ -394,6 +403,19 @@ def write_fast(path):
                      b"data" + struct.pack("<I", len(data)) + data)
 
 
+def write_cut(files):
+    """The input and its RF64 form cut CUT_HELD bytes into their audio, and the
+    input with its data chunk claiming 0x7FFFFFF0 bytes."""
+    write_rf64(files / "whole.rf64")
+    for whole, cut in ((files / "in.wav", "cut.wav"), (files / "whole.rf64", "cut.rf64")):
+        data = whole.read_bytes()
+        (files / cut).write_bytes(data[:data.find(b"data") + 8 + CUT_HELD])
+    data = bytearray((files / "in.wav").read_bytes())
+    at = data.find(b"data") + 4
+    data[at:at + 4] = struct.pack("<I", 0x7FFFFFF0)
+    (files / "claim.wav").write_bytes(data)
+
+
 def make_files(files, module, args):
     """The files the rows name, laid anew, and those that args alone name (a
     FIFO, a copy of the bundle, cut and Japanese-named modules); words name them."""
@@ -408,6 +430,7 @@ def make_files(files, module, args):
     os.symlink("in.wav", files / "in-link.wav")
     os.link(files / "in.wav", files / "in-hard.wav")
     write_fast(files / "fast.wav")
+    write_cut(files)
     write_claims(files / "claims.flac")
     binary = module_binary(module)
     (files / "module").mkdir()
@@ -437,6 +460,7 @@ def words_for(files, module):
              "MISSING": "missing.bin", "MISSINGWAV": "missing.wav", "EMPTYWAV": "empty.wav", "FOLDER": "folder",
              "INLINK": "in-link.wav", "INHARD": "in-hard.wav", "INOTHER": "folder/../in.wav",
              "NOFOLDER": "no-folder/out.wav", "FIFO": "fifo", "FASTWAV": "fast.wav", "CLAIMFLAC": "claims.flac",
+             "CUTWAV": "cut.wav", "CUTRF64": "cut.rf64", "CLAIMWAV": "claim.wav",
              **OUTPUTS}
     words = {word: str(files / name) for word, name in paths.items()}
     words["MODULE"] = module
@@ -560,6 +584,25 @@ def skip_reason(host, args, extra, hosts, commands):
     return None
 
 
+def decoy_host(work, host, index):
+    """The folder of the copy of the host that a row runs with a decoy beside it."""
+    return work / host / ("decoy%03d" % index)
+
+
+def make_decoy_hosts(work, hosts):
+    """The copies of the hosts that rows run with a file named as the module's
+    binary beside them. Made before the rows run side by side: a copy still open
+    for writing in one row's process while another starts a program would keep
+    the copy from being run ("Text file busy")."""
+    for index, (host, _, _, _, _, *more) in enumerate(ROWS):
+        if host in hosts and more and more[0].get("decoy"):
+            program, module = hosts[host]
+            folder = decoy_host(work, host, index)
+            folder.mkdir(parents=True)
+            shutil.copy(program, folder)
+            (folder / module_binary(module).name).write_bytes(b"a decoy\n")
+
+
 def run_row(index, row, work, run_with, hosts, commands):
     """What to print of one row: its outcome ("pass", "FAIL" or "skip") and lines."""
     host, args, status, stream, text, *more = row
@@ -581,9 +624,7 @@ def run_row(index, row, work, run_with, hosts, commands):
     output = next((OUTPUTS[a] for a in args if a in OUTPUTS), None)
     renders = status == 0 and text != USAGE
     if extra.get("decoy"):
-        (files / "host").mkdir()
-        program = shutil.copy(program, files / "host")
-        (files / "host" / Path(words["MODCOPY"]).name).write_bytes(b"a decoy\n")
+        program = decoy_host(work, host, index) / Path(program).name
     command = run_with + [str(program)] + [words.get(a, a) for a in args]
     cwd = words[extra["cwd"]] if "cwd" in extra else None
     terminal = pty.openpty() if extra.get("stdin") == "tty" else None
@@ -609,6 +650,7 @@ def main():
         commands[host] = {line.split()[1] for line in usage.splitlines() if line.startswith("  " + host + " ")}
     for host in hosts:
         shutil.rmtree(work / host, ignore_errors=True)
+    make_decoy_hosts(work, hosts)
     counts = {"pass": 0, "FAIL": 0, "skip": 0}
     with ThreadPoolExecutor(max_workers=WORKERS) as pool:
         rows = pool.map(lambda numbered: run_row(*numbered, work, run_with, hosts, commands), enumerate(ROWS))
