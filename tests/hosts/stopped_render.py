@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
-"""A render stopped while it writes: SIGINT, SIGTERM and SIGHUP sent once its
-temporary file exists, and SIGPIPE when the reader of its standard output
-(`| head -n 1`) goes after one line. The host must remove its temporary file,
-leave the earlier OUT.wav byte for byte, and die of the signal.
+"""A render stopped while it writes: every signal whose default ends a process
+but for a fault of its own (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ, ...)
+sent once its temporary file exists, and SIGPIPE when the reader of its
+standard output (`| head -n 1`) goes after one line. The host must remove its
+temporary file, leave the earlier OUT.wav byte for byte, and die of the signal.
+A signal ignored when the host starts (SIGHUP under nohup) stays ignored.
+
+The output's folder moved away while the host writes keeps the host's files:
+the render ends there under OUT.wav's name, or a stopped host removes its
+temporary file from there.
 
 A Windows host under wine gets the console's Ctrl-C as wine delivers it, from
 SIGINT; what wine cannot deliver is reported as skipped with the reason.
@@ -10,13 +16,16 @@ SIGINT; what wine cannot deliver is reported as skipped with the reason.
 usage: stopped_render.py WORKDIR EMULATOR(;-separated, may be empty) [HOST PROGRAM MODULE]...
 """
 import os
+import resource
 import shutil
 import signal
 import struct
 import sys
+import time
 from pathlib import Path
 
 from bounded_run import run
+from short_input import write_input
 
 SECONDS = 120
 EARLIER = b"an earlier render\n" * 64
@@ -27,16 +36,29 @@ UNDER_WINE = {
     signal.SIGHUP: "wine ends a Windows program on SIGHUP with no console event",
     signal.SIGPIPE: "a Windows program's write to a closed pipe fails; no signal comes",
 }
+NO_COUNTERPART = "Windows has no such signal; a console event is all a Windows program is given"
 NOT_UNDER_WINE = ["Ctrl-Break", "the console's close event"]
 WINE_CANNOT = "wine delivers neither (GenerateConsoleCtrlEvent does not reach another process)"
+
+
+# Every signal whose default action ends the process, but those the system sends for the process's own fault.
+STOPS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGXFSZ, signal.SIGXCPU, signal.SIGUSR1,
+         signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF, signal.SIGIO, signal.SIGPWR, signal.SIGSTKFLT,
+         signal.SIGRTMIN, signal.SIGRTMAX]
 
 
 def default_stops():
     """The stop signals' default actions for the host: a runner may have inherited
     them ignored (a script's `&` ignores SIGINT, nohup SIGHUP), and a host keeps
-    an ignored signal ignored."""
-    for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGPIPE):
+    an ignored signal ignored. No core file: a signal that dumps one still ends the host."""
+    for sig in STOPS + [signal.SIGPIPE]:
         signal.signal(sig, signal.SIG_DFL)
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
+def as_under_nohup():
+    default_stops()
+    signal.signal(signal.SIGHUP, signal.SIG_IGN)
 
 
 def write_long_input(path):
@@ -83,6 +105,79 @@ def stopped(command, folder, out, sig, windows):
     return left(folder, out)
 
 
+def ignored_from_start(command, folder, out):
+    """SIGHUP ignored when the host starts, then sent: the host goes on; SIGINT then stops it."""
+    sent = []
+
+    def hang_up_then_interrupt(process):
+        if not sent and temporaries(folder):
+            process.send_signal(signal.SIGHUP)
+            sent.append(time.monotonic())
+        elif len(sent) == 1 and time.monotonic() > sent[0] + 1:
+            sent.append(process.poll())
+            process.send_signal(signal.SIGINT)
+
+    start_clean(folder, out)
+    status, _, stderr = run(command, SECONDS, before_start=as_under_nohup, while_running=hang_up_then_interrupt)
+    if len(sent) < 2:
+        return ["the render ended before both signals were sent (status %s): %r" % (status, stderr[-300:])]
+    faults = [] if sent[1] is None else ["SIGHUP ended the host (status %s)" % sent[1]]
+    if status != -signal.SIGINT:
+        faults.append("status %s, not death by SIGINT: %r" % (status, stderr[-300:]))
+    return faults + left(folder, out)
+
+
+def moved_away(command_for, folder, stop):
+    """The render's input is a pipe that gives its header and half its samples;
+    once the temporary file exists the output's folder is renamed, then the
+    input ends (stop None) or the host gets stop. The moved folder then holds
+    the whole render under OUT.wav's name, or nothing of it."""
+    shutil.rmtree(folder, ignore_errors=True)
+    (folder / "out").mkdir(parents=True)
+    write_input(folder / "in.wav")
+    moved = folder / "moved"
+    expected = None
+    if stop is None:
+        status, _, stderr = run(command_for(folder / "in.wav", folder / "out" / "whole.wav"), SECONDS)
+        if status != 0:
+            return ["the render of the file: status %s: %r" % (status, stderr[-300:])]
+        expected = (folder / "out" / "whole.wav").read_bytes()
+        (folder / "out" / "whole.wav").unlink()
+    data = (folder / "in.wav").read_bytes()
+    read_end, write_end = os.pipe()
+    os.write(write_end, data[:len(data) // 2])
+    done = []
+
+    def move_once_written(process):
+        if not done and temporaries(folder / "out"):
+            (folder / "out").rename(moved)
+            done.append(True)
+            if stop is None:
+                os.write(write_end, data[len(data) // 2:])
+                os.close(write_end)
+            else:
+                process.send_signal(stop)
+
+    try:
+        status, _, stderr = run(command_for("/dev/stdin", folder / "out" / "out.wav"), SECONDS,
+                                before_start=default_stops, while_running=move_once_written, stdin=read_end)
+    finally:
+        os.close(read_end)
+        if not done or stop is not None:
+            os.close(write_end)
+    if not done:
+        return ["no temporary file appeared (status %s): %r" % (status, stderr[-300:])]
+    faults = ["left %s" % name for name in temporaries(moved)]
+    if stop is not None:
+        return faults + ([] if status == -stop else ["status %s, not death by %s" % (status, stop.name)])
+    if status != 0:
+        faults.append("status %s: %r" % (status, stderr[-300:]))
+    samples = lambda data: data[data.find(b"data") + 8:]
+    if not (moved / "out.wav").exists() or samples((moved / "out.wav").read_bytes()) != samples(expected):
+        faults.append("the moved folder does not hold the render's samples as out.wav")
+    return faults
+
+
 def closed_pipe(command, folder, out):
     start_clean(folder, out)
     piped = ["bash", "-c", '"$@" | head -n 1; exit "${PIPESTATUS[0]}"', "bash"] + command
@@ -113,13 +208,25 @@ def main():
         out = folder / "out.wav"
         command = run_with + [program, "render", module, str(folder / "in.wav"), str(out), "--block", "1"]
         windows = program.endswith(".exe")
-        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        for sig in STOPS:
             what = "%s render stopped by %s" % (host, sig.name)
-            if windows and sig in UNDER_WINE:
-                report("skip", "%s: %s" % (what, UNDER_WINE[sig]))
+            if windows and sig != signal.SIGINT:
+                report("skip", "%s: %s" % (what, UNDER_WINE.get(sig, NO_COUNTERPART)))
                 continue
             faults = stopped(command, folder, out, sig, windows)
             report("FAIL" if faults else "pass", what + (" (Ctrl-C under wine)" if windows else ""), faults)
+        if not windows:
+            faults = ignored_from_start(command, folder, out)
+            report("FAIL" if faults else "pass", "%s render under nohup: SIGHUP ignored, SIGINT stops it" % host,
+                   faults)
+
+            def command_for(read, write):
+                return run_with + [program, "render", module, str(read), str(write)]
+
+            for stop in (None, signal.SIGINT):
+                faults = moved_away(command_for, work / host / "moving", stop)
+                report("FAIL" if faults else "pass", "%s render whose folder is moved away, then %s" % (
+                    host, "its input ends" if stop is None else "stopped by " + stop.name), faults)
         # Only qo-host's render lets the module's lines through to standard output.
         what = "%s render whose standard output closes after one line" % host
         if windows:
