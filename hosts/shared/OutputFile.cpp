@@ -290,13 +290,11 @@ bool OutputFile::Prepare(const std::string& destination, const char* seekingForm
     return false;
   }
 #endif
-  const FileKind kind = KindOf(file);
-  switch (kind)
+  switch (KindOf(file))
   {
     case FileKind::Missing: return true;
     case FileKind::Regular:
-      if (!InSystemFolder(destination)) break;
-      mInPlace = file;
+      if (InSystemFolder(destination)) mInPlace = file;
       break;
     case FileKind::Folder: error = WriteError("it is a folder"); return false;
     case FileKind::Pipe:
