@@ -36,6 +36,7 @@ UNDER_WINE = {
     signal.SIGHUP: "wine ends a Windows program on SIGHUP with no console event",
     signal.SIGPIPE: "a Windows program's write to a closed pipe fails; no signal comes",
 }
+EMULATED_REAL_TIME = "qemu-user hands the host's real-time signals to the emulated program as others"
 NO_COUNTERPART = "Windows has no such signal; a console event is all a Windows program is given"
 NOT_UNDER_WINE = ["Ctrl-Break", "the console's close event"]
 WINE_CANNOT = "wine delivers neither (GenerateConsoleCtrlEvent does not reach another process)"
@@ -212,6 +213,9 @@ def main():
             what = "%s render stopped by %s" % (host, sig.name)
             if windows and sig != signal.SIGINT:
                 report("skip", "%s: %s" % (what, UNDER_WINE.get(sig, NO_COUNTERPART)))
+                continue
+            if run_with and not windows and sig in (signal.SIGRTMIN, signal.SIGRTMAX):
+                report("skip", "%s: %s" % (what, EMULATED_REAL_TIME))
                 continue
             faults = stopped(command, folder, out, sig, windows)
             report("FAIL" if faults else "pass", what + (" (Ctrl-C under wine)" if windows else ""), faults)
