@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds every deliverable into dist/.
 set -euo pipefail
+. "$(dirname "$0")/tools/macos-sdk.sh"
 cd "$(dirname "$0")"
 tools/install-deps.sh
 
 targets=(linux win64 win32)
 # The Mac bundle, where QO_MACOS_SDK names an Apple SDK folder.
-if [ -n "${QO_MACOS_SDK:-}" ] && [ -d "$QO_MACOS_SDK/System/Library/Frameworks" ]; then
-  export QO_MACOS_SDK=$(realpath "$QO_MACOS_SDK")
+if qo_macos_sdk_found; then
   targets+=(macos-cross)
+elif [ -n "${QO_MACOS_SDK:-}" ]; then
+  echo "build.sh: no Mac bundle: QO_MACOS_SDK names no Apple SDK folder ($QO_MACOS_SDK has no System/Library/Frameworks)" >&2
 fi
 
 for target in "${targets[@]}"; do

@@ -3,6 +3,7 @@
 # test on every target; ends with one summary line for each check and one per
 # target.
 set -uo pipefail
+. "$(dirname "$0")/tools/macos-sdk.sh"
 cd "$(dirname "$0")"
 tools/install-deps.sh || exit 1
 targets=(${QO_TARGETS:-linux linux-clang linux-asan linux-tsan gnustep linux-arm64 win64 win32 macos-cross})
@@ -52,11 +53,10 @@ for target in "${targets[@]}"; do
   echo "== $target"
   # The Mac bundle needs an Apple SDK folder, which not every machine has.
   if [ "$target" = macos-cross ]; then
-    if [ -z "${QO_MACOS_SDK:-}" ] || [ ! -d "$QO_MACOS_SDK/System/Library/Frameworks" ]; then
+    if ! qo_macos_sdk_found; then
       summary+=("macos-cross: SKIPPED (Mac bundle not built: QO_MACOS_SDK names no Apple SDK folder; README, \"The Mac bundle\")")
       continue
     fi
-    export QO_MACOS_SDK=$(realpath "$QO_MACOS_SDK")
   fi
   start=$(date +%s)
   log=build/test-$target.log

@@ -12,9 +12,9 @@
 #
 # usage: tools/bench-vs-peer.sh [BUILD_DIR [FRAMES [RUNS [CPU]]]]
 #   BUILD_DIR  the linux build to time (build/linux)
-#   FRAMES     frames per run, at least 1 (4800000)
+#   FRAMES     frames per run, at least one block of 512 (4800000)
 #   RUNS       runs of each, at least 5 (9)
-#   CPU        the core to run on (the last one)
+#   CPU        the core to run on, one this process may run on (the last of them)
 # A wrong argument is one line on standard error, with exit status 2.
 set -euo pipefail
 usage() { awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; }
@@ -26,16 +26,21 @@ esac
 (( $# <= 4 )) || fail_usage "at most 4 arguments: BUILD_DIR FRAMES RUNS CPU"
 # A whole number of at least $3, by the name $1 and the value $2.
 whole() { [[ $2 =~ ^[0-9]+$ ]] && (( 10#$2 >= $3 )) || fail_usage "$1 is $2, not a whole number of at least $3"; }
+block=512
+# The cores this process may run on, in order; taskset refuses any other.
+cores=$(python3 -c 'import os; print(*sorted(os.sched_getaffinity(0)))')
 build=${1:-build/linux}
 frames=${2:-4800000}
 runs=${3:-9}
-cpu=${4:-$(($(nproc) - 1))}
-whole FRAMES "$frames" 1
+cpu=${4:-${cores##* }}
+whole FRAMES "$frames" "$block"
 whole RUNS "$runs" 5
 whole CPU "$cpu" 0
-frames=$((10#$frames)) runs=$((10#$runs)) cpu=$((10#$cpu))
+# Compared as text, leading zeros dropped: arithmetic would wrap a long number.
+core=${cpu#"${cpu%%[!0]*}"}
+[[ " $cores " == *" ${core:-0} "* ]] || fail_usage "CPU is $cpu, not one of the cores this process may run on: $cores"
+frames=$((10#$frames)) runs=$((10#$runs)) cpu=${core:-0}
 cd "$(dirname "$0")/.."
-block=512
 calf=http://calf.sourceforge.net/plugins/VintageDelay
 lsp=http://lsp-plug.in/plugins/lv2/art_delay_stereo
 ours=$build/bench/qo_effect_bench

@@ -8,9 +8,13 @@ compare the compiled texts with; with --state the 136-byte state of one preset
 Usage: tools/gen-factory-presets.py [OUTPUT]   (default effect/FactoryPresets.h)
        tools/gen-factory-presets.py --values OUTPUT
        tools/gen-factory-presets.py --state INDEX OUTPUT
+       tools/gen-factory-presets.py --help
+A wrong argument is one line on standard error, with exit status 2, and
+writes nothing.
 """
 import base64
 import pathlib
+import re
 import struct
 import sys
 
@@ -56,15 +60,35 @@ def write_values(out):
     out.write_text("\n".join(lines) + "\n")
 
 
+def fail_usage(why):
+    print("gen-factory-presets: %s (--help)" % why, file=sys.stderr)
+    sys.exit(2)
+
+
 def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--values":
-        write_values(pathlib.Path(sys.argv[2]))
+    args = sys.argv[1:]
+    if "-h" in args or "--help" in args:
+        print(__doc__.strip())
         return
-    if len(sys.argv) == 4 and sys.argv[1] == "--state":
-        _, *values = PRESETS[int(sys.argv[2])]
-        pathlib.Path(sys.argv[3]).write_bytes(state_of(values))
+    option = args.pop(0) if args and args[0] in ("--values", "--state") else None
+    index = args.pop(0) if option == "--state" and args else None
+    unknown = next((a for a in args if a.startswith("-")), None)
+    if unknown:
+        fail_usage("unknown option " + unknown)
+    if len(args) > 1:
+        fail_usage("unexpected argument " + args[1])
+    if option and not args:
+        fail_usage("missing " + ("INDEX" if option == "--state" and index is None else "OUTPUT"))
+    if option == "--values":
+        write_values(pathlib.Path(args[0]))
         return
-    out = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "effect/FactoryPresets.h")
+    if option == "--state":
+        if not re.fullmatch("[0-9]+", index) or int(index) >= len(PRESETS):
+            fail_usage("INDEX is %s, not a whole number from 0 to %d" % (index, len(PRESETS) - 1))
+        _, *values = PRESETS[int(index)]
+        pathlib.Path(args[0]).write_bytes(state_of(values))
+        return
+    out = pathlib.Path(args[0] if args else "effect/FactoryPresets.h")
     lines = [
         "#pragma once",
         "",

@@ -116,10 +116,12 @@ int RunRender(const std::vector<std::string>& args)
   {
     return qohost::UsageError(kWho, "--type: the module has no type " + std::to_string(given.type));
   }
+  // The type of the file's channel count, unless --type names one: its inputs
+  // then take the file's channels in turn.
   const int32_t channels = in.Channels();
   const rtas::CEffectType* type = module->Group()->Type(given.type >= 0 ? given.type : channels - 1);
   std::unique_ptr<rtas::CEffectProcess> process = MakeInstance(type, in.Rate(), 0);
-  if (!process || process->InputCount() != channels)
+  if (!process || (given.type < 0 && process->InputCount() != channels))
     return Fail("no type for " + std::to_string(channels) + " channels");
   const int32_t id = type->PlugInId();
   const std::string missing = MissingFromInstance(process.get(), id, given);
@@ -140,16 +142,14 @@ int RunRender(const std::vector<std::string>& args)
   }
   if (given.bypass) process->HostSetControlValue(1, INT32_MAX);
 
-  std::vector<std::vector<float>> input(channels, std::vector<float>(o.block));
-  std::vector<std::vector<float>> output(channels, std::vector<float>(o.block));
+  std::vector<std::vector<float>> input(process->InputCount(), std::vector<float>(o.block));
+  std::vector<std::vector<float>> output(process->OutputCount(), std::vector<float>(o.block));
   std::vector<float*> inputs, outputs;
-  for (int32_t c = 0; c < channels; ++c)
-  {
-    inputs.push_back(input[c].data());
-    outputs.push_back(output[c].data());
-  }
+  for (std::vector<float>& channel : input) inputs.push_back(channel.data());
+  for (std::vector<float>& channel : output) outputs.push_back(channel.data());
   qohost::WavWriter out;
-  if (!file.Create(error) || !out.Open(file, channels, in.Rate(), false, in.Frames(), error)) return Fail(error);
+  if (!file.Create(error) || !out.Open(file, process->OutputCount(), in.Rate(), false, in.Frames(), error))
+    return Fail(error);
   int32_t n = 0;
   while ((n = in.Read(o.block, inputs, error)) > 0)
   {

@@ -248,11 +248,21 @@ CommandLine RenderCommandLine(RenderOptions& o, bool rateAndTempo)
 
 std::string RenderLimitsText(bool rateAndTempo)
 {
-  const std::string numbers = "Numbers are plain decimal (500, -2.5, 1e3): no plus sign, space, hex, inf or nan.\n";
   const std::string block = "--block N takes 1 to " + std::to_string(kMaxBlock) + " frames";
-  if (!rateAndTempo) return block + ".\n" + numbers;
+  const std::string refused = "A plus sign before a number, a space, hex, inf or nan is a usage error.\n";
+  if (!rateAndTempo)
+  {
+    return block +
+           ".\nNumbers are plain decimal. N and INDEX are digits alone (08 is 8); PLAIN may also have a minus\n"
+           "sign, a fraction and an exponent, whose sign may be + or - (500, -2.5, 1e3, 1e+2).\n" +
+           refused;
+  }
   return block + ", --rate HZ a whole number of Hz from 1 to " + std::to_string(kMaxRate) + ",\n--tempo BPM " +
-         NumberText(kMinTempo) + " to " + NumberText(kMaxTempo) + " beats a minute.\n" + numbers;
+         NumberText(kMinTempo) + " to " + NumberText(kMaxTempo) +
+         " beats a minute.\nNumbers are plain decimal. Blocks, rates, program, component and seed numbers and "
+         "decimal IDs\nare digits alone (08 is 8); tempi, seconds and parameter values may also have a minus sign,\n"
+         "a fraction and an exponent, whose sign may be + or - (500, -2.5, 1e3, 1e+2).\n" +
+         refused;
 }
 
 }  // namespace qohost
