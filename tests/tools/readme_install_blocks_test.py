@@ -102,7 +102,7 @@ def make_tree(source, folder, place, fail):
     """The files the block runs, stand-ins for cmake, ctest (and uname on the
     Mac), and a HOME with the bundle installed; returns tree, bin, home, log."""
     tree, bin_dir, home = folder / "tree", folder / "bin", folder / "home"
-    for name in ["build.sh", "test.sh", "tools/install-user-bundle.sh"]:
+    for name in ["build.sh", "test.sh", "tools/install-user-bundle.sh", "tools/macos-sdk.sh"]:
         (tree / name).parent.mkdir(parents=True, exist_ok=True)
         shutil.copy2(source / name, tree / name)
     write_script(tree / "tools/install-deps.sh", "#!/bin/sh\nexit 0\n")
