@@ -5,7 +5,9 @@ temporary file exists, and SIGPIPE when the reader of its standard output
 leave the earlier OUT.wav byte for byte, and die of the signal.
 
 A Windows host under wine gets the console's Ctrl-C as wine delivers it, from
-SIGINT; what wine cannot deliver is reported as skipped with the reason.
+SIGINT; what wine cannot deliver is reported as skipped with the reason, as is the
+Ctrl-C itself where 32-bit programs run through qemu-i386 (tools/test-env.sh
+tells). With nothing checked, the run ends with status 77, skipped.
 
 usage: stopped_render.py WORKDIR EMULATOR(;-separated, may be empty) [HOST PROGRAM MODULE]...
 """
@@ -29,6 +31,10 @@ UNDER_WINE = {
 }
 NOT_UNDER_WINE = ["Ctrl-Break", "the console's close event"]
 WINE_CANNOT = "wine delivers neither (GenerateConsoleCtrlEvent does not reach another process)"
+SKIP = 77
+# Wine makes the event's thread inside its SIGINT handler; under qemu-i386 the
+# interrupted thread then goes on with that thread's data.
+CTRL_C_UNDER_QEMU = "under qemu-i386, wine's Ctrl-C leaves a 32-bit program to crash or hang at random"
 
 
 def default_stops():
@@ -97,6 +103,10 @@ def closed_pipe(command, folder, out):
 def main():
     work, emulator, listed = Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
     run_with = [part for part in emulator.split(";") if part]
+    # The emulator ends with wine-run.sh's word for the loader, 32 for 32-bit programs.
+    wine_skips = dict(UNDER_WINE)
+    if os.environ.get("QO_I386_EMULATED") and run_with[-1:] == ["32"]:
+        wine_skips[signal.SIGINT] = CTRL_C_UNDER_QEMU
     counts = {"pass": 0, "FAIL": 0, "skip": 0}
 
     def report(outcome, what, faults=()):
@@ -115,8 +125,8 @@ def main():
         windows = program.endswith(".exe")
         for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
             what = "%s render stopped by %s" % (host, sig.name)
-            if windows and sig in UNDER_WINE:
-                report("skip", "%s: %s" % (what, UNDER_WINE[sig]))
+            if windows and sig in wine_skips:
+                report("skip", "%s: %s" % (what, wine_skips[sig]))
                 continue
             faults = stopped(command, folder, out, sig, windows)
             report("FAIL" if faults else "pass", what + (" (Ctrl-C under wine)" if windows else ""), faults)
@@ -130,7 +140,7 @@ def main():
             faults = closed_pipe(command, folder, out)
             report("FAIL" if faults else "pass", what, faults)
     print("%d passed, %d failed, %d skipped" % (counts["pass"], counts["FAIL"], counts["skip"]))
-    return 1 if counts["FAIL"] else 0
+    return 1 if counts["FAIL"] else SKIP if not counts["pass"] else 0
 
 
 if __name__ == "__main__":
