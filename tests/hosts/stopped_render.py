@@ -11,7 +11,9 @@ the render ends there under OUT.wav's name, or a stopped host removes its
 temporary file from there.
 
 A Windows host under wine gets the console's Ctrl-C as wine delivers it, from
-SIGINT; what wine cannot deliver is reported as skipped with the reason.
+SIGINT; what wine cannot deliver is reported as skipped with the reason, as is the
+Ctrl-C itself where 32-bit programs run through qemu-i386 (tools/test-env.sh
+tells). With nothing checked, the run ends with status 77, skipped.
 
 usage: stopped_render.py WORKDIR EMULATOR(;-separated, may be empty) [HOST PROGRAM MODULE]...
 """
@@ -40,6 +42,10 @@ EMULATED_REAL_TIME = "qemu-user hands the host's real-time signals to the emulat
 NO_COUNTERPART = "Windows has no such signal; a console event is all a Windows program is given"
 NOT_UNDER_WINE = ["Ctrl-Break", "the console's close event"]
 WINE_CANNOT = "wine delivers neither (GenerateConsoleCtrlEvent does not reach another process)"
+SKIP = 77
+# Wine makes the event's thread inside its SIGINT handler; under qemu-i386 the
+# interrupted thread then goes on with that thread's data.
+CTRL_C_UNDER_QEMU = "under qemu-i386, wine's Ctrl-C leaves a 32-bit program to crash or hang at random"
 
 
 # Every signal whose default action ends the process, but those the system sends for the process's own fault.
@@ -193,6 +199,10 @@ def closed_pipe(command, folder, out):
 def main():
     work, emulator, listed = Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
     run_with = [part for part in emulator.split(";") if part]
+    # The emulator ends with wine-run.sh's word for the loader, 32 for 32-bit programs.
+    wine_skips = dict(UNDER_WINE)
+    if os.environ.get("QO_I386_EMULATED") and run_with[-1:] == ["32"]:
+        wine_skips[signal.SIGINT] = CTRL_C_UNDER_QEMU
     counts = {"pass": 0, "FAIL": 0, "skip": 0}
 
     def report(outcome, what, faults=()):
@@ -211,8 +221,8 @@ def main():
         windows = program.endswith(".exe")
         for sig in STOPS:
             what = "%s render stopped by %s" % (host, sig.name)
-            if windows and sig != signal.SIGINT:
-                report("skip", "%s: %s" % (what, UNDER_WINE.get(sig, NO_COUNTERPART)))
+            if windows and (sig != signal.SIGINT or sig in wine_skips):
+                report("skip", "%s: %s" % (what, wine_skips.get(sig, NO_COUNTERPART)))
                 continue
             if run_with and not windows and sig in (signal.SIGRTMIN, signal.SIGRTMAX):
                 report("skip", "%s: %s" % (what, EMULATED_REAL_TIME))
@@ -241,7 +251,7 @@ def main():
             faults = closed_pipe(command, folder, out)
             report("FAIL" if faults else "pass", what, faults)
     print("%d passed, %d failed, %d skipped" % (counts["pass"], counts["FAIL"], counts["skip"]))
-    return 1 if counts["FAIL"] else 0
+    return 1 if counts["FAIL"] else SKIP if not counts["pass"] else 0
 
 
 if __name__ == "__main__":
