@@ -86,9 +86,9 @@ def snapshot(folder):
 
 def readme_blocks(source):
     """The README's code blocks as lists of lines, as the README check reads them."""
-    spec = importlib.util.spec_from_file_location("check_readme_code", source / "tools/check-readme-code.py")
-    check = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(check)
+    found = importlib.util.spec_from_file_location("check_readme_code", source / "tools/check-readme-code.py")
+    check = importlib.util.module_from_spec(found)
+    found.loader.exec_module(check)
     blocks, last = [], None
     for number, line in check.code_lines((source / "README.md").read_text()):
         if last is None or number != last + 1:
