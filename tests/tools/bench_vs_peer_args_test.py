@@ -9,6 +9,8 @@ import re
 import subprocess
 import sys
 
+from outcome import finish
+
 WRONG = 2
 CORES = sorted(os.sched_getaffinity(0))
 # arguments, exit status, standard output, standard error (regular expressions, whole),
@@ -48,10 +50,7 @@ def main():
                 or not re.fullmatch(err, result.stderr, re.S):
             failures.append("%s: status %d, output %r, errors %r"
                             % (" ".join(args), result.returncode, result.stdout[:200], result.stderr[:200]))
-    for failure in failures:
-        print("FAIL ", failure)
-    print("%d of %d cases as expected" % (len(CASES) - len(failures), len(CASES)))
-    return 1 if failures else 0
+    return finish(failures, len(CASES))
 
 
 if __name__ == "__main__":

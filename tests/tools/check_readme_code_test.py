@@ -9,6 +9,8 @@ import sys
 import tempfile
 from pathlib import Path
 
+from outcome import finish
+
 INDENTED = "Prose.\n\n    %s\n"
 FENCED = "Prose.\n\n```sh\n%s\n```\n"
 
@@ -43,10 +45,7 @@ def main():
             if named != expected or result.returncode != (1 if expected else 0):
                 failures.append("%s: named lines %s with status %d, not %s with status %d"
                                 % (name, named, result.returncode, expected, 1 if expected else 0))
-    for failure in failures:
-        print("FAIL ", failure)
-    print("%d of %d cases as expected" % (len(CASES) - len(failures), len(CASES)))
-    return 1 if failures else 0
+    return finish(failures, len(CASES))
 
 
 if __name__ == "__main__":

@@ -11,6 +11,8 @@ import subprocess
 import sys
 from pathlib import Path
 
+from outcome import finish
+
 WRONG = 2
 USAGE = r"Writes effect/FactoryPresets\.h.*\nUsage: tools/gen-factory-presets\.py \[OUTPUT\].*"
 # arguments, exit status, standard output, standard error (regular expressions,
@@ -44,10 +46,7 @@ def main():
                 or not re.fullmatch(err, result.stderr, re.S) or written != files:
             failures.append("%s: status %d, output %r, errors %r, files %r"
                             % (" ".join(args), result.returncode, result.stdout[:200], result.stderr[:200], written))
-    for failure in failures:
-        print("FAIL ", failure)
-    print("%d of %d cases as expected" % (len(CASES) - len(failures), len(CASES)))
-    return 1 if failures else 0
+    return finish(failures, len(CASES))
 
 
 if __name__ == "__main__":

@@ -15,6 +15,8 @@ import sys
 import tempfile
 from pathlib import Path
 
+from outcome import finish
+
 SHELLS = ["bash", "zsh"]
 
 # Where each block installs, and what a bundle holds there: dist/ folder,
@@ -165,10 +167,7 @@ def main():
                 fault = run_case(source, shell, found[0], place, fail)
                 if fault:
                     failures.append("%s block in %s, failing step %s: %s" % (place[0], shell, name, fault))
-    for failure in failures:
-        print("FAIL", failure)
-    print("%d of %d cases as expected" % (count - len(failures), count))
-    return 1 if failures else 0
+    return finish(failures, count)
 
 
 if __name__ == "__main__":
