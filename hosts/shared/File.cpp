@@ -11,6 +11,7 @@
 #include "platform/containers/WideText.h"
 #else
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -52,11 +53,29 @@ HANDLE Open(const std::string& path, DWORD access, DWORD disposition, DWORD flag
                      flags, nullptr);
 }
 
+bool IdOfHandle(HANDLE handle, FileId& id)
+{
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handle, &information)) return false;
+  id = {information.dwVolumeSerialNumber, (uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+  return true;
+}
+
 }  // namespace
 
 std::filesystem::path PathOf(const std::string& name)
 {
   return std::filesystem::path(WideFromUtf8(name));
+}
+
+bool IdOfName(const wchar_t* path, FileId& id)
+{
+  const HANDLE handle = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool found = IdOfHandle(handle, id);
+  CloseHandle(handle);
+  return found;
 }
 
 std::wstring FileCallName(const std::string& path)
@@ -220,6 +239,13 @@ bool File::CanSeek()
   return GetFileType(mHandle) != FILE_TYPE_PIPE && SetFilePointerEx(mHandle, position, nullptr, FILE_CURRENT);
 }
 
+bool File::Id(FileId& id)
+{
+  if (IdOfHandle(mHandle, id)) return true;
+  NoteFailure();
+  return false;
+}
+
 bool File::Close()
 {
   if (!mHandle) return true;
@@ -265,7 +291,21 @@ FileKind KindOfStatus(const struct stat& status)
   return FileKind::Device;
 }
 
+FileId IdOfStatus(const struct stat& status)
+{
+  return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
 }  // namespace
+
+bool IdOfName(int folder, const char* name, FileId& id)
+{
+  struct stat status
+  {};
+  if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  id = IdOfStatus(status);
+  return true;
+}
 
 bool InSystemFolder(const std::string& path)
 {
@@ -355,8 +395,29 @@ bool File::CreateNew(const Folder& folder, const std::string& name)
 bool File::OpenToWrite(const std::string& path)
 {
   Close();
-  mFd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  mFd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   return Opened();
+}
+
+bool File::CreateUnnamed(const std::string& folder)
+{
+  Close();
+  mFd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  // A file system without such files takes a named one, unlinked at once.
+  if (mFd < 0 && (errno == EOPNOTSUPP || errno == EISDIR))
+  {
+    std::string name = folder + "/.qo-render.XXXXXX";
+    mFd = mkostemp(name.data(), O_CLOEXEC);
+    if (mFd >= 0) unlink(name.c_str());
+  }
+  return Opened();
+}
+
+bool File::Truncate()
+{
+  if (ftruncate(mFd, 0) == 0) return true;
+  NoteFailure();
+  return false;
 }
 
 int64_t File::Read(void* to, int64_t bytes)
@@ -413,6 +474,19 @@ int64_t File::Length()
 bool File::CanSeek()
 {
   return lseek(mFd, 0, SEEK_CUR) >= 0;
+}
+
+bool File::Id(FileId& id)
+{
+  struct stat status
+  {};
+  if (fstat(mFd, &status) != 0)
+  {
+    NoteFailure();
+    return false;
+  }
+  id = IdOfStatus(status);
+  return true;
 }
 
 bool File::Close()

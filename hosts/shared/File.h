@@ -45,6 +45,22 @@ size_t NameLimit(const std::string& folder);
 // bytes on POSIX, its UTF-16 units on Windows.
 size_t NameUnits(size_t utf8Bytes);
 
+// Which file a file is, whatever names it: its device and inode on POSIX, its
+// volume and file index on Windows.
+struct FileId
+{
+  uint64_t volume = 0;
+  uint64_t index = 0;
+};
+
+// The file that a name leads to, its last link not followed; false when there
+// is none. Safe in a signal handler on POSIX.
+#if defined(_WIN32)
+bool IdOfName(const wchar_t* path, FileId& id);
+#else
+bool IdOfName(int folder, const char* name, FileId& id);
+#endif
+
 // A folder where files are made and renamed: on POSIX held by a descriptor, so
 // that its files stay its own when it is moved meanwhile; on Windows by its path.
 class Folder
@@ -95,9 +111,15 @@ public:
   // NameTaken() says so.
   bool CreateNew(const Folder& folder, const std::string& name);
   bool NameTaken() const { return mNameTaken; }
-  // An existing file or device as it is, never created: a regular file is
-  // emptied, a terminal never becomes the host's own.
+  // An existing file or device as it is, never created nor emptied; a terminal
+  // never becomes the host's own.
   bool OpenToWrite(const std::string& path);
+#if !defined(_WIN32)
+  // A file of no name in the folder, to read and write, gone once closed; fails
+  // where the folder cannot take one.
+  bool CreateUnnamed(const std::string& folder);
+  bool Truncate();
+#endif
 
   // Bytes read, fewer than asked only at the end; -1 on a failure.
   int64_t Read(void* to, int64_t bytes);
@@ -106,6 +128,7 @@ public:
   int64_t Seek(int64_t offset, int whence);
   int64_t Length();
   bool CanSeek();
+  bool Id(FileId& id);
   // False when the system reports a failure on closing.
   bool Close();
 #if !defined(_WIN32)

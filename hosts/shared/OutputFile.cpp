@@ -4,9 +4,11 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <vector>
 
 #if defined(_WIN32)
 #include <process.h>
@@ -32,6 +34,7 @@ namespace fs = std::filesystem;
 struct Slot
 {
   volatile std::sig_atomic_t live;
+  FileId id;  // the file made at the name
 #if defined(_WIN32)
   wchar_t path[4096];
 #else
@@ -43,7 +46,7 @@ struct Slot
 // The hosts write one file at a time; the room is for a command that writes more.
 Slot gSlots[4];
 
-void Remove(const Slot& slot)
+void Unlink(const Slot& slot)
 {
 #if defined(_WIN32)
   // The writer's handle allows it while open; the file goes once it is closed.
@@ -51,6 +54,25 @@ void Remove(const Slot& slot)
 #else
   unlinkat(slot.folder, slot.name, 0);
 #endif
+}
+
+// Whether the slot's name still leads to the file made there: another process
+// may have put a file of its own at the name since, which is not the host's to
+// rename or remove.
+bool Owns(const Slot& slot)
+{
+  FileId now;
+#if defined(_WIN32)
+  const bool found = IdOfName(slot.path, now);
+#else
+  const bool found = IdOfName(slot.folder, slot.name, now);
+#endif
+  return found && now.volume == slot.id.volume && now.index == slot.id.index;
+}
+
+void Remove(const Slot& slot)
+{
+  if (Owns(slot)) Unlink(slot);
 }
 
 void RemoveLive()
@@ -294,7 +316,10 @@ bool OutputFile::Prepare(const std::string& destination, const char* seekingForm
   {
     case FileKind::Missing: return true;
     case FileKind::Regular:
-      if (InSystemFolder(destination)) mInPlace = file;
+#if !defined(_WIN32)
+      mCopy = InSystemFolder(destination);
+      if (mCopy) mInPlace = file;
+#endif
       break;
     case FileKind::Folder: error = WriteError("it is a folder"); return false;
     case FileKind::Pipe:
@@ -318,6 +343,9 @@ bool OutputFile::Prepare(const std::string& destination, const char* seekingForm
 bool OutputFile::Create(std::string& error)
 {
   if (mInPlace.empty()) return CreateTemporary(error);
+#if !defined(_WIN32)
+  if (mCopy) return CreateUnnamed(error);
+#endif
   if (!mStream.OpenToWrite(mInPlace))
   {
     error = WriteError(mStream.Error());
@@ -368,9 +396,15 @@ bool OutputFile::CreateTemporary(std::string& error)
     }
     if (mStream.CreateNew(mFolder, temporary))
     {
-      mTemporary = temporary;
-      mSlot = slot;
-      return true;
+      if (mStream.Id(gSlots[slot].id))
+      {
+        mTemporary = temporary;
+        mSlot = slot;
+        return true;
+      }
+      Unlink(gSlots[slot]);
+      Forget(slot);
+      break;
     }
     Forget(slot);
     if (!mStream.NameTaken()) break;
@@ -379,6 +413,62 @@ bool OutputFile::CreateTemporary(std::string& error)
   return false;
 }
 
+#if !defined(_WIN32)
+
+bool OutputFile::CreateUnnamed(std::string& error)
+{
+  // Opened now, so that a file the host may not write is refused before any work.
+  if (!mTarget.OpenToWrite(mInPlace))
+  {
+    error = WriteError(mTarget.Error());
+    return false;
+  }
+  WatchForStops();
+  // Beside the file where its folder takes one, so that the copy stays in its file system.
+  char link[4096] = {};
+  const std::string held = "/proc/self/fd/" + std::to_string(mHeld);
+  const ssize_t length = readlink(held.c_str(), link, sizeof link - 1);
+  const std::string path(link, length > 0 ? static_cast<size_t>(length) : 0);
+  const char* temporary = std::getenv("TMPDIR");
+  const std::string folders[] = {path.rfind('/', 0) == 0 ? path.substr(0, path.rfind('/') + 1) : std::string(),
+                                 temporary && *temporary ? temporary : "/tmp"};
+  // A named file that stands in for an unnamed one lives for a moment.
+  HoldStops hold;
+  for (const std::string& folder : folders)
+  {
+    if (!folder.empty() && mStream.CreateUnnamed(folder)) return true;
+  }
+  error = WriteError("no file to render into first: " + mStream.Error());
+  return false;
+}
+
+// A stop signal waits for the copy: then the file holds the whole render.
+bool OutputFile::CopyIntoTarget(std::string& error)
+{
+  HoldStops hold;
+  std::vector<char> buffer(1 << 20);
+  File* failed = mStream.Seek(0, SEEK_SET) != 0 ? &mStream : !mTarget.Truncate() ? &mTarget : nullptr;
+  for (int64_t got = 1; !failed && got > 0;)
+  {
+    got = mStream.Read(buffer.data(), static_cast<int64_t>(buffer.size()));
+    if (got < 0)
+      failed = &mStream;
+    else if (!mTarget.Write(buffer.data(), got))
+      failed = &mTarget;
+  }
+  if (!mTarget.Close() && !failed) failed = &mTarget;
+  mStream.Close();
+  if (failed)
+  {
+    error = WriteError(failed->Error());
+    return false;
+  }
+  mCommitted = true;
+  return true;
+}
+
+#endif
+
 std::string OutputFile::WriteError(const std::string& why) const
 {
   return "cannot write " + mDestination + ": " + why;
@@ -386,6 +476,9 @@ std::string OutputFile::WriteError(const std::string& why) const
 
 bool OutputFile::Commit(std::string& error)
 {
+#if !defined(_WIN32)
+  if (mCopy) return CopyIntoTarget(error);
+#endif
   if (!mStream.Close())
   {
     error = WriteError(mStream.Error());
@@ -403,6 +496,12 @@ bool OutputFile::Commit(std::string& error)
   if (now != FileKind::Missing && now != FileKind::Regular)
   {
     error = WriteError(std::string("it became ") + KindName(now) + " while it was written, and is kept as it is");
+    return false;
+  }
+  if (!Owns(gSlots[mSlot]))
+  {
+    error = WriteError("another file took the place of its temporary file " + mTemporary +
+                       " while it was written; both are left as they are");
     return false;
   }
   std::string why;

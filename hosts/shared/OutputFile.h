@@ -3,7 +3,9 @@
 // under a temporary name in its destination's folder and renamed over the
 // destination only when whole, so a run that fails, or that a signal or a
 // console event stops, leaves no part of a file and the file that was there as
-// it was. A device, pipe or socket named as the destination is written as it is.
+// it was. A regular file under /dev or /proc is filled from an unnamed file once
+// the render is whole. A device, pipe or socket named as the destination is
+// written as it is.
 
 #include <string>
 #include <utility>
@@ -46,6 +48,10 @@ public:
 private:
   bool CreateTemporary(std::string& error);
   std::string CannotSeek() const;
+#if !defined(_WIN32)
+  bool CreateUnnamed(std::string& error);
+  bool CopyIntoTarget(std::string& error);
+#endif
 
   std::string mDestination;
   const char* mSeekingFormat = nullptr;
@@ -56,6 +62,10 @@ private:
   File mStream;
 #if !defined(_WIN32)
   int mHeld = -1;  // the file the destination named at Prepare
+  // A regular file written in place, through mInPlace: it takes the unnamed
+  // file's bytes only when they are whole.
+  bool mCopy = false;
+  File mTarget;
 #endif
   int mSlot = -1;  // the temporary's place among those a stopped host removes
   bool mCommitted = false;

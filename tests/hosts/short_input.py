@@ -1,5 +1,6 @@
 """The input the hosts' tests render: 0.1 s of stereo 16-bit audio at 44.1 kHz,
-as a WAV file, and its samples in the other containers the tests give."""
+as a WAV file, and its samples in the other containers the tests give; and a
+FLAC header that claims frames it lacks."""
 import struct
 import wave
 
@@ -32,3 +33,10 @@ def write_caf(path):
     desc = struct.pack(">d4sIIIII", 44100.0, b"lpcm", 0, 4, 1, 2, 16)
     path.write_bytes(b"caff" + struct.pack(">HH", 1, 0) + b"desc" + struct.pack(">q", len(desc)) + desc + b"data" +
                      struct.pack(">qI", 4 + len(data), 0) + data)
+
+
+def write_claims(path):
+    """A FLAC stream header alone, which claims 2^28 stereo 16-bit frames at 44.1 kHz."""
+    fields = (44100 << 44) | (1 << 41) | (15 << 36) | (1 << 28)
+    info = struct.pack(">HH", 4096, 4096) + bytes(6) + fields.to_bytes(8, "big") + bytes(16)
+    path.write_bytes(b"fLaC" + bytes([0x80, 0, 0, len(info)]) + info)

@@ -11,24 +11,29 @@ sees its end. A FIFO made at OUT while the render runs (its input, a pipe the
 test holds open until then) is kept: the host fails with one line and leaves
 no temporary file.
 
-A name under /proc/ is written in place, and only once every other check has
-passed: /proc/self/fd/3 given the shell's `3<>keep.wav` takes the render in
-keep.wav's own inode, and a run refused for a bad option or a missing input
-leaves keep.wav whole. A folder that links into /dev/ is /dev/ too: no new
-name is made there.
+A name under /proc/ is written in place, and only once the render is whole:
+/proc/self/fd/3 given the shell's `3<>keep.wav` takes the render in keep.wav's
+own inode, and a run refused for a bad option or a missing input, one whose
+input fails once the render has begun (a FLAC header that claims frames it
+lacks), or one stopped midway leaves keep.wav whole. A folder that links into
+/dev/ is /dev/ too: no new name is made there.
 
 usage: special_outputs.py WORKDIR EMULATOR(;-separated, may be empty) [HOST PROGRAM MODULE]...
 """
+import fcntl
 import os
 import shutil
+import signal
 import stat
+import struct
 import sys
+import termios
 import threading
 import time
 from pathlib import Path
 
 from bounded_run import run
-from short_input import write_input
+from short_input import write_claims, write_input
 
 SECONDS = 120
 # How long a reader is given to reach its open of the FIFO, where /proc does not
@@ -146,14 +151,15 @@ def fifo_with_reader(render, folder):
     return faults + still(fifo, stat.S_ISFIFO)
 
 
-def through_descriptor(render, folder, extra=(), read="in.wav"):
+def through_descriptor(render, folder, extra=(), read="in.wav", **bounds):
     """A render into /proc/self/fd/3, which the shell opens on keep.wav: the
-    status, standard error, and keep.wav's inode before and after."""
+    status, standard error, and keep.wav's inode before and after. bounds go
+    to run."""
     keep = folder / "keep.wav"
     keep.write_bytes(EARLIER)
     inode = keep.stat().st_ino
     command = ["bash", "-c", 'exec "${@:2}" 3<>"$1"', "bash", str(keep)] + render("/proc/self/fd/3", folder / read)
-    status, _, stderr = run(command + list(extra), SECONDS)
+    status, _, stderr = run(command + list(extra), SECONDS, **bounds)
     return status, stderr, inode, keep.stat().st_ino
 
 
@@ -173,6 +179,38 @@ def kept_when_refused(render, folder, extra, read, wanted):
     if (folder / "keep.wav").read_bytes() != EARLIER:
         faults.append("keep.wav was changed (%d bytes)" % (folder / "keep.wav").stat().st_size)
     return faults
+
+
+def stopped_in_place(render, folder):
+    """The render's input is a pipe that gives its header and half its samples;
+    once the host has read them all, and so writes the render, SIGTERM."""
+    write_input(folder / "stop-in.wav")
+    data = (folder / "stop-in.wav").read_bytes()
+    read_end, write_end = os.pipe()
+    os.write(write_end, data[:len(data) // 2])
+    sent = []
+
+    def stop_once_drained(process):
+        if not sent and unread(write_end) == 0:
+            process.send_signal(signal.SIGTERM)
+            sent.append(True)
+
+    try:
+        status, stderr, _, _ = through_descriptor(
+            render, folder, read="/dev/stdin", stdin=read_end, while_running=stop_once_drained,
+            before_start=lambda: signal.signal(signal.SIGTERM, signal.SIG_DFL))
+    finally:
+        os.close(read_end)
+        os.close(write_end)
+    faults = [] if status == -signal.SIGTERM else ["status %s, not death by SIGTERM: %r" % (status, stderr[-300:])]
+    if (folder / "keep.wav").read_bytes() != EARLIER:
+        faults.append("keep.wav was changed (%d bytes)" % (folder / "keep.wav").stat().st_size)
+    return faults
+
+
+def unread(end):
+    """The bytes waiting in the pipe whose end this is."""
+    return struct.unpack("i", fcntl.ioctl(end, termios.FIONREAD, b"\0" * 4))[0]
 
 
 def linked_into_dev(render, folder):
@@ -196,6 +234,7 @@ def main():
         shutil.rmtree(folder, ignore_errors=True)
         folder.mkdir(parents=True)
         write_input(folder / "in.wav")
+        write_claims(folder / "claims.flac")
 
         def render(out, read=folder / "in.wav"):
             return run_with + [program, "render", module, str(read), str(out)]
@@ -209,6 +248,9 @@ def main():
             ("/proc/self/fd/3, written in place", written_in_place(render, folder, expected)),
             ("/proc/self/fd/3 with a parameter it lacks", kept_when_refused(render, folder, param, "in.wav", 2)),
             ("/proc/self/fd/3 with a missing IN.wav", kept_when_refused(render, folder, (), "missing.wav", 1)),
+            ("/proc/self/fd/3 with a FLAC IN.wav that lacks the frames it claims",
+             kept_when_refused(render, folder, (), "claims.flac", 1)),
+            ("/proc/self/fd/3, stopped midway", stopped_in_place(render, folder)),
             ("a new name in a folder linked to /dev/shm", linked_into_dev(render, folder))]
         for name, faults in cases:
             outcome = "skip" if faults is None else "FAIL" if faults else "pass"

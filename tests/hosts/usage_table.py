@@ -30,7 +30,7 @@ from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 from bounded_run import run
-from short_input import write_input, write_rf64
+from short_input import write_claims, write_input, write_rf64
 
 # tests/hosts/CMakeLists.txt gives the whole table a TIMEOUT above this.
 ROW_SECONDS = 120
@@ -386,13 +386,6 @@ def module_binary(module):
     if len(found) != 1:
         raise SystemExit("usage_table: no single binary in %s: %s" % (module, found))
     return found[0]
-
-
-def write_claims(path):
-    """A FLAC stream header alone, which claims 2^28 stereo 16-bit frames at 44.1 kHz."""
-    fields = (44100 << 44) | (1 << 41) | (15 << 36) | (1 << 28)
-    info = struct.pack(">HH", 4096, 4096) + bytes(6) + fields.to_bytes(8, "big") + bytes(16)
-    path.write_bytes(b"fLaC" + bytes([0x80, 0, 0, len(info)]) + info)
 
 
 def write_fast(path):
