@@ -8,7 +8,10 @@ A signal ignored when the host starts (SIGHUP under nohup) stays ignored.
 
 The output's folder moved away while the host writes keeps the host's files:
 the render ends there under OUT.wav's name, or a stopped host removes its
-temporary file from there.
+temporary file from there. Another file put at the temporary file's name while
+the host writes (a file renamed onto it, a FIFO, a symbolic link) is not the
+host's: the render fails with one line, or the host dies of SIGTERM, and the
+other file stays at that name, OUT.wav as it was.
 
 A Windows host under wine gets the console's Ctrl-C as wine delivers it, from
 SIGINT; what wine cannot deliver is reported as skipped with the reason, as is the
@@ -21,6 +24,7 @@ import os
 import resource
 import shutil
 import signal
+import stat
 import struct
 import sys
 import time
@@ -134,6 +138,34 @@ def ignored_from_start(command, folder, out):
     return faults + left(folder, out)
 
 
+def fed_in_halves(command, watched, data, act):
+    """Runs command with a pipe as its standard input that gives the first half
+    of data; once a temporary file shows in the folder watched, act(process)
+    runs, and the rest of data follows when it answers True. The status and
+    standard error, or None for the status when no temporary file appeared."""
+    read_end, write_end = os.pipe()
+    os.write(write_end, data[:len(data) // 2])
+    done = []
+
+    def act_once_written(process):
+        if not done and temporaries(watched):
+            done.append(act(process))
+            if done[0]:
+                os.write(write_end, data[len(data) // 2:])
+                os.close(write_end)
+
+    try:
+        status, _, stderr = run(command, SECONDS, before_start=default_stops, while_running=act_once_written,
+                                stdin=read_end)
+    finally:
+        os.close(read_end)
+        if not done or not done[0]:
+            os.close(write_end)
+    if not done:
+        return None, "no temporary file appeared (status %s): %r" % (status, stderr[-300:])
+    return status, stderr
+
+
 def moved_away(command_for, folder, stop):
     """The render's input is a pipe that gives its header and half its samples;
     once the temporary file exists the output's folder is renamed, then the
@@ -150,30 +182,17 @@ def moved_away(command_for, folder, stop):
             return ["the render of the file: status %s: %r" % (status, stderr[-300:])]
         expected = (folder / "out" / "whole.wav").read_bytes()
         (folder / "out" / "whole.wav").unlink()
-    data = (folder / "in.wav").read_bytes()
-    read_end, write_end = os.pipe()
-    os.write(write_end, data[:len(data) // 2])
-    done = []
 
-    def move_once_written(process):
-        if not done and temporaries(folder / "out"):
-            (folder / "out").rename(moved)
-            done.append(True)
-            if stop is None:
-                os.write(write_end, data[len(data) // 2:])
-                os.close(write_end)
-            else:
-                process.send_signal(stop)
+    def move(process):
+        (folder / "out").rename(moved)
+        if stop is not None:
+            process.send_signal(stop)
+        return stop is None
 
-    try:
-        status, _, stderr = run(command_for("/dev/stdin", folder / "out" / "out.wav"), SECONDS,
-                                before_start=default_stops, while_running=move_once_written, stdin=read_end)
-    finally:
-        os.close(read_end)
-        if not done or stop is not None:
-            os.close(write_end)
-    if not done:
-        return ["no temporary file appeared (status %s): %r" % (status, stderr[-300:])]
+    status, stderr = fed_in_halves(command_for("/dev/stdin", folder / "out" / "out.wav"), folder / "out",
+                                   (folder / "in.wav").read_bytes(), move)
+    if status is None:
+        return [stderr]
     faults = ["left %s" % name for name in temporaries(moved)]
     if stop is not None:
         return faults + ([] if status == -stop else ["status %s, not death by %s" % (status, stop.name)])
@@ -182,6 +201,56 @@ def moved_away(command_for, folder, stop):
     samples = lambda data: data[data.find(b"data") + 8:]
     if not (moved / "out.wav").exists() or samples((moved / "out.wav").read_bytes()) != samples(expected):
         faults.append("the moved folder does not hold the render's samples as out.wav")
+    return faults
+
+
+OTHER = b"another program's file\n"
+# How another file takes the temporary's name, and what then stands there.
+SWAPS = {
+    "another file renamed to": (lambda temporary, other: other.rename(temporary), stat.S_ISREG),
+    "a FIFO made at": (lambda temporary, other: (temporary.unlink(), os.mkfifo(temporary)), stat.S_ISFIFO),
+    "a symbolic link made at": (lambda temporary, other: (temporary.unlink(), os.symlink(other.name, temporary)),
+                        stat.S_ISLNK),
+}
+
+
+def swapped(command_for, folder, swap, stop):
+    """The render's input is a pipe that gives half its samples; once the
+    temporary file exists, swap puts another file at its name, then the input
+    ends (stop None) or the host gets stop."""
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    write_input(folder / "in.wav")
+    out, other = folder / "out.wav", folder / "other.wav"
+    out.write_bytes(EARLIER)
+    other.write_bytes(OTHER)
+    put, kind = SWAPS[swap]
+    at = []
+
+    def take_its_place(process):
+        at.append(folder / temporaries(folder)[0])
+        put(at[0], other)
+        if stop is not None:
+            process.send_signal(stop)
+        return stop is None
+
+    status, stderr = fed_in_halves(command_for("/dev/stdin", out), folder, (folder / "in.wav").read_bytes(),
+                                   take_its_place)
+    if status is None:
+        return [stderr]
+    if stop is not None:
+        faults = [] if status == -stop else ["status %s, not death by %s: %r" % (status, stop.name, stderr[-300:])]
+    elif status != 1 or len(stderr.splitlines()) != 1 or "another file took the place of its temporary file" not in stderr:
+        faults = ["status %s, not 1 with one line on the other file: %r" % (status, stderr[-300:])]
+    else:
+        faults = []
+    # Not read unless a regular file: a FIFO there would hold the test.
+    if not stat.S_ISREG(os.lstat(out).st_mode) or out.read_bytes() != EARLIER:
+        faults.append("OUT.wav changed (mode %o, %d bytes)" % (os.lstat(out).st_mode, os.lstat(out).st_size))
+    if not os.path.lexists(at[0]) or not kind(os.lstat(at[0]).st_mode):
+        faults.append("the file put at %s is gone or another" % at[0].name)
+    elif kind == stat.S_ISREG and at[0].read_bytes() != OTHER:
+        faults.append("the file at %s no longer holds what it held" % at[0].name)
     return faults
 
 
@@ -241,6 +310,10 @@ def main():
                 faults = moved_away(command_for, work / host / "moving", stop)
                 report("FAIL" if faults else "pass", "%s render whose folder is moved away, then %s" % (
                     host, "its input ends" if stop is None else "stopped by " + stop.name), faults)
+            for swap, stop in [(swap, None) for swap in SWAPS] + [("another file renamed to", signal.SIGTERM)]:
+                faults = swapped(command_for, work / host / "swapped", swap, stop)
+                report("FAIL" if faults else "pass", "%s render with %s its temporary file's name, then %s" % (
+                    host, swap, "its input ends" if stop is None else "stopped by " + stop.name), faults)
         # Only qo-host's render lets the module's lines through to standard output.
         what = "%s render whose standard output closes after one line" % host
         if windows:
