@@ -135,8 +135,8 @@ void BM_Process(benchmark::State& state, Case which)
 }
 }  // namespace
 
-// Our own flags: --frames=N runs every case for exactly N frames, N / 512
-// blocks, so the figures compare with another program timed on N frames;
+// Our own flags: --frames=N runs every case for N / 512 whole blocks, so with N
+// a multiple of 512 the figures compare with another program timed on N frames;
 // --lanes=sse2 runs the two-lane frame loop where four lanes would run;
 // --no-editor runs the effect without its editor, as no host does.
 int main(int argc, char** argv)

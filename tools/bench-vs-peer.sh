@@ -12,7 +12,7 @@
 #
 # usage: tools/bench-vs-peer.sh [BUILD_DIR [FRAMES [RUNS [CPU]]]]
 #   BUILD_DIR  the linux build to time (build/linux)
-#   FRAMES     frames per run, at least one block of 512 (4800000)
+#   FRAMES     frames per run, a whole number of 512-frame blocks (4800000)
 #   RUNS       runs of each, at least 5 (9)
 #   CPU        the core to run on, one this process may run on (the last of them)
 # A wrong argument is one line on standard error, with exit status 2.
@@ -34,6 +34,8 @@ frames=${2:-4800000}
 runs=${3:-9}
 cpu=${4:-${cores##* }}
 whole FRAMES "$frames" "$block"
+# Both benches run whole blocks only; the figures divide by FRAMES.
+(( 10#$frames % block == 0 )) || fail_usage "FRAMES is $frames, not a whole number of $block-frame blocks"
 whole RUNS "$runs" 5
 whole CPU "$cpu" 0
 # Compared as text, leading zeros dropped: arithmetic would wrap a long number.

@@ -24,14 +24,16 @@ CASES = [
     (["build/linux", "1e6"], WRONG, "", r"bench-vs-peer: FRAMES is 1e6, .*\n"),
     # Fewer frames than one 512-frame block time nothing.
     (["build/linux", "511"], WRONG, "", r"bench-vs-peer: FRAMES is 511, not a whole number of at least 512 \(--help\)\n"),
-    (["build/linux", "1000", "abc"], WRONG, "", r"bench-vs-peer: RUNS is abc, .*\n"),
-    (["build/linux", "1000", "4"], WRONG, "", r"bench-vs-peer: RUNS is 4, not a whole number of at least 5 \(--help\)\n"),
-    (["build/linux", "1000", "5", "-1"], WRONG, "", r"bench-vs-peer: CPU is -1, .*\n"),
+    # Both benches run whole blocks, 512 of the 1000 frames here, while the figures divide by FRAMES.
+    (["/nonexistent", "1000"], WRONG, "", r"bench-vs-peer: FRAMES is 1000, not a whole number of 512-frame blocks \(--help\)\n"),
+    (["build/linux", "1024", "abc"], WRONG, "", r"bench-vs-peer: RUNS is abc, .*\n"),
+    (["build/linux", "1024", "4"], WRONG, "", r"bench-vs-peer: RUNS is 4, not a whole number of at least 5 \(--help\)\n"),
+    (["build/linux", "1024", "5", "-1"], WRONG, "", r"bench-vs-peer: CPU is -1, .*\n"),
     # A core this process may not run on, and one that a 64-bit count would wrap to core 0.
-    (["build/linux", "1000", "5", str(CORES[-1] + 1)], WRONG, "",
+    (["build/linux", "1024", "5", str(CORES[-1] + 1)], WRONG, "",
      r"bench-vs-peer: CPU is %d, not one of the cores this process may run on: [0-9 ]+ \(--help\)\n" % (CORES[-1] + 1)),
-    (["build/linux", "1000", "5", str(2**64 + CORES[0])], WRONG, "", r"bench-vs-peer: CPU is %d, not one .*\n" % (2**64 + CORES[0])),
-    (["build/linux", "1000", "5", "0", "more"], WRONG, "", r"bench-vs-peer: at most 4 arguments: .*\n"),
+    (["build/linux", "1024", "5", str(2**64 + CORES[0])], WRONG, "", r"bench-vs-peer: CPU is %d, not one .*\n" % (2**64 + CORES[0])),
+    (["build/linux", "1024", "5", "0", "more"], WRONG, "", r"bench-vs-peer: at most 4 arguments: .*\n"),
     # Right numbers, leading zeros too, go on to the programs, which this folder lacks;
     # so does no CPU, which is the last core the script may run on, also where that is
     # not the count of its cores less one.
