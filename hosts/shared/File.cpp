@@ -257,6 +257,8 @@ bool File::Close()
 
 bool File::Opened()
 {
+  // A reason of an earlier try is no reason of this file's.
+  mError.clear();
   if (mHandle != INVALID_HANDLE_VALUE) return true;
   mHandle = nullptr;
   NoteFailure();
@@ -500,6 +502,8 @@ bool File::Close()
 
 bool File::Opened()
 {
+  // A reason of an earlier try is no reason of this file's.
+  mError.clear();
   if (mFd >= 0) return true;
   NoteFailure();
   return false;

@@ -146,7 +146,7 @@ public:
   }
 
 private:
-  // Keeps the reason when the open failed.
+  // Keeps the reason when the open failed, and drops an earlier try's.
   bool Opened();
   void NoteFailure();
 

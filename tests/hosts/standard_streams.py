@@ -14,7 +14,12 @@
   other stream, or nowhere when both streams are the file), and /dev/stdout
   stays the system's link; a pipe or a terminal there is refused with one
   line. A new name under /dev is not created.
-- Standard input, output or error closed: the render to a file is the same.
+- Standard input, output or error closed: the render to a file is the same;
+  so is a render into /proc/self/fd/3, given `3<>keep.wav`, with standard
+  output or error closed, which lands in keep.wav; and with standard input
+  closed, IN.wav /dev/stdin is empty, so the render fails and leaves an
+  earlier OUT.wav as it was (a host that left the descriptor closed would
+  hold OUT.wav there and read it as its input).
 
 qo-host renders each case with 32-bit samples (the module then prints on
 standard output), with 64-bit samples, and with --bench.
@@ -128,6 +133,35 @@ def closed_stream(render, folder, expected, closed):
     return faults
 
 
+def closed_beside_descriptor(render, folder, expected, closed):
+    """A render into /proc/self/fd/3, which the shell opens on keep.wav, with a
+    standard stream closed: keep.wav holds the render, in its own inode."""
+    keep = folder / "keep.wav"
+    keep.write_bytes(b"an earlier render\n")
+    inode = keep.stat().st_ino
+    command = ["bash", "-c", 'exec "${@:2}" 3<>"$1" %s' % closed, "bash", str(keep)]
+    status, _, stderr = run(command + render(folder / "in.wav", "/proc/self/fd/3"), SECONDS)
+    faults = [] if status == 0 else ["status %s: %r" % (status, stderr[-300:])]
+    if keep.read_bytes() != expected or keep.stat().st_ino != inode:
+        faults.append("keep.wav does not hold the render in its own inode (%d bytes)" % keep.stat().st_size)
+    return faults
+
+
+def closed_input_read(render, folder, expected):
+    """IN.wav /dev/stdin with standard input closed, and an earlier OUT.wav
+    that would render: the input is empty, and OUT.wav stays as it was."""
+    out = folder / "earlier.wav"
+    out.write_bytes(expected)
+    command = ["bash", "-c", 'exec "$@" <&-', "bash"] + render("/dev/stdin", out)
+    status, _, stderr = run(command, SECONDS)
+    wanted = "cannot read /dev/stdin"
+    faults = [] if status == 1 and len(stderr.splitlines()) == 1 and wanted in stderr else [
+        "status %s, not 1 with one line %r: %r" % (status, wanted, stderr[-300:])]
+    if out.read_bytes() != expected:
+        faults.append("the earlier OUT.wav was replaced")
+    return faults
+
+
 def pipe_refused(render, folder, write, format):
     """An RF64 or CAF file through a pipe: one line, no output; the file itself renders."""
     source, out = folder / ("in." + format.lower()), folder / "piped.wav"
@@ -202,6 +236,11 @@ def cases(render, folder, expected):
         ("OUT.wav a new name under /dev", lambda: new_name_under_dev(render, folder)),
         *[("standard %s closed" % stream, lambda closed=closed: closed_stream(render, folder, expected, closed))
           for stream, closed in (("input", "<&-"), ("output", ">&-"), ("error", "2>&-"))],
+        *[("standard %s closed, OUT.wav /proc/self/fd/3" % stream,
+           lambda closed=closed: closed_beside_descriptor(render, folder, expected, closed))
+          for stream, closed in (("output", ">&-"), ("error", "2>&-"))],
+        ("standard input closed, IN.wav /dev/stdin, OUT.wav an earlier render",
+         lambda: closed_input_read(render, folder, expected)),
     ]
 
 

@@ -11,7 +11,9 @@ the render ends there under OUT.wav's name, or a stopped host removes its
 temporary file from there. Another file put at the temporary file's name while
 the host writes (a file renamed onto it, a FIFO, a symbolic link) is not the
 host's: the render fails with one line, or the host dies of SIGTERM, and the
-other file stays at that name, OUT.wav as it was.
+other file stays at that name, OUT.wav as it was. A file at the temporary
+file's first name already, as a killed host leaves it, is kept, and the
+render takes the next name.
 
 A Windows host under wine gets the console's Ctrl-C as wine delivers it, from
 SIGINT; what wine cannot deliver is reported as skipped with the reason, as is the
@@ -265,6 +267,28 @@ def closed_pipe(command, folder, out):
     return faults + left(folder, out)
 
 
+def name_taken(command_for, folder):
+    """The host's first temporary name, .out.wav.PID.0, holds a file when it
+    starts: its shell makes it, then becomes the host."""
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    write_input(folder / "in.wav")
+    status, _, stderr = run(command_for(folder / "in.wav", folder / "whole.wav"), SECONDS)
+    if status != 0:
+        return ["the render of the file: status %s: %r" % (status, stderr[-300:])]
+    out = folder / "out.wav"
+    make_then_run = ["bash", "-c", 'printf %s "$1" > "$2/.out.wav.$$.0" && exec "${@:3}"', "bash", OTHER.decode(),
+                     str(folder)]
+    status, _, stderr = run(make_then_run + command_for(folder / "in.wav", out), SECONDS)
+    faults = [] if status == 0 else ["status %s: %r" % (status, stderr[-300:])]
+    if not out.exists() or out.read_bytes() != (folder / "whole.wav").read_bytes():
+        faults.append("OUT.wav is not the render")
+    kept = temporaries(folder)
+    if len(kept) != 1 or (folder / kept[0]).read_bytes() != OTHER:
+        faults.append("the file at the first name was not kept alone: %s" % kept)
+    return faults
+
+
 def main():
     work, emulator, listed = Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
     run_with = [part for part in emulator.split(";") if part]
@@ -310,6 +334,8 @@ def main():
                 faults = moved_away(command_for, work / host / "moving", stop)
                 report("FAIL" if faults else "pass", "%s render whose folder is moved away, then %s" % (
                     host, "its input ends" if stop is None else "stopped by " + stop.name), faults)
+            faults = name_taken(command_for, work / host / "taken")
+            report("FAIL" if faults else "pass", "%s render whose first temporary name is taken" % host, faults)
             for swap, stop in [(swap, None) for swap in SWAPS] + [("another file renamed to", signal.SIGTERM)]:
                 faults = swapped(command_for, work / host / "swapped", swap, stop)
                 report("FAIL" if faults else "pass", "%s render with %s its temporary file's name, then %s" % (
