@@ -28,6 +28,7 @@ import shutil
 import signal
 import stat
 import struct
+import subprocess
 import sys
 import time
 from pathlib import Path
@@ -39,6 +40,8 @@ SECONDS = 120
 EARLIER = b"an earlier render\n" * 64
 # Its header claims 2^24 stereo frames over a sparse file: minutes of 1-frame blocks.
 FRAMES = 1 << 24
+# 4-frame blocks of these take seconds under wine (5 s for win64, 18 s for win32 under qemu-i386).
+WINDOWS_SWAP_FRAMES = 1 << 21
 UNDER_WINE = {
     signal.SIGTERM: "wine ends a Windows program on SIGTERM with no console event",
     signal.SIGHUP: "wine ends a Windows program on SIGHUP with no console event",
@@ -74,8 +77,8 @@ def as_under_nohup():
     signal.signal(signal.SIGHUP, signal.SIG_IGN)
 
 
-def write_long_input(path):
-    data = FRAMES * 4
+def write_long_input(path, frames=FRAMES):
+    data = frames * 4
     header = b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 1, 2, 48000, 192000, 4, 16) + b"data" + struct.pack("<I", data)
     with open(path, "wb") as f:
         f.write(b"RIFF" + struct.pack("<I", len(header) + data) + header)
@@ -142,17 +145,19 @@ def ignored_from_start(command, folder, out):
 
 def fed_in_halves(command, watched, data, act):
     """Runs command with a pipe as its standard input that gives the first half
-    of data; once a temporary file shows in the folder watched, act(process)
-    runs, and the rest of data follows when it answers True. The status and
-    standard error, or None for the status when no temporary file appeared."""
-    read_end, write_end = os.pipe()
-    os.write(write_end, data[:len(data) // 2])
+    of data (no pipe when data is None); once a temporary file shows in the
+    folder watched, act(process) runs, and the rest of data follows when it
+    answers True. The status and standard error, or None for the status when no
+    temporary file appeared."""
+    read_end, write_end = os.pipe() if data is not None else (subprocess.DEVNULL, None)
+    if write_end is not None:
+        os.write(write_end, data[:len(data) // 2])
     done = []
 
     def act_once_written(process):
         if not done and temporaries(watched):
             done.append(act(process))
-            if done[0]:
+            if done[0] and write_end is not None:
                 os.write(write_end, data[len(data) // 2:])
                 os.close(write_end)
 
@@ -160,9 +165,10 @@ def fed_in_halves(command, watched, data, act):
         status, _, stderr = run(command, SECONDS, before_start=default_stops, while_running=act_once_written,
                                 stdin=read_end)
     finally:
-        os.close(read_end)
-        if not done or not done[0]:
-            os.close(write_end)
+        if write_end is not None:
+            os.close(read_end)
+            if not done or not done[0]:
+                os.close(write_end)
     if not done:
         return None, "no temporary file appeared (status %s): %r" % (status, stderr[-300:])
     return status, stderr
@@ -216,14 +222,20 @@ SWAPS = {
 }
 
 
-def swapped(command_for, folder, swap, stop):
+def swapped(command_for, folder, swap, stop, windows):
     """The render's input is a pipe that gives half its samples; once the
     temporary file exists, swap puts another file at its name, then the input
-    ends (stop None) or the host gets stop."""
+    ends (stop None) or the host gets stop. A Windows host, which reads no
+    pipe, renders seconds of 4-frame blocks instead."""
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir(parents=True)
-    write_input(folder / "in.wav")
     out, other = folder / "out.wav", folder / "other.wav"
+    if windows:
+        write_long_input(folder / "in.wav", WINDOWS_SWAP_FRAMES)
+        command, data = command_for(folder / "in.wav", out) + ["--block", "4"], None
+    else:
+        write_input(folder / "in.wav")
+        command, data = command_for("/dev/stdin", out), (folder / "in.wav").read_bytes()
     out.write_bytes(EARLIER)
     other.write_bytes(OTHER)
     put, kind = SWAPS[swap]
@@ -236,8 +248,7 @@ def swapped(command_for, folder, swap, stop):
             process.send_signal(stop)
         return stop is None
 
-    status, stderr = fed_in_halves(command_for("/dev/stdin", out), folder, (folder / "in.wav").read_bytes(),
-                                   take_its_place)
+    status, stderr = fed_in_halves(command, folder, data, take_its_place)
     if status is None:
         return [stderr]
     if stop is not None:
@@ -322,24 +333,29 @@ def main():
                 continue
             faults = stopped(command, folder, out, sig, windows)
             report("FAIL" if faults else "pass", what + (" (Ctrl-C under wine)" if windows else ""), faults)
+
+        def command_for(read, write):
+            return run_with + [program, "render", module, str(read), str(write)]
+
         if not windows:
             faults = ignored_from_start(command, folder, out)
             report("FAIL" if faults else "pass", "%s render under nohup: SIGHUP ignored, SIGINT stops it" % host,
                    faults)
-
-            def command_for(read, write):
-                return run_with + [program, "render", module, str(read), str(write)]
-
             for stop in (None, signal.SIGINT):
                 faults = moved_away(command_for, work / host / "moving", stop)
                 report("FAIL" if faults else "pass", "%s render whose folder is moved away, then %s" % (
                     host, "its input ends" if stop is None else "stopped by " + stop.name), faults)
             faults = name_taken(command_for, work / host / "taken")
             report("FAIL" if faults else "pass", "%s render whose first temporary name is taken" % host, faults)
-            for swap, stop in [(swap, None) for swap in SWAPS] + [("another file renamed to", signal.SIGTERM)]:
-                faults = swapped(command_for, work / host / "swapped", swap, stop)
-                report("FAIL" if faults else "pass", "%s render with %s its temporary file's name, then %s" % (
-                    host, swap, "its input ends" if stop is None else "stopped by " + stop.name), faults)
+        # Under wine, qo-host alone: the hosts share the file layer, and the others print a line for
+        # every block, which takes wine minutes over seconds of 4-frame blocks.
+        swaps = [] if windows and host != "qo-host" else [(swap, None) for swap in SWAPS]
+        if not windows:
+            swaps.append(("another file renamed to", signal.SIGTERM))
+        for swap, stop in swaps:
+            faults = swapped(command_for, work / host / "swapped", swap, stop, windows)
+            report("FAIL" if faults else "pass", "%s render with %s its temporary file's name, then %s" % (
+                host, swap, "it ends" if stop is None else "stopped by " + stop.name), faults)
         # Only qo-host's render lets the module's lines through to standard output.
         what = "%s render whose standard output closes after one line" % host
         if windows:
