@@ -423,7 +423,6 @@ bool OutputFile::CreateUnnamed(std::string& error)
     error = WriteError(mTarget.Error());
     return false;
   }
-  WatchForStops();
   // Beside the file where its folder takes one, so that the copy stays in its file system.
   char link[4096] = {};
   const std::string held = "/proc/self/fd/" + std::to_string(mHeld);
