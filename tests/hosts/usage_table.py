@@ -30,7 +30,7 @@ from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 from bounded_run import run
-from short_input import write_input, write_rf64
+from short_input import FRAMES, write_input, write_rf64
 
 # tests/hosts/CMakeLists.txt gives the whole table a TIMEOUT above this.
 ROW_SECONDS = 120
@@ -42,7 +42,8 @@ USAGE = "{host} render MODULE IN.wav OUT.wav"
 # The effect's default plain values, with both sides unsynced.
 STATE = struct.pack("<17d", 750, 500, 0, 10, 10, 0, 0, 0, 1, 0, 1, 0, 50, -100, 100, -100, 100)
 SAME = "is the same file as"
-# The bytes of audio data left in the inputs cut short.
+# The bytes of audio data in the input, and those left in the inputs cut short.
+WHOLE_HELD = 4 * FRAMES
 CUT_HELD = 9000
 # The words a row may write, and their files: LONGOUT the longest name a folder takes.
 OUTPUTS = {"OUT": "out.wav", "OLD": "old.wav", "LONGOUT": "o" * 251 + ".wav", "JPOUT": "日本/出力.wav"}
@@ -82,10 +83,13 @@ def rows_for_every_render(host):
         (host, ["render", "MODULE", "FASTWAV", "OUT"], 1, "stderr",
          "cannot read {FASTWAV}: its rate, 2147483647 Hz, is outside 1 to 768000"),
         # Inputs cut short at rest, whose headers declare more audio than they hold; the earlier OUT.wav stays.
+        # An RF64 file's size is ds64's, as libsndfile takes it, whatever its data chunk's own size says.
         *[(host, ["render", "MODULE", word, "OLD"], 1, "stderr",
            "cannot read {%s}: its header declares %d bytes of audio data, and the file holds %d" % (word, declared, held))
-          for word, declared, held in (("CUTWAV", 17640, CUT_HELD), ("CUTRF64", 17640, CUT_HELD),
-                                       ("CLAIMWAV", 0x7FFFFFF0, 17640))],
+          for word, declared, held in (("CUTWAV", WHOLE_HELD, CUT_HELD), ("CUTRF64", WHOLE_HELD, CUT_HELD),
+                                       ("DS64MORE", WHOLE_HELD, CUT_HELD),
+                                       ("CLAIMWAV", 0x7FFFFFF0, WHOLE_HELD))],
+        (host, ["render", "MODULE", "DS64HELD", "OUT"], 0, *RENDERED[host]),
         # A header that claims 2^28 frames over none; without FLAC (Windows) the file is no audio at all.
         (host, ["render", "MODULE", "CLAIMFLAC", "OUT"], 1, "stderr", "cannot read {CLAIMFLAC}: "),
         (host, ["render", "BUNDLE", "IN", "INBUNDLE"], 2, "stderr", "OUT.wav {INBUNDLE} is inside MODULE {BUNDLE}"),
@@ -403,17 +407,29 @@ def write_fast(path):
                      b"data" + struct.pack("<I", len(data)) + data)
 
 
+def patched(data, marker, skip, packed):
+    """data with packed written skip bytes after the first marker."""
+    at = data.find(marker) + skip
+    return data[:at] + packed + data[at + len(packed):]
+
+
 def write_cut(files):
-    """The input and its RF64 form cut CUT_HELD bytes into their audio, and the
-    input with its data chunk claiming 0x7FFFFFF0 bytes."""
+    """The input as WAV and RF64 cut CUT_HELD bytes into its audio; the RF64
+    cut with its data chunk saying CUT_HELD bytes (ds64 still the whole), and with
+    ds64 saying CUT_HELD bytes (the data chunk the whole); and the input with its
+    data chunk claiming 0x7FFFFFF0 bytes."""
     write_rf64(files / "whole.rf64")
-    for whole, cut in ((files / "in.wav", "cut.wav"), (files / "whole.rf64", "cut.rf64")):
-        data = whole.read_bytes()
+    for whole, cut in (("in.wav", "cut.wav"), ("whole.rf64", "cut.rf64")):
+        data = (files / whole).read_bytes()
         (files / cut).write_bytes(data[:data.find(b"data") + 8 + CUT_HELD])
-    data = bytearray((files / "in.wav").read_bytes())
-    at = data.find(b"data") + 4
-    data[at:at + 4] = struct.pack("<I", 0x7FFFFFF0)
-    (files / "claim.wav").write_bytes(data)
+    cut = (files / "cut.rf64").read_bytes()
+    for name, ds64_bytes, data_bytes in (("ds64-more.rf64", WHOLE_HELD, CUT_HELD),
+                                         ("ds64-held.rf64", CUT_HELD, WHOLE_HELD)):
+        # ds64's data size and frames follow its id, its size and the RIFF size.
+        sized = patched(cut, b"ds64", 16, struct.pack("<QQ", ds64_bytes, ds64_bytes // 4))
+        (files / name).write_bytes(patched(sized, b"data", 4, struct.pack("<I", data_bytes)))
+    claim = patched((files / "in.wav").read_bytes(), b"data", 4, struct.pack("<I", 0x7FFFFFF0))
+    (files / "claim.wav").write_bytes(claim)
 
 
 def make_files(files, module, args):
@@ -461,6 +477,7 @@ def words_for(files, module):
              "INLINK": "in-link.wav", "INHARD": "in-hard.wav", "INOTHER": "folder/../in.wav",
              "NOFOLDER": "no-folder/out.wav", "FIFO": "fifo", "FASTWAV": "fast.wav", "CLAIMFLAC": "claims.flac",
              "CUTWAV": "cut.wav", "CUTRF64": "cut.rf64", "CLAIMWAV": "claim.wav",
+             "DS64MORE": "ds64-more.rf64", "DS64HELD": "ds64-held.rf64",
              **OUTPUTS}
     words = {word: str(files / name) for word, name in paths.items()}
     words["MODULE"] = module
