@@ -50,7 +50,8 @@ sf_count_t PositionIn(void* user)
 }
 
 // A WAV file's audio data as its header declares it: where it starts, and its
-// bytes (the data chunk's size, or ds64's for RF64). Bytes -1 where the header
+// bytes as libsndfile takes them (ds64's where an RF64 file has one, whatever the
+// data chunk's own size says; else the data chunk's). Bytes -1 where the header
 // leaves the size unknown or the file is no WAV file.
 struct DeclaredData
 {
@@ -81,8 +82,8 @@ DeclaredData ReadDeclaredData(File& file)
       ds64Bytes = static_cast<int64_t>(std::min<uint64_t>(number(chunk + 16, 8), INT64_MAX));
     if (std::memcmp(chunk, "data", 4) == 0)
     {
-      if (size != 0xFFFFFFFF) return {at + 8, size};
-      return {at + 8, rf64 ? ds64Bytes : -1};
+      if (ds64Bytes >= 0 || size == 0xFFFFFFFF) return {at + 8, ds64Bytes};
+      return {at + 8, size};
     }
     at += 8 + static_cast<int64_t>(size) + (size & 1);
   }

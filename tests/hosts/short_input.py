@@ -27,6 +27,14 @@ def write_rf64(path):
                      struct.pack("<I", 0xFFFFFFFF) + data)
 
 
+def write_rifx(path):
+    """The same samples as RIFX: the WAV file with its sizes, fields and samples big-endian."""
+    data = struct.pack(">%dh" % len(SAMPLES), *SAMPLES)
+    fmt = b"fmt " + struct.pack(">I", len(FMT)) + struct.pack(">HHIIHH", *struct.unpack("<HHIIHH", FMT))
+    path.write_bytes(b"RIFX" + struct.pack(">I", 4 + len(fmt) + 8 + len(data)) + b"WAVE" + fmt + b"data" +
+                     struct.pack(">I", len(data)) + data)
+
+
 def write_caf(path):
     """The same samples as CAF: big-endian 16-bit linear PCM."""
     data = struct.pack(">%dh" % len(SAMPLES), *SAMPLES)

@@ -30,7 +30,7 @@ from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 from bounded_run import run
-from short_input import write_claims, write_input, write_rf64
+from short_input import FRAMES, write_claims, write_input, write_rf64, write_rifx
 
 # tests/hosts/CMakeLists.txt gives the whole table a TIMEOUT above this.
 ROW_SECONDS = 120
@@ -42,7 +42,8 @@ USAGE = "{host} render MODULE IN.wav OUT.wav"
 # The effect's default plain values, with both sides unsynced.
 STATE = struct.pack("<17d", 750, 500, 0, 10, 10, 0, 0, 0, 1, 0, 1, 0, 50, -100, 100, -100, 100)
 SAME = "is the same file as"
-# The bytes of audio data left in the inputs cut short.
+# The bytes of audio data in the input, and those left in the inputs cut short.
+WHOLE_HELD = 4 * FRAMES
 CUT_HELD = 9000
 # The words a row may write, and their files: LONGOUT the longest name a folder takes.
 OUTPUTS = {"OUT": "out.wav", "OLD": "old.wav", "LONGOUT": "o" * 251 + ".wav", "JPOUT": "日本/出力.wav"}
@@ -55,7 +56,8 @@ def rows_for_every_render(host):
         (host, RENDER + ["--block", "2147483647"], 2, "stderr", '--block needs a whole number from 1 to 65536, not'),
         (host, RENDER + ["--block", "1073741824"], 2, "stderr", '--block needs a whole number from 1 to 65536, not'),
         (host, RENDER + ["--block", "65536"], 0, *RENDERED[host]),
-        (host, RENDER + ["--block", "+64"], 2, "stderr", '--block needs a whole number from 1 to 65536, not "+64"'),
+        *[(host, RENDER + ["--block", value], 2, "stderr",
+           '--block needs a whole number from 1 to 65536, not "%s"' % value) for value in ["+64", "1e2", "0x40"]],
         (host, ["render", "MODULE", "MISSINGWAV", "OUT"], 1, "stderr", "cannot read {MISSINGWAV}"),
         (host, ["render", "MODULE", "FOLDER", "OUT"], 1, "stderr", "cannot read {FOLDER}"),
         (host, ["render", "MODULE", "EMPTYWAV", "OUT"], 1, "stderr", "cannot read {EMPTYWAV}"),
@@ -82,10 +84,13 @@ def rows_for_every_render(host):
         (host, ["render", "MODULE", "FASTWAV", "OUT"], 1, "stderr",
          "cannot read {FASTWAV}: its rate, 2147483647 Hz, is outside 1 to 768000"),
         # Inputs cut short at rest, whose headers declare more audio than they hold; the earlier OUT.wav stays.
+        # An RF64 file's size is ds64's, as libsndfile takes it, whatever its data chunk's own size says.
         *[(host, ["render", "MODULE", word, "OLD"], 1, "stderr",
            "cannot read {%s}: its header declares %d bytes of audio data, and the file holds %d" % (word, declared, held))
-          for word, declared, held in (("CUTWAV", 17640, CUT_HELD), ("CUTRF64", 17640, CUT_HELD),
-                                       ("CLAIMWAV", 0x7FFFFFF0, 17640))],
+          for word, declared, held in (("CUTWAV", WHOLE_HELD, CUT_HELD), ("CUTRF64", WHOLE_HELD, CUT_HELD),
+                                       ("CUTRIFX", WHOLE_HELD, CUT_HELD), ("DS64MORE", WHOLE_HELD, CUT_HELD),
+                                       ("CLAIMWAV", 0x7FFFFFF0, WHOLE_HELD))],
+        (host, ["render", "MODULE", "DS64HELD", "OUT"], 0, *RENDERED[host]),
         # A header that claims 2^28 frames over none; without FLAC (Windows) the file is no audio at all.
         (host, ["render", "MODULE", "CLAIMFLAC", "OUT"], 1, "stderr", "cannot read {CLAIMFLAC}: "),
         (host, ["render", "BUNDLE", "IN", "INBUNDLE"], 2, "stderr", "OUT.wav {INBUNDLE} is inside MODULE {BUNDLE}"),
@@ -97,7 +102,7 @@ def rows_for_rate(host):
     """--rate, where the host gives the module a rate of its own."""
     needs = '--rate needs a whole number from 1 to 768000, not "%s"'
     return [(host, RENDER + ["--rate", value], 2, "stderr", needs % value)
-            for value in ["0.5", "44100.7", "1e12", "768001", "0"]] + [
+            for value in ["0.5", "44100.7", "1e12", "1e3", "0x3E8", "768001", "0"]] + [
         (host, RENDER + ["--rate", "768000"], 0, "stderr", "rendered 4410 frames at 768000 Hz"),
         (host, ["render", "MODULE", "IN", "OLD", "--rate", "1e12"], 2, "stderr", needs % "1e12"),
     ]
@@ -236,7 +241,7 @@ ROWS = [
     ("qo-host", RENDER + ["--param", "x=1"], 2, "stderr", '--param needs ID=PLAIN, not "x=1"'),
     ("qo-host", RENDER + ["--param", "3=abc"], 2, "stderr", '--param needs ID=PLAIN, not "3=abc"'),
     ("qo-host", RENDER + ["--param", "3=inf"], 2, "stderr", '--param needs ID=PLAIN, not "3=inf"'),
-    # Ids are decimal, leading zeros too; no sign, space or hex.
+    # Ids are decimal, leading zeros too; no sign, space, hex or exponent.
     ("qo-host", RENDER + ["--param", "017=0"], 2, "stderr", "qo-host render: --param: the module has no parameter 17"),
     ("qo-host", RENDER + ["--param", "08=1"], 0, "stderr", "rendered"),
     ("qo-host", RENDER + ["--param", "-18446744073709551615=500"], 2, "stderr",
@@ -244,6 +249,7 @@ ROWS = [
     ("qo-host", RENDER + ["--param", " 1=500"], 2, "stderr", '--param needs ID=PLAIN, not " 1=500"'),
     ("qo-host", RENDER + ["--param", "+1=500"], 2, "stderr", '--param needs ID=PLAIN, not "+1=500"'),
     ("qo-host", RENDER + ["--param", "0x1=500"], 2, "stderr", '--param needs ID=PLAIN, not "0x1=500"'),
+    ("qo-host", RENDER + ["--param", "1e0=500"], 2, "stderr", '--param needs ID=PLAIN, not "1e0=500"'),
     ("qo-host", RENDER + ["--param", "4294967296=0"], 2, "stderr", '--param needs ID=PLAIN, not "4294967296=0"'),
     # A plain value outside the parameter's range is refused; its ends are taken.
     ("qo-host", RENDER + ["--param", "0=99999"], 2, "stderr", "qo-host render: --param: parameter 0 takes 10 to 5000, not 99999"),
@@ -260,6 +266,8 @@ ROWS = [
     ("qo-host", RENDER + ["--preset", "99"], 2, "stderr", "--preset: the module has no program 99"),
     # 17 programs, though the parameter that chooses them has 18 values.
     ("qo-host", RENDER + ["--preset", "17"], 2, "stderr", "--preset: the module has no program 17"),
+    *[("qo-host", RENDER + ["--preset", value], 2, "stderr", '--preset needs a whole number from 0, not "%s"' % value)
+      for value in ["1e1", "0x3"]],
     ("qo-host", RENDER + ["--block", "0"], 2, "stderr", '--block needs a whole number from 1 to 65536, not "0"'),
     ("qo-host", RENDER + ["--rate", "-5"], 2, "stderr", '--rate needs a whole number from 1 to 768000, not "-5"'),
     ("qo-host", RENDER + ["--rate", "44100"], 0, "stderr", "rendered 4410 frames at 44100 Hz"),
@@ -268,7 +276,8 @@ ROWS = [
     ("qo-host", RENDER + ["extra"], 2, "stderr", "unexpected argument extra"),
     ("qo-host", ["render", "MODULE", "IN"], 2, "stderr", "qo-host render: missing OUT.wav"),
     ("qo-host", ["info"], 2, "stderr", "qo-host info: missing MODULE"),
-    ("qo-host", ["torture", "MODULE", "--seed", "1.5"], 2, "stderr", '--seed needs a whole number from 0, not "1.5"'),
+    *[("qo-host", ["torture", "MODULE", "--seed", value], 2, "stderr",
+       '--seed needs a whole number from 0, not "%s"' % value) for value in ["1.5", "1e2", "0x40"]],
     ("qo-host", ["torture", "MODULE", "--seconds", "0x0p0"], 2, "stderr", '--seconds needs a number from 0, not "0x0p0"'),
     ("qo-host", RENDER + ["--param", "6=0", "--param", "bpas=0", "--preset", "3", "--block", "100", "--rate", "44100",
                           "--tempo", "90", "--float64"], 0, "stderr", "rendered"),
@@ -302,6 +311,9 @@ ROWS = [
     ("qo-aax-host", RENDER + ["--param", "0099=0.5"], 2, "stderr", "qo-aax-host render: --param: the module has no parameter 99"),
     # 020 is 16 in octal, which the module has: read as decimal it is 20, which it lacks.
     ("qo-aax-host", RENDER + ["--param", "020=0.5"], 2, "stderr", "qo-aax-host render: --param: the module has no parameter 20"),
+    # Read as a number, each of these would be 1, which the module has.
+    *[("qo-aax-host", RENDER + ["--param", key + "=0.5"], 2, "stderr", "--param: the module has no parameter " + key)
+      for key in ["1e0", "0x1"]],
     ("qo-aax-host", RENDER + ["--param", "MasterBypassID=1"], 0, "stderr", "rendered"),
     ("qo-aax-host", RENDER + ["--param", "masterbypassid=1"], 2, "stderr", "--param: the module has no parameter masterbypassid"),
     ("qo-aax-host", RENDER + ["--param", "4="], 2, "stderr", '--param needs ID=NORMALIZED (0 to 1), not "4="'),
@@ -311,6 +323,8 @@ ROWS = [
     ("qo-aax-host", RENDER + ["--param", "4=0", "--param", "5=1"], 0, "stderr", "rendered"),
     ("qo-aax-host", RENDER + ["--param", "=0.5"], 2, "stderr", '--param needs ID=NORMALIZED (0 to 1), not "=0.5"'),
     ("qo-aax-host", RENDER + ["--component", "7"], 2, "stderr", "--component: the module has no component 7"),
+    *[("qo-aax-host", RENDER + ["--component", value], 2, "stderr",
+       '--component needs a whole number from 0, not "%s"' % value) for value in ["1e0", "0x1"]],
     ("qo-aax-host", RENDER + ["--chunk"], 2, "stderr", "--chunk needs a file"),
     ("qo-aax-host", RENDER + ["--chunk", "MISSING"], 2, "stderr", "--chunk: cannot read {MISSING}"),
     ("qo-aax-host", RENDER + ["--chunk", "FOLDER"], 2, "stderr", "qo-aax-host render: --chunk: cannot read {FOLDER}"),
@@ -344,12 +358,13 @@ ROWS = [
     ("qo-rtas-host", RENDER + ["--param", "3="], 2, "stderr", '--param needs INDEX=PLAIN, not "3="'),
     ("qo-rtas-host", RENDER + ["--param", "3=abc"], 2, "stderr", '--param needs INDEX=PLAIN, not "3=abc"'),
     ("qo-rtas-host", RENDER + ["--param", "-1=1"], 2, "stderr", '--param needs INDEX=PLAIN, not "-1=1"'),
-    # Indexes are decimal, leading zeros too; no sign, space or hex.
+    # Indexes are decimal, leading zeros too; no sign, space, hex or exponent.
     ("qo-rtas-host", RENDER + ["--param", "012=150"], 2, "stderr", "--param: parameter 12 takes 0 to 100, not 150"),
     ("qo-rtas-host", RENDER + ["--param", " 1=500"], 2, "stderr", '--param needs INDEX=PLAIN, not " 1=500"'),
     ("qo-rtas-host", RENDER + ["--param", "+1=500"], 2, "stderr", '--param needs INDEX=PLAIN, not "+1=500"'),
     ("qo-rtas-host", RENDER + ["--param", "-0=500"], 2, "stderr", '--param needs INDEX=PLAIN, not "-0=500"'),
     ("qo-rtas-host", RENDER + ["--param", "0x1=500"], 2, "stderr", '--param needs INDEX=PLAIN, not "0x1=500"'),
+    ("qo-rtas-host", RENDER + ["--param", "1e0=500"], 2, "stderr", '--param needs INDEX=PLAIN, not "1e0=500"'),
     # A plain value outside the control's range is refused; its ends are taken.
     ("qo-rtas-host", RENDER + ["--param", "0=99999"], 2, "stderr",
      "qo-rtas-host render: --param: parameter 0 takes 10 to 5000, not 99999"),
@@ -365,6 +380,8 @@ ROWS = [
     ("qo-rtas-host", RENDER + ["--state", "QUJD="], 2, "stderr", '--state needs a state in base64, not "QUJD="'),
     ("qo-rtas-host", RENDER + ["--state", "AAAAAAAAAAA="], 2, "stderr", "--state: 8 bytes; the module's state is 136"),
     ("qo-rtas-host", RENDER + ["--type", "5"], 2, "stderr", "--type: the module has no type 5"),
+    *[("qo-rtas-host", RENDER + ["--type", value], 2, "stderr", '--type needs a whole number from 0, not "%s"' % value)
+      for value in ["1e0", "0x1"]],
     ("qo-rtas-host", RENDER + ["--block", "0"], 2, "stderr", '--block needs a whole number from 1 to 65536, not "0"'),
     ("qo-rtas-host", RENDER + ["--block"], 2, "stderr", "--block needs a whole number from 1 to 65536"),
     ("qo-rtas-host", RENDER + ["--rate", "48000"], 2, "stderr", "qo-rtas-host render: unknown option --rate"),
@@ -396,17 +413,30 @@ def write_fast(path):
                      b"data" + struct.pack("<I", len(data)) + data)
 
 
+def patched(data, marker, skip, packed):
+    """data with packed written skip bytes after the first marker."""
+    at = data.find(marker) + skip
+    return data[:at] + packed + data[at + len(packed):]
+
+
 def write_cut(files):
-    """The input and its RF64 form cut CUT_HELD bytes into their audio, and the
-    input with its data chunk claiming 0x7FFFFFF0 bytes."""
+    """The input as WAV, RF64 and RIFX cut CUT_HELD bytes into its audio; the RF64
+    cut with its data chunk saying CUT_HELD bytes (ds64 still the whole), and with
+    ds64 saying CUT_HELD bytes (the data chunk the whole); and the input with its
+    data chunk claiming 0x7FFFFFF0 bytes."""
     write_rf64(files / "whole.rf64")
-    for whole, cut in ((files / "in.wav", "cut.wav"), (files / "whole.rf64", "cut.rf64")):
-        data = whole.read_bytes()
+    write_rifx(files / "whole.rifx")
+    for whole, cut in (("in.wav", "cut.wav"), ("whole.rf64", "cut.rf64"), ("whole.rifx", "cut.rifx")):
+        data = (files / whole).read_bytes()
         (files / cut).write_bytes(data[:data.find(b"data") + 8 + CUT_HELD])
-    data = bytearray((files / "in.wav").read_bytes())
-    at = data.find(b"data") + 4
-    data[at:at + 4] = struct.pack("<I", 0x7FFFFFF0)
-    (files / "claim.wav").write_bytes(data)
+    cut = (files / "cut.rf64").read_bytes()
+    for name, ds64_bytes, data_bytes in (("ds64-more.rf64", WHOLE_HELD, CUT_HELD),
+                                         ("ds64-held.rf64", CUT_HELD, WHOLE_HELD)):
+        # ds64's data size and frames follow its id, its size and the RIFF size.
+        sized = patched(cut, b"ds64", 16, struct.pack("<QQ", ds64_bytes, ds64_bytes // 4))
+        (files / name).write_bytes(patched(sized, b"data", 4, struct.pack("<I", data_bytes)))
+    claim = patched((files / "in.wav").read_bytes(), b"data", 4, struct.pack("<I", 0x7FFFFFF0))
+    (files / "claim.wav").write_bytes(claim)
 
 
 def make_files(files, module, args):
@@ -453,7 +483,8 @@ def words_for(files, module):
              "MISSING": "missing.bin", "MISSINGWAV": "missing.wav", "EMPTYWAV": "empty.wav", "FOLDER": "folder",
              "INLINK": "in-link.wav", "INHARD": "in-hard.wav", "INOTHER": "folder/../in.wav",
              "NOFOLDER": "no-folder/out.wav", "FIFO": "fifo", "FASTWAV": "fast.wav", "CLAIMFLAC": "claims.flac",
-             "CUTWAV": "cut.wav", "CUTRF64": "cut.rf64", "CLAIMWAV": "claim.wav",
+             "CUTWAV": "cut.wav", "CUTRF64": "cut.rf64", "CUTRIFX": "cut.rifx", "CLAIMWAV": "claim.wav",
+             "DS64MORE": "ds64-more.rf64", "DS64HELD": "ds64-held.rf64",
              **OUTPUTS}
     words = {word: str(files / name) for word, name in paths.items()}
     words["MODULE"] = module

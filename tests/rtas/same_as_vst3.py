@@ -2,9 +2,12 @@
 """Renders one WAV through the VST 3 module with qo-host and through the RTAS
 module with qo-rtas-host, and checks that the outputs are the same samples and
 hold the echo: energy where the input is silent. Then checks qo-rtas-host's
---type on a file of the other channel count: the mono type on the stereo file
-renders as on its left channel alone, the stereo type on that mono file as on
-the stereo file of that channel twice.
+--type on a file of another channel count, the type's input channel c taking
+the file's channel c modulo its count: the mono type on the stereo file renders
+as on its left channel alone, the stereo type on that mono file as on the
+stereo file of that channel twice, and the stereo type bypassed on a file of
+three different channels gives its first two as they are (a render of another
+file would read it through the same reader).
 
 usage: same_as_vst3.py WORKDIR PRESETS_HEADER EMULATOR(;-separated, may be empty) QO-HOST VST3-MODULE QO-RTAS-HOST RTAS-MODULE
 """
@@ -57,6 +60,12 @@ def samples_of(path):
     raise ValueError("no data in %s" % path)
 
 
+def float_samples(channels):
+    """16-bit channels as a render that changes nothing writes them: interleaved 32-bit floats."""
+    samples = [s / 32768 for frame in zip(*channels) for s in frame]
+    return struct.pack("<%df" % len(samples), *samples)
+
+
 def echo_share(path, channels):
     """The render's energy in the frames where the input is silent, against its energy in all."""
     samples = struct.unpack("<%df" % (len(samples_of(path)) // 4), samples_of(path))
@@ -83,10 +92,12 @@ def main():
     work = Path(work)
     work.mkdir(parents=True, exist_ok=True)
     left = noise()
-    stereo, mono, twice = work / "in.wav", work / "mono.wav", work / "twice.wav"
-    write_wav(stereo, [left, [-s // 3 for s in left]])
+    stereo, mono, twice, three = work / "in.wav", work / "mono.wav", work / "twice.wav", work / "three.wav"
+    channels = [left, [-s // 3 for s in left], [s // 2 for s in left]]
+    write_wav(stereo, channels[:2])
     write_wav(mono, [left])
     write_wav(twice, [left, left])
+    write_wav(three, channels)
     run = [part for part in emulator.split(";") if part]
     # The first factory preset whose delays are not synced: RTAS hosts give no tempo.
     name, state = next((n, s) for n, s in factory_presets(header) if n == "Bouncing Robot")
@@ -114,7 +125,12 @@ def main():
         same = samples_of(a) == samples_of(b)
         print("%s  %s" % ("same" if same else "DIFFERENT", label))
         failed = failed or not same
-    return 1 if failed else 0
+    bypassed = work / "typed-bypassed.wav"
+    render(run + [rtas_host, "render", rtas, str(three), "--type", "1", "--bypass"], bypassed)
+    same = samples_of(bypassed) == float_samples(channels[:2])
+    print("%s  stereo type bypassed on the three-channel file, against its first two channels" %
+          ("same" if same else "DIFFERENT"))
+    return 1 if failed or not same else 0
 
 
 if __name__ == "__main__":
