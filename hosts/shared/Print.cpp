@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -28,10 +29,22 @@ void Track(FILE* stream)
     gPrinted.push_back(stream);
 }
 
+// errno after a failed write. Windows' C library reads a pipe whose reader has
+// gone as EINVAL (Windows says ERROR_NO_DATA, wine ERROR_PIPE_NOT_CONNECTED),
+// where a POSIX system says EPIPE.
+int WriteErrno()
+{
+#if defined(_WIN32)
+  const unsigned long code = _doserrno;
+  if (errno == EINVAL && (code == ERROR_NO_DATA || code == ERROR_PIPE_NOT_CONNECTED)) return EPIPE;
+#endif
+  return errno != 0 ? errno : EIO;
+}
+
 // Right after each call that may write: errno is still the failed write's.
 void KeepFailure(FILE* stream)
 {
-  if (stream != stderr && gFirstError == 0 && std::ferror(stream)) gFirstError = errno != 0 ? errno : EIO;
+  if (stream != stderr && gFirstError == 0 && std::ferror(stream)) gFirstError = WriteErrno();
 }
 
 #if defined(_WIN32)
