@@ -108,7 +108,7 @@ int RunTorture(const std::vector<std::string>& args)
   }
   PrintFormat(out, "torture: %s, first seed %llu, %g s\n", module->BinaryPath().c_str(),
               static_cast<unsigned long long>(firstSeed), seconds);
-  std::fflush(out);
+  FlushText(out);
   for (int signal : {SIGSEGV, SIGABRT, SIGFPE, SIGILL}) std::signal(signal, ReportCrash);
 #if defined(QO_SANITIZED)
   __sanitizer_set_death_callback(ReportProgress);
@@ -145,7 +145,7 @@ int RunTorture(const std::vector<std::string>& args)
               Range(figures.rates).c_str(), Range(figures.blockSizes).c_str(),
               static_cast<long long>(figures.statesFuzzed), static_cast<long long>(figures.roundTrips),
               static_cast<long long>(figures.views));
-  std::fflush(out);
+  FlushText(out);
   return passed ? 0 : 1;
 }
 

@@ -76,6 +76,31 @@ std::vector<std::string> CommandWords(int argc, char** argv)
   return {argv + std::min(argc, 1), argv + argc};
 }
 
+// RunHost's status before its own output is checked.
+int RunCommand(const std::vector<std::string>& words, const std::string& host, const std::string& usage,
+               const std::vector<std::pair<std::string, Command>>& commands)
+{
+  if (std::any_of(words.begin(), words.end(), [](const std::string& w) { return w == "--help" || w == "-h"; }))
+  {
+    PrintText(stdout, usage);
+    return 0;
+  }
+  for (const auto& [name, run] : commands)
+  {
+    if (words.empty() || words[0] != name) continue;
+    try
+    {
+      return run({words.begin() + 1, words.end()});
+    }
+    catch (const std::exception& e)
+    {
+      return Failure(host + " " + name, e.what());
+    }
+  }
+  PrintText(stderr, usage);
+  return 2;
+}
+
 // Skips the digits from text[at] on; false when there are none.
 bool SkipDigits(const std::string& text, size_t& at)
 {
@@ -129,26 +154,11 @@ int RunHost(int argc, char** argv, const std::string& host, const std::string& u
             const std::vector<std::pair<std::string, Command>>& commands)
 {
   OpenClosedStandardStreams();
-  const std::vector<std::string> words = CommandWords(argc, argv);
-  if (std::any_of(words.begin(), words.end(), [](const std::string& w) { return w == "--help" || w == "-h"; }))
-  {
-    PrintText(stdout, usage);
-    return 0;
-  }
-  for (const auto& [name, run] : commands)
-  {
-    if (words.empty() || words[0] != name) continue;
-    try
-    {
-      return run({words.begin() + 1, words.end()});
-    }
-    catch (const std::exception& e)
-    {
-      return Failure(host + " " + name, e.what());
-    }
-  }
-  PrintText(stderr, usage);
-  return 2;
+  const int status = RunCommand(CommandWords(argc, argv), host, usage, commands);
+  // As standard tools do: output that could not be written fails the command.
+  const std::string lost = FlushPrinted();
+  if (lost.empty()) return status;
+  return Failure(host, "write error on standard output: " + lost);
 }
 
 int UsageError(const std::string& who, const std::string& why)

@@ -47,7 +47,9 @@ using Command = int (*)(const std::vector<std::string>& words);
 // words of the command line in UTF-16, as UTF-8). --help or -h anywhere prints
 // the usage on standard output (status 0); no command or an unknown one prints
 // it on standard error (status 2). An exception that leaves the command is one
-// line "host command: what" with status 1.
+// line "host command: what" with status 1. So is a write of the host's own
+// text to standard output that failed ("host: write error on standard output:
+// reason"), whatever status the command gave.
 int RunHost(int argc, char** argv, const std::string& host, const std::string& usage,
             const std::vector<std::pair<std::string, Command>>& commands);
 

@@ -1,6 +1,10 @@
 #include "hosts/shared/Print.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #if defined(_WIN32)
@@ -13,6 +17,35 @@
 namespace qohost {
 
 namespace {
+
+// The streams but standard error that the host's text went to, and the errno of
+// the first write on them that failed (0 while none has).
+std::vector<FILE*> gPrinted;
+int gFirstError = 0;
+
+void Track(FILE* stream)
+{
+  if (stream != stderr && std::find(gPrinted.begin(), gPrinted.end(), stream) == gPrinted.end())
+    gPrinted.push_back(stream);
+}
+
+// errno after a failed write. Windows' C library reads a pipe whose reader has
+// gone as EINVAL (Windows says ERROR_NO_DATA, wine ERROR_PIPE_NOT_CONNECTED),
+// where a POSIX system says EPIPE.
+int WriteErrno()
+{
+#if defined(_WIN32)
+  const unsigned long code = _doserrno;
+  if (errno == EINVAL && (code == ERROR_NO_DATA || code == ERROR_PIPE_NOT_CONNECTED)) return EPIPE;
+#endif
+  return errno != 0 ? errno : EIO;
+}
+
+// Right after each call that may write: errno is still the failed write's.
+void KeepFailure(FILE* stream)
+{
+  if (stream != stderr && gFirstError == 0 && std::ferror(stream)) gFirstError = WriteErrno();
+}
 
 #if defined(_WIN32)
 // The console the stream writes to; null for a pipe or a file.
@@ -82,18 +115,20 @@ std::string Escape(const std::string& text, size_t i, size_t& length)
 
 void PrintText(FILE* stream, const std::string& text)
 {
+  Track(stream);
 #if defined(_WIN32)
   const std::wstring wide = WideFromUtf8(text);
   const HANDLE console = ConsoleOf(stream);
   if (console && !wide.empty())
   {
-    std::fflush(stream);
+    FlushText(stream);
     DWORD written = 0;
     WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     return;
   }
 #endif
   std::fwrite(text.data(), 1, text.size(), stream);
+  KeepFailure(stream);
 }
 
 void PrintFormat(FILE* stream, const char* format, ...)
@@ -119,6 +154,18 @@ void PrintLine(FILE* stream, const std::string& text)
     line += escaped.empty() ? text.substr(i, length) : escaped;
   }
   PrintText(stream, line + "\n");
+}
+
+void FlushText(FILE* stream)
+{
+  std::fflush(stream);
+  KeepFailure(stream);
+}
+
+std::string FlushPrinted()
+{
+  for (FILE* stream : gPrinted) FlushText(stream);
+  return gFirstError != 0 ? std::strerror(gFirstError) : std::string();
 }
 
 }  // namespace qohost

@@ -60,7 +60,7 @@ void Report::Skip(const std::string& id, const std::string& reason)
 void Report::Note(const std::string& text)
 {
   PrintLine(mOut, text);
-  std::fflush(mOut);
+  FlushText(mOut);
 }
 
 int Report::Finish()
