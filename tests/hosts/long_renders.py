@@ -22,8 +22,8 @@ import sys
 from pathlib import Path
 
 from bounded_run import run, run_measured
+from outcomes import SKIP, Outcomes
 
-SKIP = 77
 SECONDS = 120
 FLAT_KIB = 32 * 1024
 LONG_FRAMES = 8 << 20
@@ -127,7 +127,7 @@ def main():
     if measure != "yes":
         print("skip: the figures are the native linux build's own")
         return SKIP
-    counts = {"pass": 0, "FAIL": 0, "skip": 0}
+    outcomes = Outcomes()
     for host, program, module in (listed[i:i + 3] for i in range(0, len(listed), 3)):
         folder = work / host
         shutil.rmtree(folder, ignore_errors=True)
@@ -137,17 +137,10 @@ def main():
             cases.append(("a render past 4 GiB is RF64, whole", past_4_gib))
         for name, case in cases:
             if case is past_4_gib and shutil.disk_usage(folder).free < 3 * BIG_FRAMES * 16:
-                print("skip  %s: %s: less than %d bytes free" % (host, name, 3 * BIG_FRAMES * 16))
-                counts["skip"] += 1
+                outcomes.skip("%s: %s" % (host, name), "less than %d bytes free" % (3 * BIG_FRAMES * 16))
                 continue
-            faults = case(program, module, folder)
-            outcome = "FAIL" if faults else "pass"
-            print("%s  %s: %s" % (outcome, host, name))
-            for fault in faults:
-                print("        " + fault)
-            counts[outcome] += 1
-    print("%d passed, %d failed, %d skipped" % (counts["pass"], counts["FAIL"], counts["skip"]))
-    return 1 if counts["FAIL"] else SKIP if not counts["pass"] else 0
+            outcomes.case("%s: %s" % (host, name), case(program, module, folder))
+    return outcomes.finish(skipped_when_none_passed=True)
 
 
 if __name__ == "__main__":

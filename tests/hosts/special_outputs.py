@@ -33,6 +33,7 @@ import time
 from pathlib import Path
 
 from bounded_run import run
+from outcomes import Outcomes
 from short_input import write_claims, write_input
 
 SECONDS = 120
@@ -228,7 +229,7 @@ def linked_into_dev(render, folder):
 def main():
     work, emulator, listed = Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
     run_with = [part for part in emulator.split(";") if part]
-    counts = {"pass": 0, "FAIL": 0, "skip": 0}
+    outcomes = Outcomes()
     for host, program, module in (listed[i:i + 3] for i in range(0, len(listed), 3)):
         folder = work / host
         shutil.rmtree(folder, ignore_errors=True)
@@ -253,14 +254,12 @@ def main():
             ("/proc/self/fd/3, stopped midway", stopped_in_place(render, folder)),
             ("a new name in a folder linked to /dev/shm", linked_into_dev(render, folder))]
         for name, faults in cases:
-            outcome = "skip" if faults is None else "FAIL" if faults else "pass"
-            why = ": mknod is refused, and a root host must not be given /dev's own nodes"
-            print("%s  %s render to %s%s" % (outcome, host, name, why if faults is None else ""))
-            for fault in faults or []:
-                print("        " + fault)
-            counts[outcome] += 1
-    print("%d passed, %d failed, %d skipped" % (counts["pass"], counts["FAIL"], counts["skip"]))
-    return 1 if counts["FAIL"] else 0
+            what = "%s render to %s" % (host, name)
+            if faults is None:
+                outcomes.skip(what, "mknod is refused, and a root host must not be given /dev's own nodes")
+            else:
+                outcomes.case(what, faults)
+    return outcomes.finish()
 
 
 if __name__ == "__main__":

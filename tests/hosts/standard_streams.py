@@ -42,6 +42,7 @@ import sys
 from pathlib import Path
 
 from bounded_run import run
+from outcomes import Outcomes
 from short_input import write_caf, write_input, write_rf64
 
 SECONDS = 120
@@ -247,7 +248,7 @@ def cases(render, folder, expected):
 def main():
     work, emulator, listed = Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
     run_with = [part for part in emulator.split(";") if part]
-    counts = {"pass": 0, "FAIL": 0}
+    outcomes = Outcomes()
     for host, program, module in (listed[i:i + 3] for i in range(0, len(listed), 3)):
         for flavour in FLAVOURS.get(host, [[]]):
             folder = work / host / ("_".join(option.strip("-") for option in flavour) or "default")
@@ -264,13 +265,8 @@ def main():
             expected, fault = rendered(render(folder / "in.wav", folder / "file.wav"), folder / "file.wav")
             for name, case in cases(render, folder, expected):
                 faults = [fault] if fault else case() + link_kept()
-                outcome = "FAIL" if faults else "pass"
-                print("%s  %s render %s, %s" % (outcome, host, " ".join(flavour) or "(32-bit)", name))
-                for line in faults:
-                    print("        " + line)
-                counts[outcome] += 1
-    print("%d passed, %d failed" % (counts["pass"], counts["FAIL"]))
-    return 1 if counts["FAIL"] else 0
+                outcomes.case("%s render %s, %s" % (host, " ".join(flavour) or "(32-bit)", name), faults)
+    return outcomes.finish()
 
 
 if __name__ == "__main__":

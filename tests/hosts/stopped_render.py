@@ -34,6 +34,7 @@ import time
 from pathlib import Path
 
 from bounded_run import run
+from outcomes import Outcomes
 from short_input import write_input
 
 SECONDS = 120
@@ -51,7 +52,6 @@ EMULATED_REAL_TIME = "qemu-user hands the host's real-time signals to the emulat
 NO_COUNTERPART = "Windows has no such signal; a console event is all a Windows program is given"
 NOT_UNDER_WINE = ["Ctrl-Break", "the console's close event"]
 WINE_CANNOT = "wine delivers neither (GenerateConsoleCtrlEvent does not reach another process)"
-SKIP = 77
 # Wine makes the event's thread inside its SIGINT handler; under qemu-i386 the
 # interrupted thread then goes on with that thread's data.
 CTRL_C_UNDER_QEMU = "under qemu-i386, wine's Ctrl-C leaves a 32-bit program to crash or hang at random"
@@ -307,14 +307,7 @@ def main():
     wine_skips = dict(UNDER_WINE)
     if os.environ.get("QO_I386_EMULATED") and run_with[-1:] == ["32"]:
         wine_skips[signal.SIGINT] = CTRL_C_UNDER_QEMU
-    counts = {"pass": 0, "FAIL": 0, "skip": 0}
-
-    def report(outcome, what, faults=()):
-        print("%s  %s" % (outcome, what))
-        for fault in faults:
-            print("        " + fault)
-        counts[outcome] += 1
-
+    outcomes = Outcomes()
     for host, program, module in (listed[i:i + 3] for i in range(0, len(listed), 3)):
         folder = work / host
         shutil.rmtree(folder, ignore_errors=True)
@@ -326,27 +319,26 @@ def main():
         for sig in STOPS:
             what = "%s render stopped by %s" % (host, sig.name)
             if windows and (sig != signal.SIGINT or sig in wine_skips):
-                report("skip", "%s: %s" % (what, wine_skips.get(sig, NO_COUNTERPART)))
+                outcomes.skip(what, wine_skips.get(sig, NO_COUNTERPART))
                 continue
             if run_with and not windows and sig in (signal.SIGRTMIN, signal.SIGRTMAX):
-                report("skip", "%s: %s" % (what, EMULATED_REAL_TIME))
+                outcomes.skip(what, EMULATED_REAL_TIME)
                 continue
             faults = stopped(command, folder, out, sig, windows)
-            report("FAIL" if faults else "pass", what + (" (Ctrl-C under wine)" if windows else ""), faults)
+            outcomes.case(what + (" (Ctrl-C under wine)" if windows else ""), faults)
 
         def command_for(read, write):
             return run_with + [program, "render", module, str(read), str(write)]
 
         if not windows:
-            faults = ignored_from_start(command, folder, out)
-            report("FAIL" if faults else "pass", "%s render under nohup: SIGHUP ignored, SIGINT stops it" % host,
-                   faults)
+            outcomes.case("%s render under nohup: SIGHUP ignored, SIGINT stops it" % host,
+                          ignored_from_start(command, folder, out))
             for stop in (None, signal.SIGINT):
                 faults = moved_away(command_for, work / host / "moving", stop)
-                report("FAIL" if faults else "pass", "%s render whose folder is moved away, then %s" % (
+                outcomes.case("%s render whose folder is moved away, then %s" % (
                     host, "its input ends" if stop is None else "stopped by " + stop.name), faults)
-            faults = name_taken(command_for, work / host / "taken")
-            report("FAIL" if faults else "pass", "%s render whose first temporary name is taken" % host, faults)
+            outcomes.case("%s render whose first temporary name is taken" % host,
+                          name_taken(command_for, work / host / "taken"))
         # Under wine, qo-host alone: the hosts share the file layer, and the others print a line for
         # every block, which takes wine minutes over seconds of 4-frame blocks.
         swaps = [] if windows and host != "qo-host" else [(swap, None) for swap in SWAPS]
@@ -354,19 +346,17 @@ def main():
             swaps.append(("another file renamed to", signal.SIGTERM))
         for swap, stop in swaps:
             faults = swapped(command_for, work / host / "swapped", swap, stop, windows)
-            report("FAIL" if faults else "pass", "%s render with %s its temporary file's name, then %s" % (
+            outcomes.case("%s render with %s its temporary file's name, then %s" % (
                 host, swap, "it ends" if stop is None else "stopped by " + stop.name), faults)
         # Only qo-host's render lets the module's lines through to standard output.
         what = "%s render whose standard output closes after one line" % host
         if windows:
-            report("skip", "%s: %s" % (what, UNDER_WINE[signal.SIGPIPE]))
+            outcomes.skip(what, UNDER_WINE[signal.SIGPIPE])
             for event in NOT_UNDER_WINE:
-                report("skip", "%s render stopped by %s: %s" % (host, event, WINE_CANNOT))
+                outcomes.skip("%s render stopped by %s" % (host, event), WINE_CANNOT)
         elif host == "qo-host":
-            faults = closed_pipe(command, folder, out)
-            report("FAIL" if faults else "pass", what, faults)
-    print("%d passed, %d failed, %d skipped" % (counts["pass"], counts["FAIL"], counts["skip"]))
-    return 1 if counts["FAIL"] else SKIP if not counts["pass"] else 0
+            outcomes.case(what, closed_pipe(command, folder, out))
+    return outcomes.finish(skipped_when_none_passed=True)
 
 
 if __name__ == "__main__":

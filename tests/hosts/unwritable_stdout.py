@@ -24,6 +24,7 @@ import sys
 from pathlib import Path
 
 from bounded_run import run
+from outcomes import Outcomes
 
 SECONDS = 300
 FULL = os.makedev(1, 7)
@@ -92,15 +93,7 @@ def into_file(command, folder, wanted):
 def main():
     work, emulator, faulty, listed = Path(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4:]
     run_with = [part for part in emulator.split(";") if part]
-    counts = {"pass": 0, "FAIL": 0}
-
-    def report(what, faults):
-        outcome = "FAIL" if faults else "pass"
-        print("%s  %s" % (outcome, what))
-        for fault in faults:
-            print("        " + fault)
-        counts[outcome] += 1
-
+    outcomes = Outcomes()
     for host, program, module in (listed[i:i + 3] for i in range(0, len(listed), 3)):
         folder = work / host
         shutil.rmtree(folder, ignore_errors=True)
@@ -113,10 +106,9 @@ def main():
             command = run_with + [program] + words
             control = into_file(command, folder, status)
             for kind, reason, start in kinds:
-                report("%s %s, standard output %s" % (host, what, kind),
+                outcomes.case("%s %s, standard output %s" % (host, what, kind),
                        control + failed_write(start, command, host, reason))
-    print("%d passed, %d failed" % (counts["pass"], counts["FAIL"]))
-    return 1 if counts["FAIL"] else 0
+    return outcomes.finish()
 
 
 if __name__ == "__main__":
