@@ -16,6 +16,7 @@ import sys
 from pathlib import Path
 
 from bounded_run import run
+from given import emulator_words
 from short_input import write_input
 
 SECONDS = 120
@@ -54,7 +55,7 @@ def check(host, command, folder):
 
 def main():
     work, emulator, listed = Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
-    run_with = [part for part in emulator.split(";") if part]
+    run_with = emulator_words(emulator)
     failed = 0
     hosts = [listed[i:i + 3] for i in range(0, len(listed), 3)]
     for host, program, module in hosts:

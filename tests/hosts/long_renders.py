@@ -22,6 +22,7 @@ import sys
 from pathlib import Path
 
 from bounded_run import run, run_measured
+from given import hosts_in_folders
 from outcomes import SKIP, Outcomes
 
 SECONDS = 120
@@ -128,10 +129,7 @@ def main():
         print("skip: the figures are the native linux build's own")
         return SKIP
     outcomes = Outcomes()
-    for host, program, module in (listed[i:i + 3] for i in range(0, len(listed), 3)):
-        folder = work / host
-        shutil.rmtree(folder, ignore_errors=True)
-        folder.mkdir(parents=True)
+    for host, program, module, folder in hosts_in_folders(work, listed):
         cases = [("memory stays flat as the input grows", memory)]
         if host == "qo-host":
             cases.append(("a render past 4 GiB is RF64, whole", past_4_gib))

@@ -22,7 +22,6 @@ usage: special_outputs.py WORKDIR EMULATOR(;-separated, may be empty) [HOST PROG
 """
 import fcntl
 import os
-import shutil
 import signal
 import stat
 import struct
@@ -33,6 +32,7 @@ import time
 from pathlib import Path
 
 from bounded_run import run
+from given import emulator_words, hosts_in_folders
 from outcomes import Outcomes
 from short_input import write_claims, write_input
 
@@ -228,12 +228,9 @@ def linked_into_dev(render, folder):
 
 def main():
     work, emulator, listed = Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
-    run_with = [part for part in emulator.split(";") if part]
+    run_with = emulator_words(emulator)
     outcomes = Outcomes()
-    for host, program, module in (listed[i:i + 3] for i in range(0, len(listed), 3)):
-        folder = work / host
-        shutil.rmtree(folder, ignore_errors=True)
-        folder.mkdir(parents=True)
+    for host, program, module, folder in hosts_in_folders(work, listed):
         write_input(folder / "in.wav")
         write_claims(folder / "claims.flac")
 

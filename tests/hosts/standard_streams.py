@@ -42,6 +42,7 @@ import sys
 from pathlib import Path
 
 from bounded_run import run
+from given import emulator_words
 from outcomes import Outcomes
 from short_input import write_caf, write_input, write_rf64
 
@@ -247,7 +248,7 @@ def cases(render, folder, expected):
 
 def main():
     work, emulator, listed = Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
-    run_with = [part for part in emulator.split(";") if part]
+    run_with = emulator_words(emulator)
     outcomes = Outcomes()
     for host, program, module in (listed[i:i + 3] for i in range(0, len(listed), 3)):
         for flavour in FLAVOURS.get(host, [[]]):

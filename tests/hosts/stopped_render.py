@@ -34,6 +34,7 @@ import time
 from pathlib import Path
 
 from bounded_run import run
+from given import emulator_words, hosts_in_folders
 from outcomes import Outcomes
 from short_input import write_input
 
@@ -302,16 +303,13 @@ def name_taken(command_for, folder):
 
 def main():
     work, emulator, listed = Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
-    run_with = [part for part in emulator.split(";") if part]
+    run_with = emulator_words(emulator)
     # The emulator ends with wine-run.sh's word for the loader, 32 for 32-bit programs.
     wine_skips = dict(UNDER_WINE)
     if os.environ.get("QO_I386_EMULATED") and run_with[-1:] == ["32"]:
         wine_skips[signal.SIGINT] = CTRL_C_UNDER_QEMU
     outcomes = Outcomes()
-    for host, program, module in (listed[i:i + 3] for i in range(0, len(listed), 3)):
-        folder = work / host
-        shutil.rmtree(folder, ignore_errors=True)
-        folder.mkdir(parents=True)
+    for host, program, module, folder in hosts_in_folders(work, listed):
         write_long_input(folder / "in.wav")
         out = folder / "out.wav"
         command = run_with + [program, "render", module, str(folder / "in.wav"), str(out), "--block", "1"]

@@ -18,12 +18,12 @@ usage: unwritable_stdout.py WORKDIR EMULATOR(;-separated, may be empty) FAULTY_M
 FAULTY_MODULE is a VST 3 module that fails some of qo-host validate's checks.
 """
 import os
-import shutil
 import stat
 import sys
 from pathlib import Path
 
 from bounded_run import run
+from given import emulator_words, hosts_in_folders
 from outcomes import Outcomes
 
 SECONDS = 300
@@ -92,12 +92,9 @@ def into_file(command, folder, wanted):
 
 def main():
     work, emulator, faulty, listed = Path(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4:]
-    run_with = [part for part in emulator.split(";") if part]
+    run_with = emulator_words(emulator)
     outcomes = Outcomes()
-    for host, program, module in (listed[i:i + 3] for i in range(0, len(listed), 3)):
-        folder = work / host
-        shutil.rmtree(folder, ignore_errors=True)
-        folder.mkdir(parents=True)
+    for host, program, module, folder in hosts_in_folders(work, listed):
         windows = program.endswith(".exe")
         kinds = [("a full device", "No space left on device", into_full(full_device(folder)))]
         if windows:

@@ -30,6 +30,7 @@ from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 from bounded_run import run
+from given import emulator_words
 from short_input import FRAMES, write_claims, write_input, write_rf64, write_rifx
 
 # tests/hosts/CMakeLists.txt gives the whole table a TIMEOUT above this.
@@ -666,7 +667,7 @@ def run_row(index, row, work, run_with, hosts, commands):
 
 def main():
     work, emulator, listed = Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
-    run_with = [part for part in emulator.split(";") if part]
+    run_with = emulator_words(emulator)
     hosts = {listed[i]: (listed[i + 1], listed[i + 2]) for i in range(0, len(listed), 3)}
     commands = {}
     for host, (program, module) in hosts.items():
