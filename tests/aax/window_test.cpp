@@ -5,11 +5,14 @@
 #include "aax/AAX_CPlugEffectGUI.h"
 #include "effect/QuorlaOrvane.h"
 #include "tests/aax/AaxTestFixture.h"
+#include "tests/win/MessagePump.h"
 #include "win/IGraphicsWin.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <functional>
 
 using namespace aaxtest;
 
@@ -29,13 +32,21 @@ void SendAlt(bool down)
   input.ki.wVk = VK_MENU;
   input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
   SendInput(1, &input, sizeof input);
-  // Only the key's state matters. Its messages are dropped: Alt pressed and
-  // released alone puts the focused top-level window into its menu loop.
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-  {
-    if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) DispatchMessageA(&message);
-  }
+}
+
+// The keyboard's state, which the editor reads.
+bool AltDown()
+{
+  return GetAsyncKeyState(VK_MENU) < 0;
+}
+
+// Pumps messages until done() holds and no key message is left. Key messages
+// are dropped: Alt pressed and released alone puts the focused top-level
+// window into its menu loop.
+bool PumpDroppingKeys(const std::function<bool()>& done)
+{
+  const auto notAKey = [](const MSG& m) { return m.message < WM_KEYFIRST || m.message > WM_KEYLAST; };
+  return win_test::PumpUntil([&] { return done() && !HIWORD(GetQueueStatus(QS_KEY)); }, win_test::kArrivalMs, notAKey);
 }
 
 // The host's windows: a top-level frame and, in it, the child window its view container hands out.
@@ -129,10 +140,25 @@ TEST_F(AaxWindowTest, AltIsTheKeysStateWhileThePressIsHandled)
   keys[VK_MENU] = 0;
   SetKeyboardState(keys);
 
-  SendAlt(true);
-  SendMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 5));
-  SendMessageA(editor, WM_LBUTTONUP, 0, MAKELPARAM(50, 5));
+  // Alt held on the keyboard throughout the second press. Wine's X11 driver
+  // lets a held key go when a window's focus settles (it takes the X server's
+  // keys, where Alt is up): Alt is pressed until the keyboard's state shows
+  // it, and the press is made again until Alt is still down after it.
+  const size_t firstPresses = mContainer.mMouseDowns.size();
+  const auto pressWithAlt = [&] {
+    if (!AltDown())
+    {
+      SendAlt(true);
+      return false;
+    }
+    mContainer.mMouseDowns.resize(firstPresses);
+    SendMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 5));
+    SendMessageA(editor, WM_LBUTTONUP, 0, MAKELPARAM(50, 5));
+    return AltDown();
+  };
+  ASSERT_TRUE(PumpDroppingKeys(pressWithAlt)) << "Alt was never down throughout a press";
   SendAlt(false);
+  ASSERT_TRUE(PumpDroppingKeys([] { return !AltDown(); })) << "Alt stayed down";
 
   ASSERT_EQ(2u, mContainer.mMouseDowns.size());
   EXPECT_EQ("13", mContainer.mMouseDowns[0].first);

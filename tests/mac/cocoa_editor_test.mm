@@ -164,11 +164,12 @@ protected:
     [mWindow sendEvent:event];
   }
 
-  // Runs the run loop until done() holds, at most for a second.
+  // Runs the run loop until done() holds, at most for ten seconds: far
+  // longer than it takes on a loaded machine.
   template <class Done>
   bool RunUntil(Done done)
   {
-    NSDate* limit = [NSDate dateWithTimeIntervalSinceNow:1.0];
+    NSDate* limit = [NSDate dateWithTimeIntervalSinceNow:10.0];
     while (!done() && [limit timeIntervalSinceNow] > 0)
       [[NSRunLoop currentRunLoop] runMode:NSDefaultRunLoopMode beforeDate:[NSDate dateWithTimeIntervalSinceNow:0.01]];
     return done();

@@ -1,7 +1,5 @@
 #include "tests/win/WinEditorFixture.h"
 
-#include <chrono>
-
 namespace win_test {
 
 namespace {
@@ -210,21 +208,13 @@ HWND MakeChildWindow(HWND parent, int x, int y, int width, int height)
                          nullptr, ThisProgram(), nullptr);
 }
 
-bool PumpUntil(const std::function<bool()>& done, int ms)
+::testing::AssertionResult MovePointerTo(POINT p)
 {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done())
-  {
-    if (std::chrono::steady_clock::now() > end) return false;
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-  }
-  return true;
+  SetCursorPos(p.x, p.y);
+  POINT at = {};
+  if (PumpUntil([&] { return GetCursorPos(&at) && at.x == p.x && at.y == p.y; })) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the pointer is at " << at.x << "," << at.y << ", not at " << p.x << ","
+                                       << p.y;
 }
 
 std::vector<uint32_t> ReadWindow(HWND window, int width, int height)

@@ -3,12 +3,12 @@
 #include "core/IParam.h"
 #include "graphics/IControls.h"
 #include "tests/support/TestHostPlug.h"
+#include "tests/win/MessagePump.h"
 #include "win/IGraphicsWin.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -122,8 +122,8 @@ protected:
 
 // A child window of parent, without border, at (x, y) of its client area.
 HWND MakeChildWindow(HWND parent, int x, int y, int width, int height);
-// Dispatches the thread's messages until done() holds, for at most ms; the result of done().
-bool PumpUntil(const std::function<bool()>& done, int ms = 3000);
+// Puts the pointer at p of the screen and waits until the system reports it there.
+::testing::AssertionResult MovePointerTo(POINT p);
 // Pixels of a window's client area, as 0xRRGGBB, read with GetDC and BitBlt.
 std::vector<uint32_t> ReadWindow(HWND window, int width, int height);
 // The back buffer of an editor of the fixture's size, as 0xRRGGBB.

@@ -4,8 +4,10 @@
 #include "effect/PresetFunctionsMenu.h"
 #include "effect/QuorlaOrvane.h"
 #include "graphics/IGraphics.h"
+#include "tests/win/MessagePump.h"
 #include "tests/win/ModalScript.h"
 #include "tests/win/TempFolder.h"
+#include "win/IGraphicsWin.h"
 #include "win/ModuleHandle.h"
 
 #include <gtest/gtest.h>
@@ -36,19 +38,17 @@ std::vector<WPARAM> PresetKeys(int32_t preset)
   return keys;
 }
 
-void Pump(DWORD ms)
+// Pumps messages until the editor's redraw timer has ticked: what it had to
+// draw is then on the screen.
+::testing::AssertionResult PumpATick(HWND editor)
 {
-  const DWORD until = GetTickCount() + ms;
-  MSG msg;
-  while (static_cast<int32_t>(until - GetTickCount()) > 0)
-  {
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    Sleep(5);
-  }
+  bool ticked = false;
+  const auto seeTick = [&](const MSG& m) {
+    ticked = ticked || (m.hwnd == editor && m.message == WM_TIMER && m.wParam == IGraphicsWin::kRedrawTimer);
+    return true;
+  };
+  if (PumpUntil([&] { return ticked; }, kArrivalMs, seeTick)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the editor's redraw timer never ticked";
 }
 
 std::string ReadFile(const std::string& path)
@@ -79,7 +79,7 @@ public:
                             GetModuleHandleA(nullptr), nullptr);
     mEffect->Editor()->OpenEditor(mHost);
     mEditor = GetWindow(mHost, GW_CHILD);
-    Pump(150);
+    EXPECT_TRUE(PumpATick(mEditor));
   }
   ~EditorInHost()
   {
@@ -99,7 +99,7 @@ public:
       SendMessageA(mEditor, WM_LBUTTONDOWN, MK_LBUTTON, at);
       SendMessageA(mEditor, WM_LBUTTONUP, 0, at);
     });
-    Pump(150);  // a few redraw ticks
+    EXPECT_TRUE(PumpATick(mEditor));
     return done;
   }
 

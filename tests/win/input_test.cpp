@@ -34,12 +34,11 @@ protected:
   // an earlier press captured.
   void ExpectInputReachesTheRecorder()
   {
-    mRecorder->Take();
     const double level = mPlug->Param(kLevel)->mPlainValue;
+    ASSERT_TRUE(MovePointerTo(ScreenPoint(kRecorderX, kRecorderY)));
+    mRecorder->Take();
     mEditor->mHoverEnabled = true;
     Send(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), AtScreen(kRecorderX, kRecorderY));
-    const POINT p = ScreenPoint(kRecorderX, kRecorderY);
-    SetCursorPos(p.x, p.y);
     Send(WM_KEYDOWN, 'A', 1);
     Send(WM_MOUSEMOVE, 0, At(kRecorderX, kRecorderY));
     mEditor->mHoverEnabled = false;
@@ -263,8 +262,7 @@ TEST_F(InputTest, KeysMapToEditorKeysOrGoOnToTheHost)
     {VK_F12, -1},
     {VK_SHIFT, -1},
   };
-  const POINT p = ScreenPoint(kOverBackground.x, kOverBackground.y);
-  SetCursorPos(p.x, p.y);
+  ASSERT_TRUE(MovePointerTo(ScreenPoint(kOverBackground.x, kOverBackground.y)));
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.virtualKey);
@@ -310,23 +308,28 @@ TEST_F(InputTest, RealInputDragsTheKnobTurnsTheWheelAndPassesKeysOn)
   };
   SetForegroundWindow(mFrame);
   const double before = mPlug->Param(kLevel)->mPlainValue;
-  POINT p = ScreenPoint(kKnobX, kKnobY);
-  SetCursorPos(p.x, p.y);
+  const POINT p = ScreenPoint(kKnobX, kKnobY);
+  ASSERT_TRUE(MovePointerTo(p));
   mouse(MOUSEEVENTF_LEFTDOWN);
-  ASSERT_TRUE(PumpUntil([&] { return !mPlug->mCalls.empty(); }));
+  ASSERT_TRUE(PumpUntil([&] { return !mPlug->mCalls.empty(); })) << "the press began no edit";
   for (int step = 1; step <= 4; ++step)
   {
     SetCursorPos(p.x, p.y - 10 * step);
     mouse(MOUSEEVENTF_MOVE);
-    PumpUntil([&] { return mPlug->Param(kLevel)->mPlainValue > before + step; }, 500);
+    const LPARAM to = At(kKnobX, kKnobY - 10 * step);
+    bool moved = false;
+    const auto seeMove = [&](const MSG& m) {
+      moved = moved || (m.hwnd == mEditor->Window() && m.message == WM_MOUSEMOVE && m.lParam == to);
+      return true;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return moved; }, kArrivalMs, seeMove)) << "no move reached the editor at step " << step;
   }
   mouse(MOUSEEVENTF_LEFTUP);
-  ASSERT_TRUE(PumpUntil([&] { return CallsOf(*mPlug).back() == "end 0"; }));
+  ASSERT_TRUE(PumpUntil([&] { return CallsOf(*mPlug).back() == "end 0"; })) << "the release ended no edit";
   EXPECT_GT(mPlug->Param(kLevel)->mPlainValue, before);
   EXPECT_TRUE(OneEdit(CallsOf(*mPlug), kLevel));
 
-  p = ScreenPoint(kRecorderX, kRecorderY);
-  SetCursorPos(p.x, p.y);
+  ASSERT_TRUE(MovePointerTo(ScreenPoint(kRecorderX, kRecorderY)));
   mouse(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(-240));
   std::vector<std::string> seen;
   ASSERT_TRUE(PumpUntil([&] {

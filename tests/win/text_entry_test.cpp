@@ -296,7 +296,7 @@ TEST_F(TextEntryTest, ADoubleClickAndTypingSetTheDelayTime)
   const IRECT* text = mDelayKnob->TextRect();
   const POINT at = ScreenPoint(text->mLeft + 6, text->mTop + 6);
   SetForegroundWindow(mFrame);
-  SetCursorPos(at.x, at.y);
+  ASSERT_TRUE(MovePointerTo(at));
   std::vector<INPUT> input;
   auto add = [&input](DWORD mouse, WORD key, DWORD keyFlags) {
     INPUT i = {};
@@ -319,9 +319,15 @@ TEST_F(TextEntryTest, ADoubleClickAndTypingSetTheDelayTime)
     add(MOUSEEVENTF_LEFTUP, 0, 0);
   }
   SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
-  ASSERT_TRUE(PumpUntil([this] { return mEditor->mEntryHwnd != nullptr; }));
-  PumpUntil([] { return false; }, 100);
+  ASSERT_TRUE(PumpUntil([this] { return mEditor->mEntryHwnd != nullptr; })) << "no entry opened";
   EXPECT_EQ(mDelayKnob, mEditor->mEntryControl);
+  const auto caretPlaced = [this] {
+    DWORD from = 0;
+    DWORD to = 1;
+    SendMessageA(mEditor->mEntryHwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    return from == to;
+  };
+  ASSERT_TRUE(PumpUntil(caretPlaced)) << "the second click placed no caret in the entry";
 
   input.clear();
   for (WORD key :
@@ -331,7 +337,7 @@ TEST_F(TextEntryTest, ADoubleClickAndTypingSetTheDelayTime)
     add(0, key, KEYEVENTF_KEYUP);
   }
   SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
-  ASSERT_TRUE(PumpUntil([this] { return mEditor->mEntryHwnd == nullptr; }));
+  ASSERT_TRUE(PumpUntil([this] { return mEditor->mEntryHwnd == nullptr; })) << "the entry never closed";
   EXPECT_DOUBLE_EQ(750.0, mPlug->Param(kDelay)->mPlainValue);
 }
 

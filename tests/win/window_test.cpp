@@ -255,13 +255,14 @@ TEST_F(WindowTest, ChildStyleMeansAChildWindowThatIsNoMDIChild)
 
 TEST_F(WindowTest, TheHiddenPointerComesBackWhereItWas)
 {
-  SetCursorPos(120, 130);
+  ASSERT_TRUE(MovePointerTo({120, 130}));
   mEditor->HidePointer();
-  SetCursorPos(300, 310);
+  ASSERT_TRUE(MovePointerTo({300, 310}));
   mEditor->HidePointer();  // hidden already: the saved place stays
   mEditor->ShowPointer();
-  POINT p = {};
-  GetCursorPos(&p);
+  POINT p = {300, 310};
+  // The move back, if any, once the system reports it.
+  PumpUntil([&] { return GetCursorPos(&p) && (p.x != 300 || p.y != 310); });
   EXPECT_EQ(120, p.x);
   EXPECT_EQ(130, p.y);
 }
