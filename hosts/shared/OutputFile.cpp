@@ -430,7 +430,7 @@ bool OutputFile::CreateUnnamed(std::string& error)
   const std::string path(link, length > 0 ? static_cast<size_t>(length) : 0);
   const char* temporary = std::getenv("TMPDIR");
   const std::string folders[] = {path.rfind('/', 0) == 0 ? path.substr(0, path.rfind('/') + 1) : std::string(),
-                                 temporary && *temporary ? temporary : "/tmp"};
+                                 temporary ? temporary : "", "/tmp"};
   // A named file that stands in for an unnamed one lives for a moment.
   HoldStops hold;
   for (const std::string& folder : folders)
