@@ -424,12 +424,10 @@ bool OutputFile::CreateUnnamed(std::string& error)
     return false;
   }
   // Beside the file where its folder takes one, so that the copy stays in its file system.
-  char link[4096] = {};
-  const std::string held = "/proc/self/fd/" + std::to_string(mHeld);
-  const ssize_t length = readlink(held.c_str(), link, sizeof link - 1);
-  const std::string path(link, length > 0 ? static_cast<size_t>(length) : 0);
+  std::error_code ec;
+  const fs::path path = fs::read_symlink("/proc/self/fd/" + std::to_string(mHeld), ec);
   const char* temporary = std::getenv("TMPDIR");
-  const std::string folders[] = {path.rfind('/', 0) == 0 ? path.substr(0, path.rfind('/') + 1) : std::string(),
+  const std::string folders[] = {path.is_absolute() ? path.parent_path().string() : std::string(),
                                  temporary ? temporary : "", "/tmp"};
   // A named file that stands in for an unnamed one lives for a moment.
   HoldStops hold;
