@@ -104,7 +104,7 @@ def main():
             control = into_file(command, folder, status)
             for kind, reason, start in kinds:
                 outcomes.case("%s %s, standard output %s" % (host, what, kind),
-                       control + failed_write(start, command, host, reason))
+                              control + failed_write(start, command, host, reason))
     return outcomes.finish()
 
 
